@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -80,6 +81,15 @@ int AboveStandard(int fd)
     ::_exit(127);
 }
 
+// The standard output of a program that writes to no pipe of the starter's: this process's
+// standard error, or /dev/null when that is closed (-1 when neither can be had).
+int OutputThatIsNoData()
+{
+    if (::fcntl(STDERR_FILENO, F_GETFD) >= 0)
+        return STDERR_FILENO;
+    return ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+}
+
 // Makes output the standard output and /dev/null the standard input: false when it cannot.
 bool SetStandardInputOutput(int output)
 {
@@ -111,7 +121,11 @@ SChildSignals GetChildSignals()
     sigemptyset(&signals.ToIgnore);
     const SCallerSignals* caller = GetCallerSignals ? GetCallerSignals() : nullptr;
     if (caller == nullptr)
+    {
+        // The child is forked with every signal blocked: it gets this thread's mask back.
+        pthread_sigmask(SIG_BLOCK, nullptr, &signals.Mask);
         return signals;
+    }
     signals.Known = true;
     signals.Mask = caller->Mask;
     for (int signal = 1; signal < NSIG; ++signal)
@@ -126,6 +140,22 @@ SChildSignals GetChildSignals()
             sigaddset(&signals.ToDefault, signal);
     }
     return signals;
+}
+
+pid_t ForkBlocked()
+{
+    sigset_t all;
+    sigset_t own;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &own);
+    const pid_t child = ::fork();
+    if (child != 0)
+    {
+        const int error = errno;
+        pthread_sigmask(SIG_SETMASK, &own, nullptr);
+        errno = error;
+    }
+    return child;
 }
 
 void ApplyChildSignals(const SChildSignals& signals)
@@ -167,24 +197,23 @@ void CloseDescriptorsFrom3(int keep)
 void ExecInChild(const char* program, char* const argv[], const SChildSignals& signals, int report,
                  int output)
 {
-    // No handler of this process's runs here while the child is set up.
+    // No handler of this process's runs here while the child is set up (a child forked
+    // otherwise than by ForkBlocked is exposed until this point).
     sigset_t all;
-    sigset_t own;
     sigfillset(&all);
-    sigprocmask(SIG_SETMASK, &all, &own);
+    sigprocmask(SIG_SETMASK, &all, nullptr);
     report = AboveStandard(report);
-    if (output >= 0)
-    {
-        output = AboveStandard(output);
-        if (!SetStandardInputOutput(output))
-            Fail(report, errno);
-    }
+    if (output < 0)
+        output = OutputThatIsNoData();
+    output = AboveStandard(output);
+    if (output < 0 || !SetStandardInputOutput(output))
+        Fail(report, errno);
     if (signals.Known)
         ApplyChildSignals(signals);
     else
     {
         ResetHandlers();
-        sigprocmask(SIG_SETMASK, &own, nullptr);
+        sigprocmask(SIG_SETMASK, &signals.Mask, nullptr);
     }
     CloseDescriptorsFrom3(report);
     ::execve(program, argv, environ);

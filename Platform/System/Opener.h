@@ -1,10 +1,13 @@
 #pragma once
 // Opens a file or an address with the user's default application, the way a desktop does:
 // "xdg-open" is started with the text as its one argument, directly, never through a shell.
-// It runs as a grandchild that the system adopts: nothing of this process (no thread, no
-// handler) waits for it, so the module that started it may be unloaded while it runs. It gets
-// the signal mask and dispositions this process's caller gave it, and no descriptor but
-// standard input, output and error (ChildStart.h).
+// It runs as a grandchild that the system adopts: the caller waits a moment (at most a second)
+// for an early end, which tells that it could not open the text (no application for it: its
+// status is not 0), and nothing of this process (no thread, no handler) waits for it longer, so
+// the module that started it may be unloaded while it runs. It gets the signal mask and
+// dispositions this process's caller gave it, /dev/null as standard input, this process's
+// standard error as its standard output (never this process's standard output, which may be
+// data), and no other descriptor (ChildStart.h).
 // Tests put an opener of their own in place, which records the request and launches nothing.
 //
 // Threads: any thread; a test's opener is put in place before other threads open anything.
@@ -29,8 +32,9 @@ public:
 // (which the launched program would take for an option).
 bool IsOpenableText(const char* text);
 
-// Opens the text through the injected opener, or through "xdg-open". A text that is not
-// openable is refused (false) without reaching any opener.
+// Opens the text through the injected opener, or through "xdg-open": true when it started
+// and did not end at once in failure. A text that is not openable is refused (false) without
+// reaching any opener.
 bool OpenWithDefaultApplication(const char* text);
 
 // Puts an opener in place of "xdg-open" (null restores it). Not owned; returns the previous

@@ -21,8 +21,9 @@
 //   array the caller frees, or null when there is none.
 // - OpenWithDefaultApplication(text): a text enclosed in double quotes loses them; the rest is
 //   handed, as it is, to the system's opener. True when the opener started; false for null or
-//   empty text, a text starting with "-" (after unquoting) and a failed start. It does not
-//   wait for the opened application.
+//   empty text, a text starting with "-" (after unquoting), a failed start and an opener that
+//   ended at once in failure (no application for the text). It waits a moment (at most a
+//   second) for that early end, not for the opened application.
 //
 // Threads: the UI thread.
 #include "Zephal/Core/2DRectangle.h"

@@ -141,7 +141,8 @@ bool Run(const std::string& program, const FilePanel::SRequest& request, unsigne
     argv.push_back(nullptr);
     // The chooser gets the signals this process's caller gave it (those the caller ignored
     // too), no descriptor of this process's but its standard error, and a standard input and
-    // output of its own. A second pipe, closed on exec, tells whether it started.
+    // output of its own. A second pipe, closed on exec, tells whether it started. It is forked
+    // with every signal blocked: none of this process's handlers runs in it.
     const System::SChildSignals signals = System::GetChildSignals();
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
@@ -153,7 +154,7 @@ bool Run(const std::string& program, const FilePanel::SRequest& request, unsigne
         close(fds[1]);
         return false;
     }
-    const pid_t pid = fork();
+    const pid_t pid = System::ForkBlocked();
     if (pid == 0)
         System::ExecInChild(program.c_str(), argv.data(), signals, report[1], fds[1]);
     close(fds[1]);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -68,4 +69,90 @@ TEST(ChildStart, WithoutARecordNothingOfTheSignalsChanges)
     const Platform::System::SChildSignals signals = Platform::System::GetChildSignals();
     Platform::System::SetCallerSignals(previous);
     EXPECT_FALSE(signals.Known);
+}
+
+// Inside another host, which made no record of its caller's signals (a plug-in module's case),
+// the default application gets this process's signals as they are: the starting thread's mask
+// (not every signal blocked, as its child was forked) and the signals ignored here.
+TEST(ChildStart, WithoutARecordTheOpenerGetsThisProcesssOwnSignals)
+{
+    CStandIn standIn("xdg-open");
+    ASSERT_FALSE(standIn.GetFolder().empty());
+    CInFrontOfPath path(standIn.GetFolder());
+    bool opened = false;
+    std::string ignored;
+    {
+        CNoRecord none;
+        ignored = none.GetIgnored();
+        opened = Platform::System::OpenWithDefaultApplication("/tmp/a file.txt");
+    }
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(standIn.Read());
+    EXPECT_EQ(CNoRecord::kBlocked, standIn.GetBlocked());
+    EXPECT_TRUE(standIn.IsIgnored(SIGHUP)) << standIn.GetIgnored();
+    EXPECT_EQ(ignored, standIn.GetIgnored());
+}
+
+// What the default application prints goes to this process's standard error, never to its
+// standard output (plughost's data where it writes a chunk to "/dev/stdout"), and it reads
+// nothing of this process's standard input (plughost's input read from "/dev/stdin"). One that
+// ends at once in failure ("xdg-open" that finds no application for the text ends with 3; one
+// that failed otherwise, 4) or killed did not open it.
+TEST(ChildStart, TheOpenerWritesNoDataAndItsEarlyFailureIsNoOpening)
+{
+    const struct
+    {
+        const char* body;
+        bool opened;
+        const char* error;
+    } cases[] = {
+        {"read line; echo \"opened, read '$line'\"", true, "opened, read ''\n"},
+        {"echo 'no method available'; exit 3", false, "no method available\n"},
+        {"echo 'action failed'; exit 4", false, "action failed\n"},
+        {"echo 'ended'; kill -TERM $$", false, "ended\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.body);
+        CStandIn standIn("xdg-open", c.body);
+        ASSERT_FALSE(standIn.GetFolder().empty());
+        CInFrontOfPath path(standIn.GetFolder());
+        bool opened = false;
+        std::string input, output, error;
+        {
+            CCapturedStream in(0, "data\n");
+            CCapturedStream out(1);
+            CCapturedStream err(2);
+            opened = Platform::System::OpenWithDefaultApplication("https://velmora.example/");
+            error = err.Take();
+            output = out.Take();
+            input = in.Take();
+        }
+        EXPECT_EQ(c.opened, opened);
+        EXPECT_EQ("", output);
+        EXPECT_EQ(c.error, error);
+        EXPECT_EQ("data\n", input) << "left unread";
+    }
+}
+
+// A signal that comes while a program is being started (Ctrl-C reaches the whole foreground
+// group) runs none of this process's handlers in the children between fork and exec:
+// plughost's would end such a child as if it were plughost, removing the file it writes.
+TEST(ChildStartDeathTest, NoHandlerOfThisProcessRunsInTheOpenersChildren)
+{
+    CStandIn standIn("xdg-open", "exit 0");
+    ASSERT_FALSE(standIn.GetFolder().empty());
+    CInFrontOfPath path(standIn.GetFolder());
+    EXPECT_EXIT(
+        {
+            CGroupInterrupts interrupts;
+            if (!interrupts.IsValid())
+                std::_Exit(2);
+            for (int start = 0; start < 100; ++start)
+                Platform::System::OpenWithDefaultApplication("/tmp/a file.txt");
+            const int runs = interrupts.Stop();
+            std::fprintf(stderr, "handler runs in children: %d\n", runs);
+            std::_Exit(runs == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "handler runs in children: 0");
 }

@@ -64,8 +64,9 @@ TEST(Opener, ScopedOpenerPutsThePreviousOneBack)
 
 namespace
 {
-// A folder in front of PATH whose "xdg-open" waits a little, then writes its argument to a
-// file beside it; everything goes when the object does.
+// A folder in front of PATH whose "xdg-open" waits a little longer than the opener is watched
+// for an early end (a second), then writes its argument to a file beside it; everything goes
+// when the object does.
 class CFakeOpenerFolder
 {
 public:
@@ -75,7 +76,7 @@ public:
         m_Folder = ::mkdtemp(pattern) ? pattern : "";
         m_Output = m_Folder + "/opened";
         const std::string script = m_Folder + "/xdg-open";
-        std::ofstream(script) << "#!/bin/sh\nsleep 0.3\nprintf '%s' \"$1\" > '" << m_Output
+        std::ofstream(script) << "#!/bin/sh\nsleep 2\nprintf '%s' \"$1\" > '" << m_Output
                               << ".part'\nmv '" << m_Output << ".part' '" << m_Output << "'\n";
         ::chmod(script.c_str(), 0755);
         const char* path = std::getenv("PATH");
@@ -89,10 +90,10 @@ public:
         std::remove(m_Output.c_str());
         ::rmdir(m_Folder.c_str());
     }
-    // What the opener was given, once it has finished (empty when it never did within 5 s).
+    // What the opener was given, once it has finished (empty when it never did within 10 s).
     std::string WaitForOpened() const
     {
-        for (int i = 0; i < 500; ++i)
+        for (int i = 0; i < 1000; ++i)
         {
             std::ifstream in(m_Output);
             if (in)

@@ -12,6 +12,20 @@
 //
 // CCallerIgnoredPipe is this process as plughost's caller left it, SIGPIPE ignored, recorded
 // then (as plughost records at its start), and SIGPIPE handled since, as plughost handles it.
+//
+// CInFrontOfPath puts a stand-in's folder in front of PATH while it lives.
+//
+// CNoRecord is this process as a plug-in module finds it inside another host, which made no
+// record of its caller's signals: the calling thread blocks SIGUSR2 and SIGHUP is ignored. A
+// started program is to get that mask and those ignored signals.
+//
+// CGroupInterrupts makes this process (a death test's child) a process group of its own and,
+// from a thread, sends SIGINT to the group again and again, as a terminal's Ctrl-C reaches
+// every process of its foreground group, while this process starts programs; this process's
+// SIGINT handler notes each run in any other process (a child between fork and exec).
+//
+// CCapturedStream holds what this process writes to a standard descriptor in a file, or gives
+// it standard input from a pipe holding a text, until it is taken.
 
 #include "Platform/System/CallerSignals.h"
 
@@ -22,11 +36,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace StartedChildTest
@@ -44,11 +60,40 @@ inline std::string WithoutLibrarySignals(const std::string& hex)
     return text;
 }
 
+// A set of signals as /proc shows it ("0000000000000005": SIGHUP and SIGQUIT), without the C
+// library's own.
+inline std::string ShowSignals(const sigset_t& set)
+{
+    unsigned long long bits = 0;
+    for (int signal = 1; signal <= 64 && signal < NSIG; ++signal)
+        if (sigismember(&set, signal) == 1)
+            bits |= 1ull << (signal - 1);
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", bits);
+    return WithoutLibrarySignals(text);
+}
+
+// The signals this process ignores now.
+inline sigset_t IgnoredSignals()
+{
+    sigset_t ignored;
+    sigemptyset(&ignored);
+    for (int signal = 1; signal < NSIG; ++signal)
+    {
+        struct sigaction action = {};
+        if (sigaction(signal, nullptr, &action) == 0 && (action.sa_flags & SA_SIGINFO) == 0 &&
+            action.sa_handler == SIG_IGN)
+            sigaddset(&ignored, signal);
+    }
+    return ignored;
+}
+
 class CStandIn
 {
 public:
-    // A stand-in named name in a folder of its own.
-    explicit CStandIn(const char* name)
+    // A stand-in named name in a folder of its own; with a body, a shell script of that body
+    // instead (which Read cannot read).
+    explicit CStandIn(const char* name, const char* body = nullptr)
     {
         char folder[] = "/tmp/started_child_XXXXXX";
         if (::mkdtemp(folder) == nullptr)
@@ -56,8 +101,11 @@ public:
         m_Folder = folder;
         m_Program = m_Folder + "/" + name;
         // Builtins only before the exec: the shell sets its own mask as it starts a command.
-        std::ofstream(m_Program) << "#!/bin/sh\necho $$ > '" << m_Folder
-                                 << "/pid'\nexec sleep 30\n";
+        if (body != nullptr)
+            std::ofstream(m_Program) << "#!/bin/sh\n" << body << "\n";
+        else
+            std::ofstream(m_Program)
+                << "#!/bin/sh\necho $$ > '" << m_Folder << "/pid'\nexec sleep 30\n";
         ::chmod(m_Program.c_str(), 0755);
     }
     ~CStandIn()
@@ -243,15 +291,8 @@ public:
         sigaction(SIGPIPE, &ignore, &m_SavedPipe);
         // Recorded as the process's start records: the calling thread's mask and every
         // signal ignored now.
-        sigemptyset(&m_Record.Ignored);
         pthread_sigmask(SIG_BLOCK, nullptr, &m_Record.Mask);
-        for (int signal = 1; signal < NSIG; ++signal)
-        {
-            struct sigaction action = {};
-            if (sigaction(signal, nullptr, &action) == 0 && (action.sa_flags & SA_SIGINFO) == 0 &&
-                action.sa_handler == SIG_IGN)
-                sigaddset(&m_Record.Ignored, signal);
-        }
+        m_Record.Ignored = IgnoredSignals();
         m_PreviousRecord = Platform::System::SetCallerSignals(&m_Record);
         struct sigaction handle = {};
         handle.sa_handler = &OnSignal;
@@ -272,16 +313,7 @@ public:
         return sigaction(SIGPIPE, nullptr, &now) == 0 && now.sa_handler == &OnSignal;
     }
     // The caller's ignored signals, as /proc shows them in a started program.
-    std::string GetCallerIgnored() const
-    {
-        unsigned long long bits = 0;
-        for (int signal = 1; signal <= 64 && signal < NSIG; ++signal)
-            if (sigismember(&m_Record.Ignored, signal) == 1)
-                bits |= 1ull << (signal - 1);
-        char text[17];
-        std::snprintf(text, sizeof text, "%016llx", bits);
-        return WithoutLibrarySignals(text);
-    }
+    std::string GetCallerIgnored() const { return ShowSignals(m_Record.Ignored); }
 
 private:
     static void OnSignal(int) {}
@@ -289,6 +321,190 @@ private:
     Platform::System::SCallerSignals m_Record;
     const Platform::System::SCallerSignals* m_PreviousRecord = nullptr;
     struct sigaction m_SavedPipe = {};
+};
+
+class CInFrontOfPath
+{
+public:
+    explicit CInFrontOfPath(const std::string& folder)
+    {
+        const char* path = std::getenv("PATH");
+        m_Old = path ? path : "";
+        ::setenv("PATH", (folder + ":" + m_Old).c_str(), 1);
+    }
+    ~CInFrontOfPath() { ::setenv("PATH", m_Old.c_str(), 1); }
+    CInFrontOfPath(const CInFrontOfPath&) = delete;
+    CInFrontOfPath& operator=(const CInFrontOfPath&) = delete;
+
+private:
+    std::string m_Old;
+};
+
+class CNoRecord
+{
+public:
+    // What the started program is to show: this thread's mask, this process's ignored signals.
+    static constexpr const char* kBlocked = "0000000000000800"; // SIGUSR2
+
+    CNoRecord()
+    {
+        m_PreviousRecord = Platform::System::SetCallerSignals(nullptr);
+        sigset_t user;
+        sigemptyset(&user);
+        sigaddset(&user, SIGUSR2);
+        pthread_sigmask(SIG_SETMASK, &user, &m_SavedMask);
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGHUP, &ignore, &m_SavedHangUp);
+        m_Ignored = ShowSignals(IgnoredSignals());
+    }
+    ~CNoRecord()
+    {
+        sigaction(SIGHUP, &m_SavedHangUp, nullptr);
+        pthread_sigmask(SIG_SETMASK, &m_SavedMask, nullptr);
+        Platform::System::SetCallerSignals(m_PreviousRecord);
+    }
+    CNoRecord(const CNoRecord&) = delete;
+    CNoRecord& operator=(const CNoRecord&) = delete;
+
+    // This process's ignored signals, SIGHUP among them, as /proc shows them.
+    const std::string& GetIgnored() const { return m_Ignored; }
+
+private:
+    const Platform::System::SCallerSignals* m_PreviousRecord = nullptr;
+    sigset_t m_SavedMask;
+    struct sigaction m_SavedHangUp = {};
+    std::string m_Ignored;
+};
+
+class CGroupInterrupts
+{
+public:
+    CGroupInterrupts()
+    {
+        if (::setpgid(0, 0) != 0 || ::getpgrp() != ::getpid() ||
+            ::pipe2(m_Witness, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        s_Owner = ::getpid();
+        s_Witness = m_Witness[1];
+        struct sigaction handle = {};
+        sigemptyset(&handle.sa_mask);
+        handle.sa_handler = &OnInterrupt;
+        sigaction(SIGINT, &handle, nullptr);
+        m_Sender = std::thread(
+            [this]
+            {
+                // This thread does not serve them: the one that starts the programs does.
+                sigset_t interrupt;
+                sigemptyset(&interrupt);
+                sigaddset(&interrupt, SIGINT);
+                pthread_sigmask(SIG_BLOCK, &interrupt, nullptr);
+                while (!m_Stop.load())
+                {
+                    ::kill(0, SIGINT);
+                    ::usleep(100);
+                }
+            });
+        m_Valid = true;
+    }
+    ~CGroupInterrupts() { Stop(); }
+    CGroupInterrupts(const CGroupInterrupts&) = delete;
+    CGroupInterrupts& operator=(const CGroupInterrupts&) = delete;
+
+    bool IsValid() const { return m_Valid; }
+
+    // Stops the signals; answers how often the handler ran in another process.
+    int Stop()
+    {
+        if (!m_Valid)
+            return 0;
+        m_Stop = true;
+        if (m_Sender.joinable())
+            m_Sender.join();
+        char buffer[256];
+        ssize_t got;
+        while ((got = ::read(m_Witness[0], buffer, sizeof buffer)) > 0)
+            m_Runs += static_cast<int>(got);
+        return m_Runs;
+    }
+
+private:
+    static void OnInterrupt(int)
+    {
+        if (::getpid() != s_Owner)
+        {
+            const char byte = 1;
+            ssize_t written = ::write(s_Witness, &byte, 1);
+            (void)written;
+        }
+    }
+
+    static inline volatile pid_t s_Owner = 0;
+    static inline volatile int s_Witness = -1;
+    int m_Witness[2] = {-1, -1};
+    std::thread m_Sender;
+    std::atomic<bool> m_Stop{false};
+    bool m_Valid = false;
+    int m_Runs = 0;
+};
+
+class CCapturedStream
+{
+public:
+    // Captures what is written to fd (1 or 2); for fd 0, gives it input to read instead.
+    explicit CCapturedStream(int fd, const std::string& input = std::string()) : m_Fd(fd)
+    {
+        std::fflush(nullptr);
+        m_Saved = ::dup(fd);
+        if (fd == 0)
+        {
+            int pipe[2];
+            if (::pipe2(pipe, O_CLOEXEC) != 0)
+                return;
+            ssize_t written = ::write(pipe[1], input.data(), input.size());
+            (void)written;
+            ::close(pipe[1]);
+            m_Held = pipe[0];
+        }
+        else
+        {
+            char path[] = "/tmp/started_child_stream_XXXXXX";
+            m_Held = ::mkostemp(path, O_CLOEXEC);
+            ::unlink(path);
+        }
+        if (m_Saved >= 0 && m_Held >= 0)
+            ::dup2(m_Held, fd);
+    }
+    ~CCapturedStream() { Take(); }
+    CCapturedStream(const CCapturedStream&) = delete;
+    CCapturedStream& operator=(const CCapturedStream&) = delete;
+
+    // Puts the descriptor back; answers what was written to it (or, for standard input, what
+    // was left unread).
+    std::string Take()
+    {
+        if (m_Saved < 0 || m_Held < 0)
+            return m_Text;
+        std::fflush(nullptr);
+        ::dup2(m_Saved, m_Fd);
+        ::close(m_Saved);
+        m_Saved = -1;
+        if (m_Fd != 0)
+            ::lseek(m_Held, 0, SEEK_SET);
+        char buffer[4096];
+        ssize_t got;
+        while ((got = ::read(m_Held, buffer, sizeof buffer)) > 0)
+            m_Text.append(buffer, static_cast<size_t>(got));
+        ::close(m_Held);
+        m_Held = -1;
+        return m_Text;
+    }
+
+private:
+    int m_Fd;
+    int m_Saved = -1;
+    int m_Held = -1;
+    std::string m_Text;
 };
 
 } // namespace StartedChildTest

@@ -8,6 +8,8 @@
 
 #include <signal.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 using namespace Platform::Kit;
@@ -78,6 +80,54 @@ TEST_F(DesktopChooserChildTest, ASignalTheCallerIgnoredStaysIgnoredThoughThisPro
     ASSERT_TRUE(read);
     EXPECT_TRUE(standIn.IsIgnored(SIGPIPE)) << standIn.GetIgnored();
     EXPECT_EQ(callerIgnored, standIn.GetIgnored());
+}
+
+// Inside another host, which made no record of its caller's signals (a plug-in module's case),
+// the chooser gets this process's signals as they are: the starting thread's mask (not every
+// signal blocked, as its child was forked) and the signals ignored here.
+TEST_F(DesktopChooserChildTest, WithoutARecordTheChooserGetsThisProcesssOwnSignals)
+{
+    CStandIn standIn("zenity");
+    ASSERT_FALSE(standIn.GetFolder().empty());
+    bool read = false;
+    std::string ignored;
+    {
+        CNoRecord none;
+        ignored = none.GetIgnored();
+        read = RunChooser(standIn, false);
+    }
+    ASSERT_TRUE(read);
+    EXPECT_EQ(CNoRecord::kBlocked, standIn.GetBlocked());
+    EXPECT_TRUE(standIn.IsIgnored(SIGHUP)) << standIn.GetIgnored();
+    EXPECT_EQ(ignored, standIn.GetIgnored());
+}
+
+// A signal that comes while the chooser is being started (Ctrl-C reaches the whole foreground
+// group) runs none of this process's handlers in its child between fork and exec: plughost's
+// would end the child as if it were plughost, removing the file it writes.
+using DesktopChooserChildDeathTest = DesktopChooserChildTest;
+TEST_F(DesktopChooserChildDeathTest, NoHandlerOfThisProcessRunsInTheChoosersChild)
+{
+    CStandIn standIn("zenity", "exit 1");
+    ASSERT_FALSE(standIn.GetFolder().empty());
+    EXPECT_EXIT(
+        {
+            CGroupInterrupts interrupts;
+            if (!interrupts.IsValid())
+                std::_Exit(2);
+            FilePanel::SRequest request;
+            request.Title = "Open Preset";
+            for (int start = 0; start < 100; ++start)
+            {
+                bool ok = false;
+                std::string path;
+                DesktopFileChooser::Run(standIn.GetProgram(), request, 0, &ok, &path);
+            }
+            const int runs = interrupts.Stop();
+            std::fprintf(stderr, "handler runs in children: %d\n", runs);
+            std::_Exit(runs == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "handler runs in children: 0");
 }
 
 // A chooser that is there but cannot be started (not executable) is not run: Run answers

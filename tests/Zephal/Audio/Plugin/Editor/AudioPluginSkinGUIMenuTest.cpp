@@ -19,6 +19,7 @@
 #include "Zephal/Serialization/Serialize.h"
 #include "Zephal/SkinEngine/FindDynamicObject.h"
 #include "Support/FileSystemUser.h"
+#include "tests/Platform/System/StartedChild.h"
 
 #include <sys/stat.h>
 
@@ -986,6 +987,54 @@ TEST_F(AudioPluginSkinGUIMenuTest, WhatNothingCanOpenIsNamedInAnAlert)
         EXPECT_EQ(Kit::kNSCriticalAlertStyle, records[before + i].Style);
     }
     m_Editor->SetConnections(nullptr);
+}
+
+// With "xdg-open" there but no application for the address (it says so and ends at once with
+// 3, no method available), Menu > Check for Updates names the address in an alert as where no
+// opener is installed; one that opens it (status 0) shows none. What the opener prints never
+// reaches this process's standard output, which is the host's data when it writes a chunk
+// there.
+TEST_F(AudioPluginSkinGUIMenuTest, CheckForUpdatesTellsTheAddressWhereTheOpenerCannotOpenIt)
+{
+    const struct
+    {
+        const char* body;
+        bool alert;
+    } cases[] = {
+        {"echo \"xdg-open: no method available for opening '$1'\"; exit 3", true},
+        {"echo 'Opening in existing browser session.'", false},
+    };
+    Connect();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.body);
+        StartedChildTest::CStandIn standIn("xdg-open", c.body);
+        ASSERT_FALSE(standIn.GetFolder().empty());
+        StartedChildTest::CInFrontOfPath path(standIn.GetFolder());
+        const size_t before = Kit::Scripts::GetAlertRecords().size();
+        if (c.alert)
+            Alerts(1);
+        std::vector<std::string> menu;
+        std::string output;
+        {
+            StartedChildTest::CCapturedStream out(1);
+            m_Driver.ScriptMenu(13);
+            menu = ShowMenu();
+            m_Driver.PumpUntilIdle();
+            output = out.Take();
+        }
+        ASSERT_LT(13u, menu.size());
+        EXPECT_EQ("Check for Updates", menu[13]);
+        EXPECT_EQ("", output);
+        const auto& records = Kit::Scripts::GetAlertRecords();
+        ASSERT_EQ(before + (c.alert ? 1 : 0), records.size());
+        if (!c.alert)
+            continue;
+        EXPECT_EQ("Check for Updates", records[before].MessageText);
+        EXPECT_EQ("The product's web page could not be opened: no application to open it was "
+                  "found.\n\nIts address is:\nhttps://velmora.example/?plugin",
+                  records[before].InformativeText);
+    }
 }
 
 TEST_F(AudioPluginSkinGUIMenuTest, TheSkinActionsFollowTheirConnections)
