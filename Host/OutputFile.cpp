@@ -109,20 +109,39 @@ bool COutputFile::Open(const std::string& path, int rate, int32_t channels)
 {
     if (channels < 1 || channels > 65535 || rate < 1)
         return false;
-    // Whether the run makes the file: only then is it its own to remove.
-    struct stat before;
-    m_Made = stat(WritePath(path).c_str(), &before) != 0 && errno == ENOENT;
+    // Whether the run makes the file, which only then is its own to remove, is known from
+    // making it: what is there is opened, a name not taken is made by the run alone (O_EXCL,
+    // behind the links, under the name of the file they name), and a file another made in
+    // between is opened as one that was there.
+    const std::string named = WritePath(path);
     // Never waits: a FIFO without a reader (which is no output anyway) fails at once.
-    const int fd = open(WritePath(path).c_str(),
-                        O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int flags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    int fd = -1;
+    m_Made = false;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
+    {
+        fd = open(named.c_str(), flags | O_TRUNC);
+        if (fd >= 0 || errno != ENOENT)
+            break;
+        const std::string target = Platform::System::FollowLinks(named.c_str());
+        if (target.empty())
+        {
+            errno = ENOENT; // said as the open said it
+            break;
+        }
+        fd = open(target.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        m_Made = fd >= 0;
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0)
     {
         std::fprintf(stderr, "plughost: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        (void)fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    const int now = fcntl(fd, F_GETFL);
+    if (now >= 0)
+        (void)fcntl(fd, F_SETFL, now & ~O_NONBLOCK);
     struct stat info;
     m_Regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     m_OwnFile = true;

@@ -295,7 +295,7 @@ int CheckOutputsAgainstModules(const SOptions& o, const std::vector<std::string>
     return 0;
 }
 
-bool OutputFoldersWritable(const SOptions& o)
+bool OutputsWritable(const SOptions& o)
 {
     const struct
     {
@@ -309,9 +309,21 @@ bool OutputFoldersWritable(const SOptions& o)
     for (const auto& out : outputs)
     {
         struct stat info;
-        if (out.path.empty() || out.path == "-" || out.toStdout ||
-            stat(out.path.c_str(), &info) == 0)
+        if (out.path.empty() || out.path == "-" || out.toStdout)
             continue;
+        if (stat(out.path.c_str(), &info) == 0)
+        {
+            // Every write opens what is there for writing first, the rename's too: its
+            // permission decides, whoever owns it and whatever its folder allows.
+            if (access(out.path.c_str(), W_OK) == 0)
+                continue;
+            const int error = errno;
+            std::fprintf(stderr,
+                         "plughost: cannot write %s (%s): the file of %s is there and cannot be "
+                         "written to\n",
+                         out.path.c_str(), std::strerror(error), out.option);
+            return false;
+        }
         // Where the file would be made: behind the links, in the folder of the file they name.
         const std::string target = Platform::System::FollowLinks(out.path.c_str());
         if (target.empty())

@@ -54,13 +54,19 @@ int CheckOutputsAgainstModules(const SOptions& o, const std::vector<std::string>
 // null device, is named by /dev/stdout all the same, and /dev/null names none.
 int StandardStreamNamed(const std::string& path);
 
-// Whether every output that is not there yet can be made where it is named: its folder (for a
-// symbolic link, the folder of the file it names) is there, a folder, and can be written to.
-// Else says which output and why on standard error. Looked at as the run starts, before
-// anything is rendered: an output that could not be made would find it out only once the run
-// had played its input. Nothing is made or touched. An output that is there, "-" and standard
-// output's own file are left to their writing.
-bool OutputFoldersWritable(const SOptions& o);
+// Whether every output can be written where it is named, judged by the rules its write will
+// follow. Looked at as the run starts, before anything is rendered or read: an output that
+// could not be written would find it out only once the run had played its input. A file that
+// is there (behind its links) is opened for writing by every write, in place (--output, a
+// file with other links, another user's, one in a folder that cannot be written) or to be
+// renamed over with its owner kept: one its user cannot write (mode 0444, another user's) is
+// refused, one he can write is accepted, also in a folder he cannot write. A FIFO or a device
+// is judged by its permission, never opened (a FIFO's open would wait for its reader). A file
+// not there yet is made in its folder (for a symbolic link, the folder of the file it names),
+// which must be there, be a folder, and be writable. Else says which output and why on
+// standard error. Nothing is made, opened, truncated or touched. "-" and standard output's own
+// file are left to their writing.
+bool OutputsWritable(const SOptions& o);
 
 // Once a signal has ended the run, an output into a FIFO waits for no reader: false (errno
 // ENXIO) when the path is a FIFO nobody reads. Else true, with *held a write end kept open to

@@ -2,8 +2,9 @@
 
 #include "Platform/Kit/KitDriver.h"
 #include "Platform/Kit/NSWindow.h"
-#include "Platform/System/RegularFile.h"
+#include "Platform/System/WholeFile.h"
 #include "Host/Editors.h"
+#include "Host/Endings.h"
 #include "Host/OutputPaths.h"
 
 #include <sys/mman.h>
@@ -23,62 +24,59 @@ namespace PlugHost
 namespace
 {
 
-// The width and height of a PNG file, from its header chunk.
-bool PNGSize(const std::string& path, unsigned* width, unsigned* height)
+// The width and height of a PNG picture, from its header chunk.
+bool PNGSize(const std::vector<char>& bytes, unsigned* width, unsigned* height)
 {
-    unsigned char header[24];
-    FILE* file = Platform::System::OpenRegularFileStream(path.c_str());
-    if (file == nullptr)
-        return false;
-    const bool read = std::fread(header, 1, sizeof(header), file) == sizeof(header);
-    std::fclose(file);
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (!read || std::memcmp(header, kSignature, 8) != 0 || std::memcmp(header + 12, "IHDR", 4))
+    if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0 ||
+        std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
         return false;
-    auto big = [&header](int at)
+    auto big = [&bytes](size_t at)
     {
-        return static_cast<unsigned>(header[at]) << 24 |
-               static_cast<unsigned>(header[at + 1]) << 16 |
-               static_cast<unsigned>(header[at + 2]) << 8 | static_cast<unsigned>(header[at + 3]);
+        const auto byte = [&bytes](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+        return static_cast<unsigned>(byte(at)) << 24 | static_cast<unsigned>(byte(at + 1)) << 16 |
+               static_cast<unsigned>(byte(at + 2)) << 8 | static_cast<unsigned>(byte(at + 3));
     };
     *width = big(16);
     *height = big(20);
     return true;
 }
 
-// A picture for standard output's own file: its writer writes it into memory, through a path
-// of the process's own (a file it is written in place into), and the bytes then go through
-// standard output's descriptor, as any program's output (a log opened for appending gets them
-// at its end, and stays what it is).
-class CPictureForStdout
+// A picture taken into memory: its writer writes it through a path of the process's own (a
+// file it is written in place into), where it is looked at, and only then do the bytes go to
+// where the user named, whole. Nothing is read back from there: a file its user may write but
+// not read (mode 0222) gets the picture as any other, and a FIFO or a device gets it once.
+// Standard output's own file gets the bytes through its descriptor, as any program's output (a
+// log opened for appending gets them at its end, and stays what it is).
+class CPictureInMemory
 {
 public:
-    CPictureForStdout() : m_Fd(memfd_create("plughost-picture", MFD_CLOEXEC)) {}
-    ~CPictureForStdout()
+    CPictureInMemory() : m_Fd(memfd_create("plughost-picture", MFD_CLOEXEC)) {}
+    ~CPictureInMemory()
     {
         if (m_Fd >= 0)
             close(m_Fd);
     }
-    CPictureForStdout(const CPictureForStdout&) = delete;
-    CPictureForStdout& operator=(const CPictureForStdout&) = delete;
+    CPictureInMemory(const CPictureInMemory&) = delete;
+    CPictureInMemory& operator=(const CPictureInMemory&) = delete;
 
     // Where the writer writes; empty when there is no memory for it (errno says why).
     std::string Path() const
     {
         return m_Fd >= 0 ? "/proc/self/fd/" + std::to_string(m_Fd) : std::string();
     }
-    // Sends what was written to standard output; false with errno set when it cannot.
-    bool Send() const
+    // What the writer wrote; false with errno set when it cannot be had.
+    bool Bytes(std::vector<char>* bytes) const
     {
         struct stat info;
         if (fstat(m_Fd, &info) != 0)
             return false;
-        std::vector<char> bytes(static_cast<size_t>(info.st_size));
+        bytes->assign(static_cast<size_t>(info.st_size), 0);
         size_t got = 0;
-        while (got < bytes.size())
+        while (got < bytes->size())
         {
             const ssize_t n =
-                pread(m_Fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+                pread(m_Fd, bytes->data() + got, bytes->size() - got, static_cast<off_t>(got));
             if (n <= 0)
             {
                 if (n == 0)
@@ -87,12 +85,34 @@ public:
             }
             got += static_cast<size_t>(n);
         }
-        return WriteToStandardOutput(bytes.data(), bytes.size());
+        return true;
     }
 
 private:
     int m_Fd;
 };
+
+// Writes the picture whole where the user named it: through standard output's descriptor for
+// its own file (toStdout), else as every file written whole is. A signal that ends the run ends
+// a wait for a FIFO's reader (one before it: no reader is waited for). False with errno set.
+bool WritePicture(const std::vector<char>& bytes, const std::string& path, bool toStdout)
+{
+    if (toStdout)
+        return WriteToStandardOutput(bytes.data(), bytes.size());
+    const std::string file = WritePath(path);
+    int held = -1;
+    if (!WaitsForNoReader(file, &held))
+        return false;
+    Platform::System::SWholeFileOptions options;
+    options.interrupted = []() { return g_Interrupted != 0; };
+    const bool ok =
+        Platform::System::WriteWholeFile(file.c_str(), bytes.data(), bytes.size(), options);
+    const int error = errno;
+    if (held >= 0)
+        close(held);
+    errno = error;
+    return ok;
+}
 
 // Why a picture could not be written: errno as the writer left it, else what the caller
 // knows.
@@ -106,34 +126,18 @@ std::string Reason(int error, const std::string& otherwise)
 bool TakeSnapshot(SHost& host, const SInstance& s, const std::string& path, bool toStdout)
 {
     Platform::Kit::CKitDriver().PumpFor(500);
-    std::unique_ptr<CPictureForStdout> memory;
-    std::string target = WritePath(path);
-    if (toStdout)
+    CPictureInMemory memory;
+    const std::string target = memory.Path();
+    if (target.empty())
     {
-        memory = std::make_unique<CPictureForStdout>();
-        target = memory->Path();
-        if (target.empty())
-        {
-            std::fprintf(stderr, "plughost: cannot write a snapshot of [%d] to %s (%s)\n", s.token,
-                         path.c_str(), std::strerror(errno));
-            return false;
-        }
-    }
-    int held = -1;
-    if (!WaitsForNoReader(target, &held))
-    {
-        std::fprintf(stderr,
-                     "plughost: cannot write a snapshot of [%d] to %s: nobody reads the FIFO, "
-                     "and the run was ended by a signal: it waits for no reader\n",
-                     s.token, path.c_str());
+        std::fprintf(stderr, "plughost: cannot write a snapshot of [%d] to %s (%s)\n", s.token,
+                     path.c_str(), std::strerror(errno));
         return false;
     }
     // The writer says why it failed as writes do, in errno.
     errno = 0;
     const int32_t status = s.module->Api().PlugSDK_SnapshotView(s.instance, target.c_str());
     const int error = errno;
-    if (held >= 0)
-        close(held);
     if (status != PlugSDK_NoError)
     {
         // Without a file's reason, the editor's size tells the likeliest cause: a view with
@@ -147,25 +151,24 @@ bool TakeSnapshot(SHost& host, const SInstance& s, const std::string& path, bool
                      path.c_str(), Reason(status == PlugSDK_ErrNoView ? 0 : error, editor).c_str());
         return false;
     }
-    // A FIFO or a device got the picture and keeps nothing to read back.
-    if (!Platform::System::IsRegularFile(target.c_str()))
-    {
-        std::printf("[%d] wrote snapshot %s\n", s.token, path.c_str());
-        return true;
-    }
     // The size of the picture as written (the editor may have been cut to the screen, so the
     // host window's size is not necessarily what the picture holds).
+    std::vector<char> bytes;
     unsigned width = 0, height = 0;
-    if (!PNGSize(target, &width, &height))
+    if (!memory.Bytes(&bytes) || !PNGSize(bytes, &width, &height))
     {
         std::fprintf(stderr, "plughost: the snapshot %s of [%d] is not a PNG picture\n",
                      path.c_str(), s.token);
         return false;
     }
-    if (memory && !memory->Send())
+    if (!WritePicture(bytes, path, toStdout))
     {
         std::fprintf(stderr, "plughost: cannot write a snapshot of [%d] to %s (%s)\n", s.token,
-                     path.c_str(), std::strerror(errno));
+                     path.c_str(),
+                     errno == ENXIO && g_Interrupted
+                         ? "nobody reads the FIFO, and the run was ended by a signal: it waits "
+                           "for no reader"
+                         : std::strerror(errno));
         return false;
     }
     const PlugHost::SHostWindow* window = host.FindByToken(s.token);
@@ -206,17 +209,29 @@ void TakePictures(SRun& run)
                 shown = w;
         }
         Platform::Kit::CKitDriver().PumpFor(100);
-        std::unique_ptr<CPictureForStdout> memory;
-        if (o.screenshotToStdout)
-            memory = std::make_unique<CPictureForStdout>();
-        const std::string target = memory ? memory->Path() : WritePath(o.screenshot);
-        if (shown && !target.empty() && presenter->CaptureScreen(shown, target.c_str()) &&
-            (!memory || memory->Send()))
+        // Taken into memory first: what fails is then told apart, the display's picture or
+        // the file's write, and the write's reason is its own.
+        CPictureInMemory memory;
+        const std::string target = memory.Path();
+        const int noMemory = target.empty() ? errno : 0;
+        std::vector<char> bytes;
+        std::string why;
+        if (!shown)
+            why = "the editor has no window on the display";
+        else if (target.empty())
+            why = std::strerror(noMemory);
+        else if (!presenter->CaptureScreen(shown, target.c_str()) || !memory.Bytes(&bytes))
+            why = "the display gave no picture of the editor's window";
+        else if (!WritePicture(bytes, o.screenshot, o.screenshotToStdout))
+            why = errno == ENXIO && g_Interrupted ? "nobody reads the FIFO, and the run was ended "
+                                                    "by a signal: it waits for no reader"
+                                                  : std::strerror(errno);
+        if (why.empty())
             std::printf("wrote screenshot %s\n", o.screenshot.c_str());
         else
         {
-            std::fprintf(stderr, "plughost: cannot write a screenshot to %s\n",
-                         o.screenshot.c_str());
+            std::fprintf(stderr, "plughost: cannot write a screenshot to %s (%s)\n",
+                         o.screenshot.c_str(), why.c_str());
             exitCode = 1;
         }
     }

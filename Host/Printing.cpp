@@ -224,7 +224,7 @@ struct SQueue
 SQueue* g_Queue = nullptr;
 
 // Where standard output's lines are written: standard error while an output of the run is
-// standard output's own file.
+// standard output's own file; -1, nowhere, where the caller closed standard error then.
 std::atomic<int> g_LinesFd{1};
 
 // The descriptor a stream's bytes are written to.
@@ -451,8 +451,8 @@ void Push(int fd, const char* bytes, size_t size, size_t bound)
 {
     SQueue* q = g_Queue;
     std::unique_lock<std::mutex> guard(q->lock);
-    if (fd == 1 && q->stdoutError != 0)
-        return; // lost with standard output, which said so
+    if (fd == 1 && (q->stdoutError != 0 || g_LinesFd.load() < 0))
+        return; // lost with standard output, which said so, or with nowhere to go
     if (!WriteAfterTheEnd(q, guard, fd, bytes, size))
         PushLocked(q, fd, std::string(bytes, size), bound);
 }
@@ -466,7 +466,8 @@ ssize_t WriteToQueue(void* cookie, const char* bytes, size_t size)
     const size_t bound = fd == 1 ? kStdoutBound : kStderrBound;
     SQueue* q = g_Queue;
     std::unique_lock<std::mutex> guard(q->lock);
-    if ((fd == 1 && q->stdoutError != 0) || WriteAfterTheEnd(q, guard, fd, bytes, size))
+    if ((fd == 1 && (q->stdoutError != 0 || g_LinesFd.load() < 0)) ||
+        WriteAfterTheEnd(q, guard, fd, bytes, size))
         return static_cast<ssize_t>(size);
     const char* end = bytes + size;
     const char* last = static_cast<const char*>(memrchr(bytes, '\n', size));
@@ -559,7 +560,10 @@ bool StartPrinting()
 
 void PrintLinesOnStandardError()
 {
-    g_LinesFd = 2;
+    // Standard error the caller closed takes none of them: they are dropped as its messages
+    // are, not taken for standard output failing, which would end the run and lose the output
+    // standard output carries.
+    g_LinesFd = StandardStreamClosed(STDERR_FILENO) ? -1 : 2;
 }
 
 void PrintAudioLine(std::string line, bool mayWait, const std::atomic<bool>& stop)

@@ -50,6 +50,8 @@ bool StartPrinting();
 
 // From now on the lines printed for standard output are written to standard error, in their
 // order among its messages: for a run that writes an output into standard output's own file.
+// Where the caller closed standard error they have nowhere to go and are dropped, as its
+// messages are: the output goes on to its end.
 void PrintLinesOnStandardError();
 
 // A line of the audio thread. Beyond the queue's bound (standard output not read) a line is

@@ -840,8 +840,9 @@ int RunStages(SRun& run)
     SignalAtStage("start");
     if (!NamesNoClosedStream(o))
         return 1;
-    // An output that cannot be made fails the run before anything loads; a listing writes none.
-    if (!o.list && !OutputFoldersWritable(o))
+    // An output that cannot be made or written fails the run before anything loads or is read;
+    // a listing writes none.
+    if (!o.list && !OutputsWritable(o))
         return 1;
     SetUpHost(run);
     if (const int loaded = LoadModules(run))

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -806,7 +808,7 @@ std::string WithoutOverride(const std::string& locked, bool* able)
 // An output that cannot be made fails the run at its start, before a block is rendered (the
 // long input is not played, whatever its length): a folder that is not there, that is not a
 // folder, or that cannot be written to, said with the output's option; an --output whose file
-// cannot be opened (a file there that cannot be written). Status 1, and the files there stay.
+// there cannot be written. Status 1, and the files there stay.
 TEST(PlugHostOutputsTest, AnOutputThatCannotBeMadeFailsTheRunAtItsStart)
 {
     CTempFolder folder("plughost-outputs-unmade");
@@ -858,8 +860,7 @@ TEST(PlugHostOutputsTest, AnOutputThatCannotBeMadeFailsTheRunAtItsStart)
             EXPECT_EQ(std::string::npos, output.find("] block ")) << "the input was played";
             EXPECT_EQ(std::string::npos, output.find("instance [1]")) << "not said at the start";
         }
-    // A file there that cannot be written: found out as --output opens it, still before the
-    // first block.
+    // A file there that cannot be written: said as the run starts, before the first block.
     if (able)
     {
         std::string output;
@@ -869,13 +870,187 @@ TEST(PlugHostOutputsTest, AnOutputThatCannotBeMadeFailsTheRunAtItsStart)
                          "' --seconds 20 --print-every 1 --output '" + there + "' 2>&1",
                      output);
         EXPECT_EQ(1, status) << output;
-        EXPECT_NE(std::string::npos, output.find("cannot write " + there + ": Permission denied"))
+        EXPECT_NE(std::string::npos,
+                  output.find("cannot write " + there +
+                              " (Permission denied): the file of --output is there and cannot be "
+                              "written to"))
             << output;
         EXPECT_EQ(std::string::npos, output.find("] block ")) << "the input was played";
         EXPECT_TRUE(kEarlier == ReadBytes(there));
     }
     chmod(folder.Join("locked").c_str(), 0700);
 }
+
+// The names in a folder, sorted.
+std::vector<std::string> Entries(const std::string& path)
+{
+    std::vector<std::string> names;
+    if (DIR* folder = opendir(path.c_str()))
+    {
+        while (const dirent* entry = readdir(folder))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, ".."))
+                names.push_back(entry->d_name);
+        closedir(folder);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An output that is there is judged as the run starts by the rules its write follows: every
+// write opens the file there for writing (in place, or to rename a new one over it keeping its
+// owner), so a file its user cannot write is refused, whoever owns it, before anything loads:
+// the input, a pipe, is not read, no block is rendered, and the file stays as it was, nothing
+// made beside it; the reason is said with the output's option (status 1). A file he can write
+// is written, in place or renamed over, also in a folder he cannot write, its owner kept.
+TEST(PlugHostOutputsTest, AnOutputThereIsJudgedAtTheStartByTheRulesOfItsWrite)
+{
+    struct SCase
+    {
+        const char* name;
+        mode_t mode;
+        bool others;         // the file is another user's
+        bool lockedFolder;   // its folder cannot be written
+        const char* without; // capabilities the run lacks besides overriding permissions
+        bool accepted;
+        bool inPlace; // written in place (accepted): the file keeps its node
+    };
+    const SCase cases[] = {
+        {"the user's own file, mode 0444", 0444, false, false, "", false, false},
+        {"another user's file, mode 0644, renamed over keeping its owner", 0644, true, false, "",
+         false, false},
+        {"another user's file, mode 0644, written in place (its owner could not be kept)", 0644,
+         true, false, ",-chown", false, false},
+        {"another user's file, mode 0666, renamed over keeping its owner", 0666, true, false, "",
+         true, false},
+        {"another user's file, mode 0666, written in place (its owner could not be kept)", 0666,
+         true, false, ",-chown", true, true},
+        {"the user's own writable file in a folder he cannot write", 0644, false, true, "", true,
+         true},
+    };
+    const uid_t other = 65534;
+    const std::string chunk = FixtureChunk();
+    ASSERT_FALSE(chunk.empty());
+    const std::string wave = WaveBytes(4410, 4410 * 2);
+    const auto row = [&](const SCase& c, const std::string& option)
+    {
+        CTempFolder folder("plughost-outputs-there");
+        ASSERT_TRUE(folder.IsValid());
+        ASSERT_TRUE(folder.WriteFile("in.wav", wave));
+        ASSERT_EQ(0, mkdir(folder.Join("place").c_str(), 0700));
+        ASSERT_TRUE(folder.WriteFile("place/out", kEarlier));
+        const std::string out = folder.Join("place/out");
+        ASSERT_EQ(0, chmod(out.c_str(), c.mode));
+        if (c.others)
+        {
+            ASSERT_EQ(0, chown(out.c_str(), other, other));
+        }
+        if (c.lockedFolder)
+        {
+            ASSERT_EQ(0, chmod(folder.Join("place").c_str(), 0500));
+        }
+        struct stat before;
+        ASSERT_EQ(0, stat(out.c_str(), &before));
+        // As root, without the capabilities that override file permissions (and those named).
+        const std::string prefix =
+            geteuid() == 0 ? std::string("setpriv --bounding-set -dac_override,-dac_read_search") +
+                                 c.without + " -- "
+                           : std::string();
+        std::string ignored;
+        ASSERT_EQ(c.accepted ? 0 : 1,
+                  RunShell(prefix + "sh -c 'test -w \"" + out + "\"' 2>/dev/null", ignored))
+            << "no way to run without writing anything here";
+        // The input a pipe: what the run did not read of it is left for the next reader.
+        std::string output;
+        const int status = RunShell(
+            "cat '" + folder.Join("in.wav") + "' | { " + prefix + "env -u DISPLAY '" +
+                PLUGHOST_PROGRAM + "' '" + PLUGHOST_FIXTURE_MONO + "' --input - --print-every 1 " +
+                (option == "--screenshot" ? "--show " : "") + option + " '" + out + "' >'" +
+                folder.Join("log") + "' 2>&1; ended=$?; cat >'" + folder.Join("rest") +
+                "'; exit $ended; }",
+            output);
+        const std::string log = ReadBytes(folder.Join("log"));
+        struct stat after;
+        ASSERT_EQ(0, stat(out.c_str(), &after));
+        EXPECT_EQ(before.st_uid, after.st_uid) << "the owner was not kept";
+        EXPECT_EQ(std::vector<std::string>{"out"}, Entries(folder.Join("place")))
+            << "a file was made beside it";
+        if (c.accepted)
+        {
+            EXPECT_EQ(0, status) << log;
+            EXPECT_EQ("", ReadBytes(folder.Join("rest"))) << "the input was not played";
+            if (option == "--save-chunk")
+            {
+                EXPECT_TRUE(chunk == ReadBytes(out)) << "the chunk was not saved";
+            }
+            else
+            {
+                EXPECT_EQ(0, ReadBytes(out).compare(0, 4, "RIFF")) << "no WAV written";
+            }
+            if (c.inPlace || option == "--output")
+            {
+                EXPECT_EQ(before.st_ino, after.st_ino) << "not written in place";
+            }
+        }
+        else
+        {
+            EXPECT_EQ(1, status) << log;
+            EXPECT_NE(std::string::npos, log.find("cannot write " + out + " (Permission denied)"))
+                << log;
+            EXPECT_NE(std::string::npos, log.find(option)) << log;
+            EXPECT_EQ(std::string::npos, log.find("instance [1]")) << "not said at the start";
+            EXPECT_EQ(std::string::npos, log.find("] block ")) << "a block was rendered";
+            EXPECT_TRUE(wave == ReadBytes(folder.Join("rest"))) << "the input was read";
+            EXPECT_TRUE(kEarlier == ReadBytes(out)) << "the file there was written";
+            EXPECT_EQ(before.st_ino, after.st_ino) << "the file there was replaced";
+            EXPECT_EQ(before.st_mode, after.st_mode);
+        }
+        chmod(folder.Join("place").c_str(), 0700);
+    };
+    for (const SCase& c : cases)
+        for (const char* option : {"--output", "--save-chunk", "--snapshot", "--screenshot"})
+        {
+            // The pictures need an editor on a display: what is accepted is the other outputs'.
+            if (c.accepted &&
+                (std::string(option) == "--snapshot" || std::string(option) == "--screenshot"))
+                continue;
+            // Another user's file is made by the superuser only.
+            if (c.others && geteuid() != 0)
+                continue;
+            SCOPED_TRACE(std::string(option) + ", " + c.name);
+            row(c, option);
+        }
+}
+
+#if defined(QUORVANE_MONO_MODULE)
+// A snapshot onto a file its user may write but not read (mode 0222, his own) is written and
+// said as written: the picture is looked at before it goes there, never read back from it.
+TEST(PlugHostOutputsTest, ASnapshotOntoAWriteOnlyFileIsWritten)
+{
+    CTempFolder folder("plughost-outputs-write-only");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string shot = folder.Join("shot.png");
+    ASSERT_TRUE(folder.WriteFile("shot.png", kEarlier));
+    ASSERT_EQ(0, chmod(shot.c_str(), 0222));
+    const std::string prefix =
+        geteuid() == 0 ? "setpriv --bounding-set -dac_override,-dac_read_search -- " : "";
+    std::string output;
+    ASSERT_EQ(1, RunShell(prefix + "sh -c 'test -r \"" + shot + "\"' 2>/dev/null", output))
+        << "no way to run without reading anything here";
+    const int status = RunShell(
+        "env -u DISPLAY XDG_CONFIG_HOME='" + folder.GetPath() + "' " + prefix + "'" +
+            PLUGHOST_PROGRAM + "' '" + QUORVANE_MONO_MODULE +
+            "' --signal silence --seconds 0.05 --print-every 0 --snapshot '" + shot + "' 2>&1",
+        output);
+    EXPECT_EQ(0, status) << output;
+    EXPECT_NE(std::string::npos, output.find("[1] wrote snapshot " + shot + " (")) << output;
+    EXPECT_EQ(std::string::npos, output.find("plughost:")) << output;
+    const std::string picture = ReadBytes(shot);
+    EXPECT_EQ(0, picture.compare(0, 4, "\x89PNG")) << "not a PNG picture";
+    struct stat info;
+    ASSERT_EQ(0, stat(shot.c_str(), &info));
+    EXPECT_EQ(0222u, info.st_mode & 07777u) << "its mode was not kept";
+}
+#endif
 
 // An --output whose header cannot even be written (the file size limit at nothing) leaves no
 // file that is not a WAV, and removes only what the run made, by the file's own name: a

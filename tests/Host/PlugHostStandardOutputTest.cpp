@@ -279,6 +279,50 @@ TEST(PlugHostStandardOutputTest, AChunkHeldByAReaderThatDoesNotReadEndsWithTheFi
     }
 }
 
+// Standard error closed while an output goes to standard output: the lines, which go to
+// standard error then, have nowhere to go and are dropped, as its messages are; the output
+// arrives whole and the run ends with status 0, as with standard error on the null device, or
+// with the output in a file of its own.
+TEST(PlugHostStandardOutputTest, AnOutputOnStandardOutputArrivesWholeWithStandardErrorClosed)
+{
+    struct SCase
+    {
+        const char* name;
+        const char* option;
+        const char* path;   // '@' is the case's folder
+        const char* errors; // standard error's redirection
+    };
+    const SCase cases[] = {
+        {"the WAV on standard output, standard error closed", "--output", "-", "2>&-"},
+        {"the WAV on standard output, standard error the null device", "--output", "-",
+         "2>/dev/null"},
+        {"the WAV into a file, standard error closed", "--output", "@/file", "2>&-"},
+        {"the chunk on standard output, standard error closed", "--save-chunk", "-", "2>&-"},
+    };
+    const std::string program = std::string("'") + PLUGHOST_PROGRAM + "' '" +
+                                PLUGHOST_FIXTURE_MONO + "' --seconds 1 --print-every 1 ";
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder("plughost-stdout-no-errors");
+        ASSERT_TRUE(folder.IsValid());
+        // The reference: the same run into a file of its own, standard error open.
+        std::string output;
+        ASSERT_EQ(0, Testing::RunShell(program + c.option + " '" + folder.Join("reference") +
+                                           "' >/dev/null 2>&1",
+                                       output));
+        const std::string expected = ReadBytes(folder.Join("reference"));
+        ASSERT_FALSE(expected.empty());
+        const std::string path = Testing::In(folder, c.path);
+        const int status = Testing::RunShell(program + c.option + " '" + path + "' >'" +
+                                                 folder.Join("stdout") + "' " + c.errors,
+                                             output);
+        EXPECT_EQ(0, status);
+        const std::string got = ReadBytes(path == "-" ? folder.Join("stdout") : path);
+        EXPECT_TRUE(got == expected) << got.size() << " bytes arrived of " << expected.size();
+    }
+}
+
 } // namespace PlugHostStandardOutput
 
 #endif
