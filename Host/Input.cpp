@@ -986,10 +986,21 @@ long long CInput::DeclaredFrames(const SF_INFO& info, long long fileBytes, const
     if (start < 0 || size < 0 || start + size <= fileBytes)
         return -1;
     *dataEnd = start + size;
-    // The frames of samples the data's bytes hold, as the library counts them. A codec's are
-    // not counted: the library counts them only by reading its data, which is not there.
+    // The frames of samples the data's bytes hold, as the library counts them.
     const long long frameBytes = LibraryFrameBytes(info);
-    return frameBytes > 0 ? size / frameBytes : -1;
+    if (frameBytes > 0)
+        return size / frameBytes;
+    // A codec's, in AIFF, AU and Wave64 (whose chunk walks end at their data): as the library
+    // counts them in a file of the header's bytes and silence for the data it declares, as long
+    // as the header says and no longer. RF64 and RIFX hold frames of samples.
+    const int type = info.format & SF_FORMAT_TYPEMASK;
+    if ((type != SF_FORMAT_AIFF && type != SF_FORMAT_AU && type != SF_FORMAT_W64) ||
+        start > static_cast<long long>(kWaveHeaderBound))
+        return -1;
+    std::string header(static_cast<size_t>(start), '\0');
+    if (pread(m_Source, &header[0], header.size(), 0) != static_cast<ssize_t>(header.size()))
+        return -1;
+    return CountedFrames(header, size);
 }
 
 bool CInput::TakeOver(SNDFILE* file, const SF_INFO& info)

@@ -143,12 +143,13 @@ private:
     // a partial GSM 6.10 block, which is no audio).
     long long StreamFrames(long long dataBytes) const;
 
-    // The frames of samples the header of a file the library reads (AIFF, AU, CAF, Wave64,
-    // RF64, RIFX: wave tells where the walk of the last two found their data) declares, counted
-    // from its data's declared bytes, never by the library reading a length the file does not
-    // have; -1 where not more than the file holds, not known, or a codec's. dataEnd tells where
-    // its data ends, as the header declares, where past the file's end (-1: not so, or not
-    // known).
+    // The frames the header of a file the library reads (AIFF, AU, CAF, Wave64, RF64, RIFX:
+    // wave tells where the walk of the last two found their data) declares, never counted by
+    // the library reading a length the file does not have: frames of samples from the data's
+    // declared bytes, a codec's in AIFF, AU or Wave64 as the library counts them in the
+    // header's bytes given silence for its data. -1 where not more than the file holds, not
+    // known, or another codec's; dataEnd tells where its data ends, as the header declares,
+    // where past the file's end (-1: not so, or not known).
     long long DeclaredFrames(const SF_INFO& info, long long fileBytes, const SWaveData& wave,
                              long long* dataEnd) const;
 

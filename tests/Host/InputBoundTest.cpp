@@ -264,9 +264,9 @@ TEST(InputBoundTest, EveryInputOpensAtABoundedCost)
 namespace
 {
 
-// A file holding less than its header declares is cut short whatever its format, counted from
-// its header without the library reading past the file's end: frames of samples as the header
-// declares them, a codec's in another format than WAV as far as the file holds them.
+// A file holding less than its header declares is cut short whatever its format, its length
+// what its header declares as the library counts it, without the library reading past the
+// file's end: frames of samples from the data's declared bytes, a codec's from its header.
 TEST(InputBoundTest, FilesHoldingLessThanDeclaredAreCut)
 {
     Zephal::Testing::CTempFolder folder("plughost-input-declared");
@@ -276,16 +276,15 @@ TEST(InputBoundTest, FilesHoldingLessThanDeclaredAreCut)
         const char* name;
         int format;
         int channels;
-        long long declared; // -1: the frames the library reads of the file cut
     };
     const SCase cases[] = {
-        {"AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, 4096},
-        {"CAF whose data declares its size", SF_FORMAT_CAF | SF_FORMAT_PCM_24, 1, 4096},
-        {"Wave64 of 8-bit samples", SF_FORMAT_W64 | SF_FORMAT_PCM_U8, 1, 4096},
-        {"AU of mu-law", SF_FORMAT_AU | SF_FORMAT_ULAW, 2, 4096},
-        {"AIFF of IMA ADPCM", SF_FORMAT_AIFF | SF_FORMAT_IMA_ADPCM, 2, -1},
-        {"AU of G.721", SF_FORMAT_AU | SF_FORMAT_G721_32, 1, -1},
-        {"Wave64 of MS ADPCM", SF_FORMAT_W64 | SF_FORMAT_MS_ADPCM, 1, -1},
+        {"AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2},
+        {"CAF whose data declares its size", SF_FORMAT_CAF | SF_FORMAT_PCM_24, 1},
+        {"Wave64 of 8-bit samples", SF_FORMAT_W64 | SF_FORMAT_PCM_U8, 1},
+        {"AU of mu-law", SF_FORMAT_AU | SF_FORMAT_ULAW, 2},
+        {"AIFF of IMA ADPCM", SF_FORMAT_AIFF | SF_FORMAT_IMA_ADPCM, 2},
+        {"AU of G.721", SF_FORMAT_AU | SF_FORMAT_G721_32, 1},
+        {"Wave64 of MS ADPCM", SF_FORMAT_W64 | SF_FORMAT_MS_ADPCM, 1},
     };
     for (const SCase& c : cases)
     {
@@ -299,6 +298,10 @@ TEST(InputBoundTest, FilesHoldingLessThanDeclaredAreCut)
         ASSERT_NE(nullptr, file);
         const std::vector<short> samples(4096 * static_cast<size_t>(c.channels), 1000);
         ASSERT_EQ(4096, sf_writef_short(file, samples.data(), 4096));
+        sf_close(file);
+        SF_INFO whole = {};
+        file = sf_open(path.c_str(), SFM_READ, &whole);
+        ASSERT_NE(nullptr, file);
         sf_close(file);
         std::string bytes = Testing::FileBytesAt(path);
         // CAF's data chunk of a file the library writes says no size (-1): given it here.
@@ -322,8 +325,7 @@ TEST(InputBoundTest, FilesHoldingLessThanDeclaredAreCut)
         sf_close(library);
         EXPECT_TRUE(outcome.opened) << outcome.said;
         EXPECT_EQ(static_cast<long long>(held.frames), outcome.frames);
-        EXPECT_EQ(c.declared >= 0 ? c.declared : static_cast<long long>(held.frames),
-                  outcome.declared);
+        EXPECT_EQ(static_cast<long long>(whole.frames), outcome.declared);
         EXPECT_TRUE(outcome.cut);
     }
 }
