@@ -28,9 +28,10 @@ uint32_t BigEndian(const std::string& bytes, size_t at, int count)
 
 // Whether the library can walk the sub-chunks of the LIST chunk whose bytes (its list type on)
 // are given: it counts what it read of them in 32 bits, a sub-chunk's size (with its padding
-// byte) added, and one that takes that count past 4 GiB takes it back to where it was, or
-// before, forever. A sub-chunk that does not fit in the list ends the library's walk of it, as
-// it ends this one; INFO and adtl are marks without a size.
+// byte) added, and a size that takes that count past 4 GiB takes it back, to where it was or
+// before, where the library may walk the list without end. A sub-chunk that does not fit in
+// the list ends the library's walk of it, as it ends this one; INFO and adtl are marks without
+// a size.
 bool ListWalkable(const std::string& bytes, size_t at, size_t end, bool bigEndian)
 {
     for (unsigned long long read = 0; at + 4 <= end;)
