@@ -128,40 +128,9 @@ long long LibraryBlockBytes(const std::string& header, size_t sizeAt)
     return FramesOfBlocks(header, sizeAt, low) > 0 ? low : 0;
 }
 
-// A file as the library would see it were it as long as the length given: its bytes, then
-// nothing (reads past its end come short).
-struct SLongerFile : TVirtualFile<SLongerFile>
-{
-    int fd = -1;
-    sf_count_t bytes = 0;
-
-    static sf_count_t Read(void* to, sf_count_t count, void* self)
-    {
-        SLongerFile& f = *static_cast<SLongerFile*>(self);
-        const sf_count_t n = std::max<sf_count_t>(0, std::min(count, f.bytes - f.position));
-        const ssize_t got =
-            n > 0 ? pread(f.fd, to, static_cast<size_t>(n), static_cast<off_t>(f.position)) : 0;
-        if (got <= 0)
-            return 0;
-        f.position += got;
-        return got;
-    }
-};
-
-// The frames the library counts in the file were it as long as the length given (-1: it
-// would not open it).
-long long FramesIfLonger(int fd, long long bytes, long long length)
-{
-    SLongerFile file;
-    file.fd = fd;
-    file.bytes = bytes;
-    file.length = length;
-    return FramesCounted(file);
-}
-
-// Where a Wave64 file's data chunk ends, as its header declares (-1: not found within the
-// bound a header is read in). The library counts such a file's frames to the file's end.
-long long Wave64DataEnd(int fd, long long bytes)
+// Where a Wave64 file's data starts (-1: no data chunk found within the bound a header is read
+// in); size tells its bytes, as its header declares them.
+long long Wave64Data(int fd, long long bytes, long long* size)
 {
     static const unsigned char kData[16] = {0x64, 0x61, 0x74, 0x61, 0xF3, 0xAC, 0xD3, 0x11,
                                             0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A};
@@ -170,16 +139,117 @@ long long Wave64DataEnd(int fd, long long bytes)
         unsigned char chunk[24];
         if (pread(fd, chunk, sizeof(chunk), static_cast<off_t>(at)) != sizeof(chunk))
             return -1;
-        unsigned long long size = 0;
+        unsigned long long chunkSize = 0;
         for (int i = 7; i >= 0; --i)
-            size = size << 8 | chunk[16 + i];
-        if (size < 24 || size > (1ull << 62))
+            chunkSize = chunkSize << 8 | chunk[16 + i];
+        if (chunkSize < 24 || chunkSize > (1ull << 62))
             return -1;
         if (std::memcmp(chunk, kData, sizeof(kData)) == 0)
-            return at + static_cast<long long>(size);
-        at += static_cast<long long>((size + 7) & ~7ull);
+        {
+            *size = static_cast<long long>(chunkSize) - 24;
+            return at + 24;
+        }
+        at += static_cast<long long>((chunkSize + 7) & ~7ull);
     }
     return -1;
+}
+
+// A big-endian number of the bytes given (at most 8) at the offset of the file; -1 where the
+// file does not hold them.
+long long BigEndianAt(int fd, long long at, int count)
+{
+    unsigned char bytes[8];
+    if (pread(fd, bytes, static_cast<size_t>(count), static_cast<off_t>(at)) != count)
+        return -1;
+    unsigned long long value = 0;
+    for (int i = 0; i < count; ++i)
+        value = value << 8 | bytes[i];
+    return static_cast<long long>(value & 0x7FFFFFFFFFFFFFFFull);
+}
+
+// Where the data of an AIFF (or AIFC) file starts (-1: no SSND chunk found within the bound a
+// header is read in); size tells its bytes, as its header declares them.
+long long AiffData(int fd, long long bytes, long long* size)
+{
+    for (long long at = 12; at + 16 <= bytes && at < static_cast<long long>(kWaveHeaderBound);)
+    {
+        char id[4];
+        const long long chunkSize = BigEndianAt(fd, at + 4, 4);
+        if (chunkSize < 0 || pread(fd, id, 4, static_cast<off_t>(at)) != 4)
+            return -1;
+        if (std::memcmp(id, "SSND", 4) == 0)
+        {
+            const long long offset = BigEndianAt(fd, at + 8, 4);
+            if (offset < 0 || chunkSize < 8 + offset)
+                return -1;
+            *size = chunkSize - 8 - offset;
+            return at + 16 + offset;
+        }
+        at += 8 + chunkSize + (chunkSize & 1);
+    }
+    return -1;
+}
+
+// Where the data of a CAF file starts (-1: no data chunk of known size found within the bound a
+// header is read in); size tells its bytes, as its header declares them.
+long long CafData(int fd, long long bytes, long long* size)
+{
+    for (long long at = 8; at + 16 <= bytes && at < static_cast<long long>(kWaveHeaderBound);)
+    {
+        char id[4];
+        unsigned char sizeBytes[8];
+        if (pread(fd, id, 4, static_cast<off_t>(at)) != 4 ||
+            pread(fd, sizeBytes, 8, static_cast<off_t>(at + 4)) != 8)
+            return -1;
+        unsigned long long chunkSize = 0;
+        for (unsigned char byte : sizeBytes)
+            chunkSize = chunkSize << 8 | byte;
+        // A size past 2^62 (-1 among them: a length not known) says nothing here.
+        if (chunkSize > (1ull << 62))
+            return -1;
+        // The data starts with the count of its edits.
+        if (std::memcmp(id, "data", 4) == 0)
+        {
+            if (chunkSize < 4)
+                return -1;
+            *size = static_cast<long long>(chunkSize) - 4;
+            return at + 12 + 4;
+        }
+        at += 12 + static_cast<long long>(chunkSize);
+    }
+    return -1;
+}
+
+// The bytes of a frame of the library's format given (0: a codec's, whose frames are not
+// counted from its bytes here).
+long long LibraryFrameBytes(const SF_INFO& info)
+{
+    long long sample = 0;
+    switch (info.format & SF_FORMAT_SUBMASK)
+    {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+        sample = 1;
+        break;
+    case SF_FORMAT_PCM_16:
+        sample = 2;
+        break;
+    case SF_FORMAT_PCM_24:
+        sample = 3;
+        break;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+        sample = 4;
+        break;
+    case SF_FORMAT_DOUBLE:
+        sample = 8;
+        break;
+    default:
+        break;
+    }
+    return sample * std::max(info.channels, 0);
 }
 
 } // namespace
@@ -306,16 +376,18 @@ bool CInput::Open(const SOptions& o, int32_t wantedChannels)
         {
             struct stat status;
             const long long bytes = fstat(m_Source, &status) == 0 ? status.st_size : 0;
-            const long long dataEnd =
-                isWave ? static_cast<long long>(wave.sizeAt + 4) + wave.size : -1;
-            const long long declared = isWave && m_KnownFrames >= 0
-                                           ? m_KnownFrames
-                                           : DeclaredFrames(info.format, bytes, dataEnd);
+            long long dataEnd = isWave ? static_cast<long long>(wave.sizeAt + 4) + wave.size : -1;
+            const long long declared = !isWave ? DeclaredFrames(info, bytes, wave, &dataEnd)
+                                       : m_KnownFrames >= 0 ? m_KnownFrames
+                                                            : m_HeaderFrames;
             if (declared > m_Frames)
                 m_Frames = declared;
             // A codec counts a block that lacks its end as a whole one: the data is cut short
-            // all the same.
+            // all the same. So is a codec's in another format, whose frames are the library's
+            // count of what the file holds.
             m_ShortData = dataEnd > bytes;
+            if (!isWave && m_ShortData)
+                m_MissingBytes = dataEnd - bytes;
         }
         return true;
     }
@@ -563,6 +635,9 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
                    "plughost looks for it";
     else if (kind == EWaveHeader::kNoFormat)
         *refused = "its WAV header has no usable format (fmt) chunk before its audio data";
+    else if (kind == EWaveHeader::kListLoops)
+        *refused = "its WAV header has a LIST chunk holding a sub-chunk whose size runs past "
+                   "4 GiB, which the sound-file library would walk without end";
     if (*refused != nullptr)
         return false;
     if (kind == EWaveHeader::kNotWave)
@@ -696,6 +771,12 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
                               DataFrames(made, *wave, counted))));
     if (seekable && !unknown && !segmented)
     {
+        // The frames of a file holding less than its header declares, counted from its header
+        // and its data's declared bytes, where the library would read only what the file holds
+        // (MPEG's are its own frames' count, not its data size's).
+        if (static_cast<long long>(dataAt) + wave->size > status.st_size &&
+            wave->format != kMpegLayer3Format)
+            m_HeaderFrames = DataFrames(made, *wave, wave->size);
         // A file that ends within its data chunk (or with it) is read as the library reads it,
         // as far as it goes (Open counts what its header declares).
         const long long chunkEnd = static_cast<long long>(dataAt) + wave->size + (wave->size & 1);
@@ -874,37 +955,71 @@ long long CInput::StreamFrames(long long dataBytes) const
     return counted < 0 ? 0 : counted + blocks * m_BlockFrames;
 }
 
-long long CInput::DeclaredFrames(int format, long long fileBytes, long long dataEnd) const
+long long CInput::DeclaredFrames(const SF_INFO& info, long long fileBytes, const SWaveData& wave,
+                                 long long* dataEnd) const
 {
-    if (dataEnd >= 0)
-        return dataEnd > fileBytes ? FramesIfLonger(m_Source, fileBytes, dataEnd) : -1;
-    switch (format & SF_FORMAT_TYPEMASK)
+    *dataEnd = -1;
+    long long start = -1;
+    long long size = -1;
+    switch (info.format & SF_FORMAT_TYPEMASK)
     {
-    case SF_FORMAT_W64:
-    {
-        // The library counts a Wave64 file's frames to its end, whatever its data chunk says.
-        const long long end = Wave64DataEnd(m_Source, fileBytes);
-        return end > fileBytes ? FramesIfLonger(m_Source, fileBytes, end) : -1;
-    }
     case SF_FORMAT_WAV:
     case SF_FORMAT_WAVEX:
     case SF_FORMAT_RF64:
+        // RIFX and RF64, whose chunks the header walk led to their data: RF64's data chunk
+        // says its size is the ds64 chunk's with 0xFFFFFFFF (the library takes no other).
+        if (wave.sizeAt > 0)
+        {
+            start = static_cast<long long>(wave.sizeAt) + 4;
+            size = (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_RF64 ? wave.size
+                   : wave.size == 0xFFFFFFFFu && wave.ds64Size < (1ull << 62)
+                       ? static_cast<long long>(wave.ds64Size)
+                       : -1;
+        }
+        break;
+    case SF_FORMAT_W64:
+        start = Wave64Data(m_Source, fileBytes, &size);
+        break;
     case SF_FORMAT_AIFF:
-    case SF_FORMAT_AU:
+        start = AiffData(m_Source, fileBytes, &size);
+        break;
     case SF_FORMAT_CAF:
+        start = CafData(m_Source, fileBytes, &size);
+        break;
+    case SF_FORMAT_AU:
     {
-        // These headers declare their data's length, and the library counts no more than the
-        // file holds: a file told longer shows it. A count that follows the length told is
-        // the file's own (a header that did not know its length).
-        const long long once = FramesIfLonger(m_Source, fileBytes, fileBytes + (1ll << 33));
-        const long long twice = FramesIfLonger(m_Source, fileBytes, fileBytes + (1ll << 34));
-        return once == twice ? once : -1;
+        // ".snd", where its data starts, its bytes (0xFFFFFFFF: not known).
+        char magic[4];
+        if (pread(m_Source, magic, 4, 0) == 4 && std::memcmp(magic, ".snd", 4) == 0)
+        {
+            start = BigEndianAt(m_Source, 4, 4);
+            size = BigEndianAt(m_Source, 8, 4);
+            if (size == 0xFFFFFFFFll)
+                size = -1;
+        }
+        break;
     }
     default:
-        // Other formats' headers are not asked: a decoder that looks for its stream's end
-        // (Ogg) would look through the whole length told.
-        return -1;
+        break;
     }
+    if (start < 0 || size < 0 || start + size <= fileBytes)
+        return -1;
+    *dataEnd = start + size;
+    // The frames of samples the data's bytes hold, as the library counts them.
+    const long long frameBytes = LibraryFrameBytes(info);
+    if (frameBytes > 0)
+        return size / frameBytes;
+    // A codec's, in AIFF, AU and Wave64 (whose chunk walks end at their data): as the library
+    // counts them in a file of the header's bytes and silence for the data it declares, as long
+    // as the header says and no longer. RF64 and RIFX hold frames of samples.
+    const int type = info.format & SF_FORMAT_TYPEMASK;
+    if ((type != SF_FORMAT_AIFF && type != SF_FORMAT_AU && type != SF_FORMAT_W64) ||
+        start > static_cast<long long>(kWaveHeaderBound))
+        return -1;
+    std::string header(static_cast<size_t>(start), '\0');
+    if (pread(m_Source, &header[0], header.size(), 0) != static_cast<ssize_t>(header.size()))
+        return -1;
+    return CountedFrames(header, size);
 }
 
 bool CInput::TakeOver(SNDFILE* file, const SF_INFO& info)

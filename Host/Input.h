@@ -144,11 +144,15 @@ private:
     // a partial GSM 6.10 block, which is no audio).
     long long StreamFrames(long long dataBytes) const;
 
-    // The frames a file's header declares, as the library counts them were the file as long
-    // as its header says (dataEnd: where a WAV header's data ends; -1: the library is asked,
-    // for the formats whose headers declare their length); -1 where not known or not more
-    // than the file holds.
-    long long DeclaredFrames(int format, long long fileBytes, long long dataEnd) const;
+    // The frames the header of a file the library reads (AIFF, AU, CAF, Wave64, RF64, RIFX:
+    // wave tells where the walk of the last two found their data) declares, never counted by
+    // the library reading a length the file does not have: frames of samples from the data's
+    // declared bytes, a codec's in AIFF, AU or Wave64 as the library counts them in the
+    // header's bytes given silence for its data. -1 where not more than the file holds, not
+    // known, or another codec's; dataEnd tells where its data ends, as the header declares,
+    // where past the file's end (-1: not so, or not known).
+    long long DeclaredFrames(const SF_INFO& info, long long fileBytes, const SWaveData& wave,
+                             long long* dataEnd) const;
 
     // Reads on from the file opened again, where it has the channels read so far; answers
     // whether it could (a file that cannot take over is closed).
@@ -238,6 +242,8 @@ private:
     long long m_WholeFrames = -1;
     bool m_Gsm = false;
     long long m_MissingBytes = 0; // a file's data: the bytes its header declares past its end
+    // The frames a WAV header of a file holding less than it declares declares (-1: not known).
+    long long m_HeaderFrames = -1;
     bool m_StreamChecked = false; // a stream's declared bytes past the library's frames were read
     std::string m_CutReason;
     SVirtualFile m_VirtualStart; // a file read in segments, as it starts (to loop it)

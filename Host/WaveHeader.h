@@ -31,8 +31,10 @@ constexpr uint32_t kWaveLengthUnknownWriterMarks[] = {0x7FFF0000u, 0x7FFFFFFFu, 
 // kWaveLengthUnknownWriterMarks).
 struct SWaveData
 {
-    size_t sizeAt = 0;      // the offset of the data chunk's size field; the audio follows it
-    uint32_t size = 0;      // in bytes
+    size_t sizeAt = 0; // the offset of the data chunk's size field; the audio follows it
+    uint32_t size = 0; // in bytes
+    // RF64: the data size its ds64 chunk declares (the data chunk's size 0xFFFFFFFF says it).
+    unsigned long long ds64Size = 0;
     size_t formatAt = 0;    // the offset of the fmt chunk (its id)
     size_t formatBytes = 0; // the fmt chunk's bytes, id, size and padding included
     uint16_t format = 0;
@@ -92,13 +94,17 @@ enum class EWaveHeader
     kPastBound, // no data chunk within kWaveHeaderBound bytes
     kNoFormat,  // a data chunk with no usable fmt chunk before it (no channels, or frames of
                 // samples of no bits)
+    kListLoops, // a LIST chunk before the data whose sub-chunks the library would walk without
+                // end (a size that takes its 32-bit count past 4 GiB)
 };
 
 // Reads a WAV header from its first bytes, as many as read(buffer, wanted) appends (fewer at
 // the end of the input); once it found the data chunk, the bytes end with its size field. An
 // RF64 header whose ds64 chunk declares no data and whose data chunk's size is 0xFFFFFFFF (as a
 // writer leaves it in a pipe) is made the RIFF/WAVE header of a data size of 0 (its ds64 chunk
-// JUNK); any other RF64 header is kNotWave.
+// JUNK); any other RF64 header, and a RIFX one, is kNotWave once its chunks led to its data
+// (wave then says where it lies and what it declares), and refused as RIFF/WAVE is where they
+// do not.
 EWaveHeader ReadWaveHeader(std::string& bytes,
                            const std::function<bool(std::string&, size_t)>& read, SWaveData* wave);
 

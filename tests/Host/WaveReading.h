@@ -218,6 +218,53 @@ inline std::string FileBytesAt(const std::string& path)
     return bytes;
 }
 
+// Whether the library would walk a LIST chunk before the data of the RIFF, RF64 or RIFX file
+// at path without end (it never returns from opening it): it counts what it read of a list's
+// sub-chunks in 32 bits, and a sub-chunk's size (with its padding byte) that takes that count
+// past 4 GiB takes it back. Such a file is not handed to it, and counts as one it refuses.
+// Read here from the file's first MiB, apart from plughost's header reader.
+inline bool LibraryLoopsOnList(const std::string& path)
+{
+    std::string bytes(1 << 20, '\0');
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const ssize_t n = fd >= 0 ? ::pread(fd, &bytes[0], bytes.size(), 0) : -1;
+    if (fd >= 0)
+        ::close(fd);
+    bytes.resize(static_cast<size_t>(std::max<ssize_t>(n, 0)));
+    const bool big = bytes.compare(0, 4, "RIFX") == 0;
+    if (bytes.size() < 12 || bytes.compare(8, 4, "WAVE") != 0 ||
+        (!big && bytes.compare(0, 4, "RIFF") != 0 && bytes.compare(0, 4, "RF64") != 0))
+        return false;
+    auto word = [&bytes, big](size_t at)
+    {
+        uint64_t value = 0;
+        for (size_t i = 0; i < 4; ++i)
+            value = value << 8 | static_cast<uint8_t>(bytes[at + (big ? i : 3 - i)]);
+        return value;
+    };
+    for (size_t at = 12; at + 8 <= bytes.size() && bytes.compare(at, 4, "data") != 0;)
+    {
+        const uint64_t size = word(at + 4);
+        const size_t end = static_cast<size_t>(std::min<uint64_t>(bytes.size(), at + 8 + size));
+        uint64_t count = 0;
+        for (size_t sub = at + 8; bytes.compare(at, 4, "LIST") == 0 && sub + 8 <= end;)
+        {
+            // The list's type, and marks, have no size.
+            const bool mark =
+                bytes.compare(sub, 4, "INFO") == 0 || bytes.compare(sub, 4, "adtl") == 0;
+            const uint64_t step = mark ? 4 : 8 + word(sub + 4) + (word(sub + 4) & 1);
+            if (count + step > 0xFFFFFFFFu)
+                return true;
+            if (!mark && sub + 8 + word(sub + 4) > end)
+                break;
+            sub += static_cast<size_t>(step);
+            count += step;
+        }
+        at += static_cast<size_t>(8 + size + (size & 1));
+    }
+    return false;
+}
+
 // Writes a WAV size field: value as 4 little-endian bytes at the offset.
 inline void PutLittleEndian(std::string& bytes, size_t at, uint32_t value)
 {
@@ -257,7 +304,8 @@ inline SInputEnd CompareWithLibrary(const std::string& reference, const std::str
 {
     SInputEnd end;
     SF_INFO info = {};
-    SNDFILE* library = sf_open(reference.c_str(), SFM_READ, &info);
+    SNDFILE* library =
+        LibraryLoopsOnList(reference) ? nullptr : sf_open(reference.c_str(), SFM_READ, &info);
     end.libraryOpened = library != nullptr;
     // The library's frames compared: GSM 6.10's whole blocks (the departure above).
     long long libraryMost = -1;
