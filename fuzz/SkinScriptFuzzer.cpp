@@ -587,6 +587,9 @@ void CheckPresetRoundTrip(Fuzz::CFuzzEditor& editor, const Zephal::SkinEngine::S
     CheckFaults("the preset's save");
     if (!std::filesystem::exists(panel.Path, error))
     {
+        // A disk too full for the preset ends the run as the harness's failure.
+        Fuzz::CTempFolder::ExpectRoom("Save Preset wrote no preset file " + panel.Path,
+                                      Fuzz::XmlFileSizeBound(saved));
         std::fprintf(stderr, "skin script: Save Preset wrote no preset file\n");
         __builtin_trap();
     }
