@@ -40,6 +40,7 @@
 
 #include "PluginCoreTestSupport.h" // the tests' host parameters
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -237,8 +238,7 @@ public:
             std::filesystem::remove(Folder() + name, error);
         if (globalSettings != nullptr)
             CTempFolder::WriteFile("global.pref", globalSettings->data(), globalSettings->size());
-        std::filesystem::copy_file(BankPath(stereo), Folder() + "/factory.presets",
-                                   std::filesystem::copy_options::overwrite_existing, error);
+        CTempFolder::CopyFile(BankPath(stereo), "factory.presets");
         CTempFolder::WriteFile("data/Skins/default.xml", skin.data(), skin.size());
         if (model != nullptr)
             CTempFolder::WriteFile("Model/model.model", model->data(), model->size());
@@ -264,15 +264,14 @@ private:
             m_Driver.SetFakeClock(&m_Clock);
         }
         const std::string folder = CTempFolder::Get();
-        std::filesystem::create_directories(folder + "/data/Skins");
-        std::filesystem::create_directories(folder + "/Model");
-        std::filesystem::copy_file(QUORVANE_FACTORY_SKIN, SkinPath(),
-                                   std::filesystem::copy_options::overwrite_existing);
+        // The harness's own files: a disk too full for them ends the run as the harness's
+        // failure (CTempFolder), not as a crash of the product.
+        CTempFolder::MakeFolder("Model");
+        CTempFolder::CopyFile(QUORVANE_FACTORY_SKIN, "data/Skins/default.xml");
         std::error_code error;
         for (const auto& image : std::filesystem::directory_iterator(QUORVANE_FUZZ_IMAGES, error))
-            std::filesystem::copy_file(image.path(),
-                                       folder + "/data/Skins/" + image.path().filename().string(),
-                                       std::filesystem::copy_options::overwrite_existing);
+            CTempFolder::CopyFile(image.path().string(),
+                                  "data/Skins/" + image.path().filename().string());
         CopyInstalledModel();
         if (!Platform::Kit::Initialize())
             __builtin_trap();
@@ -328,7 +327,16 @@ private:
         }
         core->DetachGUI();
         if (!bank.SaveToFile(BankPath(stereo).c_str()))
+        {
+            char* text = nullptr;
+            const std::string compact = bank.SaveToString(text) ? text : "";
+            delete[] text;
+            CTempFolder::ExpectRoom("the factory preset bank was not saved to " + BankPath(stereo),
+                                    XmlFileSizeBound(compact));
+            std::fprintf(stderr, "fuzz: the factory preset bank was not saved to %s\n",
+                         BankPath(stereo).c_str());
             __builtin_trap();
+        }
     }
 
     // The plug-in's model file beside the skins, as installed: the factory skin uses its objects.
@@ -336,8 +344,7 @@ private:
     {
         const std::filesystem::path data =
             std::filesystem::path(QUORVANE_FACTORY_SKIN).parent_path().parent_path();
-        std::filesystem::copy_file(data / "Model" / "model.model", Folder() + "/Model/model.model",
-                                   std::filesystem::copy_options::overwrite_existing);
+        CTempFolder::CopyFile((data / "Model" / "model.model").string(), "Model/model.model");
     }
 
     // A new instance and editor, opened on the default skin file.

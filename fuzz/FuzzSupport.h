@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -34,8 +36,10 @@ inline std::string TextOf(const uint8_t* data, size_t size)
 }
 
 // The exit status of a target whose harness could not write an input's file for a full disk
-// (or the file size limit): a failure of the fuzzing machine, which scripts/fuzz reports as
-// such, not a crash of the product (abort() would make libFuzzer keep the input as one).
+// (or the file size limit), or whose product could not write a file that the disk could not
+// hold either (CTempFolder::ExpectRoom): a failure of the fuzzing machine, which scripts/fuzz
+// reports as such, not a crash of the product (abort() would make libFuzzer keep the input as
+// one).
 constexpr int kHarnessDiskFullExit = 74;
 
 // A folder of this process under the system's temporary folder ($TMPDIR, else /tmp), made on
@@ -74,14 +78,74 @@ public:
         return path;
     }
 
+    // Copies a file into the folder as name (a path inside it, its folders made); the full path.
+    // Written as WriteFile writes (the library's copy says a short copy as an input/output
+    // error, whatever stopped it): a full disk ends the process as there; a source that cannot
+    // be read aborts, said.
+    static std::string CopyFile(const std::string& from, const std::string& name)
+    {
+        MakeFolder(std::filesystem::path(name).parent_path().string());
+        std::ifstream in(from, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        if (!in.is_open() || in.bad())
+            FailToWrite(name + " (its source " + from + " cannot be read)", EIO);
+        return WriteFile(name.c_str(), bytes.data(), bytes.size());
+    }
+
+    // Makes a folder inside the folder (name; empty: the folder itself), with those above it;
+    // its full path. Fails as WriteFile does.
+    static std::string MakeFolder(const std::string& name)
+    {
+        const std::string path = name.empty() ? Get() : Get() + "/" + name;
+        std::error_code error;
+        std::filesystem::create_directories(path, error);
+        if (error)
+            FailToWrite(path, error.value());
+        return path;
+    }
+
+    // Where the product did not write a file of about size bytes into the folder (what says
+    // which): whether the disk is to blame. A file of that size and a page more is written
+    // beside what is there, and removed; where the disk cannot hold it the process ends with
+    // kHarnessDiskFullExit, said as the disk's failure, not the product's. Where it fits the
+    // call returns: the failure is the product's own.
+    static void ExpectRoom(const std::string& what, size_t size)
+    {
+        const std::string path = Get() + "/.room";
+        const std::string said =
+            what + ", and " + std::to_string(size + kPage) + " bytes do not fit beside it either";
+        const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (file < 0)
+            FailToWrite(said, errno);
+        static const char kZeros[kPage] = {};
+        int error = 0;
+        for (size_t left = size + kPage; left > 0 && error == 0;)
+        {
+            const ssize_t n = write(file, kZeros, std::min(left, sizeof kZeros));
+            if (n > 0)
+                left -= static_cast<size_t>(n);
+            else if (n < 0 && errno != EINTR)
+                error = errno;
+        }
+        if (close(file) != 0 && error == 0)
+            error = errno;
+        unlink(path.c_str());
+        if (error != 0)
+            FailToWrite(said, error);
+    }
+
 private:
     CTempFolder()
     {
         const char* base = std::getenv("TMPDIR");
         std::string pattern =
             std::string(base != nullptr && *base ? base : "/tmp") + "/zephal-fuzz-XXXXXX";
-        if (pattern.size() >= sizeof Removal().path || mkdtemp(&pattern[0]) == nullptr)
+        if (pattern.size() >= sizeof Removal().path)
             std::abort();
+        // No other folder is tried: a run whose TMPDIR cannot take it stops, said so.
+        if (mkdtemp(&pattern[0]) == nullptr)
+            FailToWrite("its temporary folder " + pattern, errno);
         m_Path = pattern;
         std::memcpy(Removal().path, m_Path.c_str(), m_Path.size() + 1);
         for (int signal : {SIGINT, SIGTERM})
@@ -93,9 +157,11 @@ private:
         std::filesystem::remove_all(m_Path, error);
     }
 
+    static constexpr size_t kPage = 4096;
+
     // The message goes straight to descriptor 2: a target may point the stream stderr elsewhere
-    // around a call that talks too much.
-    [[noreturn]] static void FailToWrite(const std::string& path, int error)
+    // around a call that talks too much. What was not written is a path, or says what it was.
+    [[noreturn]] static void FailToWrite(const std::string& what, int error)
     {
         const bool full = error == ENOSPC || error == EDQUOT || error == EFBIG;
         char message[4200];
@@ -104,7 +170,7 @@ private:
                           full ? "fuzz: the fuzz harness's disk is full (%s: %s): this is no "
                                  "crash of the product\n"
                                : "fuzz: the fuzz harness cannot write %s (%s)\n",
-                          path.c_str(), std::strerror(error));
+                          what.c_str(), std::strerror(error));
         if (length > 0)
         {
             ssize_t written = write(STDERR_FILENO, message,
@@ -208,6 +274,28 @@ private:
 
     std::string m_Path;
 };
+
+// At least the bytes an XML data object whose compact text (SaveToString) is given takes as a
+// file (SaveToFile), for CTempFolder::ExpectRoom: the file's layout puts each tag on a line of
+// its own, four spaces in a level (comments and declarations counted as levels too, which only
+// adds).
+inline size_t XmlFileSizeBound(const std::string& compact)
+{
+    size_t size = compact.size() + 1;
+    size_t depth = 0;
+    for (size_t i = 0; i + 1 < compact.size(); ++i)
+    {
+        if (compact[i] != '<')
+            continue;
+        if (compact[i + 1] == '/')
+            depth = depth > 0 ? depth - 1 : 0;
+        size += 1 + 4 * depth;
+        const size_t close = compact.find('>', i);
+        if (compact[i + 1] != '/' && (close == std::string::npos || compact[close - 1] != '/'))
+            ++depth;
+    }
+    return size;
+}
 
 // For the oracles' own test (tests/scripts/oracle-fault-test.sh): with FUZZ_STORED_TEXT_FAULT set
 // to "FROM|TO", every stored text a target reads back to judge a round trip has its first FROM

@@ -14,7 +14,6 @@
 #include "PluginCoreTestSupport.h" // the tests' configuration and host parameters
 
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 using namespace Zephal::Audio::Plugin;
@@ -24,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string& folder = Fuzz::CTempFolder::Get();
     static Platform::System::CScopedPreferencesFolder preferences(folder.c_str());
-    static const bool made = std::filesystem::create_directories(folder + "/Model");
+    static const std::string made = Fuzz::CTempFolder::MakeFolder("Model");
     (void)made;
     Fuzz::CTempFolder::WriteFile("Model/model.model", data, size);
 

@@ -571,9 +571,8 @@ void CheckHostGestures(Fuzz::CFuzzEditor& editor)
 void CheckPresetRoundTrip(Fuzz::CFuzzEditor& editor, const Zephal::SkinEngine::SLiveModel& before)
 {
     const std::string saved = editor.StateText();
-    const std::string folder = editor.Folder() + "/presets";
+    const std::string folder = Fuzz::CTempFolder::MakeFolder("presets");
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
     Platform::Kit::SPanelScript panel;
     panel.OK = true;
     panel.Path = folder + "/oracle.preset";
@@ -587,6 +586,9 @@ void CheckPresetRoundTrip(Fuzz::CFuzzEditor& editor, const Zephal::SkinEngine::S
     CheckFaults("the preset's save");
     if (!std::filesystem::exists(panel.Path, error))
     {
+        // A disk too full for the preset ends the run as the harness's failure.
+        Fuzz::CTempFolder::ExpectRoom("Save Preset wrote no preset file " + panel.Path,
+                                      Fuzz::XmlFileSizeBound(saved));
         std::fprintf(stderr, "skin script: Save Preset wrote no preset file\n");
         __builtin_trap();
     }
@@ -1327,11 +1329,9 @@ bool StepMenu(SRun& run, const SStep& step)
 }
 
 // The path of the preset file N (0..3) in a folder of the input, the folder made.
-std::string PresetFile(SRun& run, const std::string& number)
+std::string PresetFile(const std::string& number)
 {
-    const std::string folder = run.editor.Folder() + "/presets";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    const std::string folder = Fuzz::CTempFolder::MakeFolder("presets");
     return folder + "/p" + std::to_string(ParseInt(number, 0, 3)) + ".preset";
 }
 
@@ -1575,7 +1575,7 @@ bool StepPlugin(SRun& run, const SStep& step)
     else if (word == "load" || word == "save")
     {
         panel.OK = true;
-        panel.Path = PresetFile(run, Word(step, 2));
+        panel.Path = PresetFile(Word(step, 2));
     }
     else if (word == "skin")
     {
@@ -1907,7 +1907,7 @@ void RunStep(SRun& run, const SStep& step)
         Platform::Kit::SPanelScript panel;
         panel.OK = run.panel >= 0;
         if (panel.OK)
-            panel.Path = PresetFile(run, std::to_string(run.panel));
+            panel.Path = PresetFile(std::to_string(run.panel));
         QueueAnswers(run.editor, run.menu, panel.OK ? &panel : nullptr);
         run.menu.clear();
         run.panel = -1;

@@ -29,9 +29,12 @@
 #include "Host/WaveReading.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace
@@ -49,6 +52,18 @@ void Check(bool holds, const char* what, const Testing::SInputEnd& end, const ch
 }
 
 constexpr size_t kBound = 1 << 20; // a header's data chunk starts within this many bytes
+constexpr int kMostChannels = 64;  // plughost reads no more channels than these
+
+// The channels the library reads in the file at the path (0: it does not open it).
+int LibraryChannels(const std::string& path)
+{
+    SF_INFO info = {};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return 0;
+    sf_close(file);
+    return info.channels;
+}
 
 uint32_t Word(const std::string& bytes, size_t at, int count)
 {
@@ -157,7 +172,7 @@ SWave ReadWave(const std::string& input, bool pipe)
             if (format == 0 || Word(bytes, format + 2, 2) == 0)
                 return wave;
             wave.refused = false;
-            wave.tooWide = Word(bytes, format + 2, 2) > 64;
+            wave.tooWide = Word(bytes, format + 2, 2) > kMostChannels;
             wave.mpeg = Word(bytes, format, 2) == 0x55;
             wave.dataAt = at + 8;
             wave.size = size;
@@ -210,12 +225,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const SWave wave = ReadWave(bytes, pipe);
         const std::string referencePath = Fuzz::CTempFolder::WriteFile(
             "reference.wav", wave.reference.data(), wave.reference.size());
-        Testing::CWayIn in(Fuzz::CTempFolder::Get() + "/input.wav", bytes, way);
-        if (!in.IsValid())
-            continue;
-        const Testing::SInputEnd end = Testing::CompareWithLibrary(referencePath, in.Path(), block);
+        // The input as a file is written as the reference is: a disk too full for it ends the
+        // run as the harness's failure, never with the file's checks left out.
+        std::string inputPath;
+        std::unique_ptr<Testing::CWayIn> in;
+        if (pipe)
+        {
+            in.reset(new Testing::CWayIn(Fuzz::CTempFolder::Get() + "/input.wav", bytes, way));
+            if (!in->IsValid())
+            {
+                std::fprintf(stderr,
+                             "wave_input: the fuzz harness cannot bring the input "
+                             "through a pipe (%s)\n",
+                             std::strerror(errno));
+                std::abort();
+            }
+            inputPath = in->Path();
+        }
+        else
+            inputPath = Fuzz::CTempFolder::WriteFile("input.wav", data, size);
+        const Testing::SInputEnd end = Testing::CompareWithLibrary(referencePath, inputPath, block);
         const char* const name = Testing::WayInName(way);
-        const bool mayRefuse = (pipe && (!wave.riff || wave.mpeg)) || wave.refused || wave.tooWide;
+        // plughost refuses more than 64 channels in any format, as the library reads them (RF64
+        // whose header is the library's to read, Wave64, AIFF), not only a WAV format chunk's.
+        const bool mayRefuse = (pipe && (!wave.riff || wave.mpeg)) || wave.refused ||
+                               wave.tooWide || LibraryChannels(referencePath) > kMostChannels;
         Check(end.opened || !end.libraryOpened || mayRefuse,
               "plughost refuses what the library reads", end, name);
         if (!end.opened || !end.libraryOpened)

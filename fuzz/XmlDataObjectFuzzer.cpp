@@ -339,7 +339,12 @@ void ExpectSavedCopy(CXmlDataObject& document, int mode, const std::string& valu
 
     const std::string path = Fuzz::CTempFolder::Get() + "/saved.xml";
     if (!document.SaveToFile(path.c_str()))
+    {
+        // A disk that cannot hold the file either ends the run as the harness's failure.
+        Fuzz::CTempFolder::ExpectRoom(std::string(what) + " was not saved to " + path,
+                                      Fuzz::XmlFileSizeBound(saved));
         Fault((std::string(what) + ": it does not save to a file").c_str(), mode, values, "");
+    }
     CXmlDataObject fromFile("root", mode);
     if (!fromFile.LoadFromFile(path.c_str()))
         Fault((std::string(what) + ": its saved file does not load").c_str(), mode, values, "");

@@ -7,12 +7,16 @@ earlier pass) mutated random bytes, not its inputs, and fails as one that mutate
 Like a real target, the stand-in makes a temporary folder under TMPDIR and removes it only when
 it ends by itself: whatever ended it (the seed pass stopped with SIGINT), none is left behind.
 A harness whose disk is full (exit status 74 and its message) is a failure of the harness, not a
-fault found, and the empty crash file it left goes.
+fault found, and the empty crash file it left goes. A target stopped from outside (libFuzzer's
+exit status 72) was interrupted, and found no fault. Seeds longer than -max_len, which libFuzzer
+cuts, are counted as cut, not as read. A TMPDIR that is missing or cannot hold the targets' files
+stops the run before any target starts, said so, rather than the run moving to another folder.
 
   fuzz-run-test.py SCRIPTS_FUZZ
 """
 
 import os
+import resource
 import shutil
 import signal
 import subprocess
@@ -21,9 +25,14 @@ import tempfile
 import time
 
 SEEDS = 4
+MAX_LEN = 65536
+# The seconds of a run: its seed pass has half of them, in which the stand-in (a Python program,
+# slow to start on a busy machine) must have read seeds that take no time.
+RUN_SECONDS = "10"
 
 # name, seconds per seed, inputs mutated, status after the seed pass, pace of an earlier pass,
-# the run's exit status is 0, texts the output holds
+# the run's exit status (0, or what it must be), texts the output holds, and how many of the
+# seeds are longer than -max_len (none where not given)
 CASES = [
     ("seeds read and mutated", 0, 50, 0, None, True,
      ["fuzz: fake clean: 50 inputs mutated", "seeded with 4 of 4 inputs"]),
@@ -34,18 +43,30 @@ CASES = [
     ("seeds read, nothing mutated", 0, 0, 0, None, False,
      ["fuzz: fake FAILED: mutated no input", "fuzz: no input mutated in fake"]),
     ("a fault found", 0, 5, 1, None, False, ["fuzz: fake FOUND A FAULT"]),
-    ("the harness's disk is full", 0, 5, 74, None, False,
+    ("the harness's disk is full", 0, 5, 74, None, 74,
      ["fuzz: fake: THE HARNESS FAILED, no fault of the product: fuzz: the fuzz harness's disk "
       "is full", "fuzz: the harness's disk was full in fake"]),
+    ("interrupted from outside", 0, 5, 72, None, 130,
+     ["fuzz: fake INTERRUPTED (==1== libFuzzer: run interrupted; exiting): stopped from outside, "
+      "not fuzzed to its end; no fault found", "fuzz: interrupted, not fuzzed to its end: fake"]),
+    ("seeds longer than -max_len", 0, 50, 0, None, True,
+     ["fuzz: fake clean: 50 inputs mutated", "seeded with 2 of 4 inputs (2 more cut to "
+      "-max_len=65536 bytes)"], 2),
+    ("every seed longer than -max_len", 0, 50, 0, None, False,
+     ["fuzz: fake FAILED: read 0 of 4 seeds: every seed it was given is longer than "
+      "-max_len=65536", "seeded with 0 of 4 inputs (4 more cut to -max_len=65536 bytes)"], 4),
 ]
 DISK_FULL = ("fuzz: the fuzz harness's disk is full (/tmp/x/input: File too large): this is no "
              "crash of the product")
 
 
 def fake_fuzzer(argv):
-    """The stand-in: seeds are the last argument; FAKE_SEED_SECONDS, FAKE_MUTATED, FAKE_STATUS."""
-    signal.signal(signal.SIGINT, lambda *_: (print("libFuzzer: run interrupted; exiting",
-                                                   flush=True), os._exit(0)))
+    """The stand-in: seeds are the last argument; FAKE_SEED_SECONDS, FAKE_MUTATED, FAKE_STATUS.
+    Stopped by SIGINT, it says so and exits with 72, as libFuzzer does."""
+    signal.signal(signal.SIGINT, lambda *_: (print("==1== libFuzzer: run interrupted; exiting",
+                                                   flush=True), os._exit(72)))
+    with open(os.path.join(os.path.dirname(os.path.abspath(argv[0])), "started"), "a") as f:
+        f.write(os.environ.get("TMPDIR", "") + "\n")
     folder = tempfile.mkdtemp(prefix="zephal-fuzz-")
     seeds = argv[-1]
     files = sorted(os.listdir(seeds)) if os.path.isdir(seeds) else []
@@ -62,6 +83,9 @@ def fake_fuzzer(argv):
                 open(option[len("-artifact_prefix="):] + "crash-0123", "w").close()
         print(DISK_FULL, flush=True)
         return status
+    if status == 72:
+        print("==1== libFuzzer: run interrupted; exiting", flush=True)
+        return status
     if status != 0:
         print("==1== ERROR: libFuzzer: deadly signal", flush=True)
         return status
@@ -72,19 +96,94 @@ def fake_fuzzer(argv):
     return 0
 
 
+def fake_build():
+    """A build tree with the stand-in as its one target, fuzz_fake, and one seed."""
+    build = tempfile.mkdtemp(prefix="fuzz-run-test-")
+    folder = os.path.join(build, "fuzz")
+    os.makedirs(os.path.join(folder, "seeds", "fake"))
+    with open(os.path.join(folder, "seeds", "fake", "seed"), "w") as f:
+        f.write("seed")
+    shutil.copy(os.path.abspath(__file__), os.path.join(folder, "fuzz_fake"))
+    os.chmod(os.path.join(folder, "fuzz_fake"), 0o755)
+    return build
+
+
+def run_script(script, mode, build, status, env, limit=None):
+    """scripts/fuzz corpus|run over the fake build; its result and output. With a
+    limit, the script may write no file larger than that many bytes (SIGXFSZ ignored, as
+    Python does: a write past it fails with EFBIG)."""
+    def limited():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+    command = [sys.executable, script, mode, build] + ([RUN_SECONDS] if mode == "run" else []) + ["fake"]
+    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            env=dict(os.environ, FAKE_SEED_SECONDS="0", FAKE_MUTATED="5",
+                                     FAKE_STATUS=str(status), **env),
+                            preexec_fn=limited if limit is not None else None)
+    return result, result.stdout.decode("utf-8", "replace")
+
+
+def check_unusable_tmp(script):
+    """A TMPDIR that is missing, or too full for the targets' files (the file size limit, and
+    where this test may mount one, a full tmpfs), stops the run before any target starts (none
+    is started in another folder), said so, with the harness's exit status."""
+    failures = 0
+    for name, mode in [("missing", "run"), ("missing", "corpus"), ("limited", "run"),
+                       ("limited", "corpus"), ("full", "run")]:
+        build = fake_build()
+        mounted = None
+        try:
+            tmp = os.path.join(build, "tmp")
+            limit = None
+            said = "fuzz: the harness's disk is full: TMPDIR %s cannot hold 1048576 bytes" % tmp
+            if name == "missing":
+                said = "fuzz: the harness cannot use TMPDIR %s (No such file or directory)" % tmp
+            elif name == "limited":
+                os.makedirs(tmp)
+                limit = 65536
+            else:
+                os.makedirs(tmp)
+                if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", tmp],
+                                  stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL).returncode != 0:
+                    print("skipped: a full TMPDIR on a tmpfs (this test cannot mount one)")
+                    continue
+                mounted = tmp
+                with open(os.path.join(tmp, "filler"), "wb") as f:
+                    try:
+                        f.write(bytes(1 << 20))
+                    except OSError:
+                        pass
+            result, out = run_script(script, mode, build, 0, dict(TMPDIR=tmp), limit)
+            started = os.path.exists(os.path.join(build, "fuzz", "started"))
+            if result.returncode != 74 or said not in out or started:
+                print("FAIL: a TMPDIR %s, %s: expected %r, exit status 74 (not %d), no target "
+                      "started (started: %s):\n%s" % (name, mode, said, result.returncode,
+                                                      started, out))
+                failures += 1
+        finally:
+            if mounted:
+                subprocess.run(["umount", mounted])
+            shutil.rmtree(build, ignore_errors=True)
+    return failures
+
+
 def main(argv):
     if os.path.basename(argv[0]) == "fuzz_fake":
         return fake_fuzzer(argv)
     script = argv[1]
     failures = 0
-    for name, seconds, mutated, status, pace, passes, texts in CASES:
+    for case in CASES:
+        name, seconds, mutated, status, pace, passes, texts = case[:7]
+        long_seeds = case[7] if len(case) > 7 else 0
         build = tempfile.mkdtemp(prefix="fuzz-run-test-")
         try:
             folder = os.path.join(build, "fuzz")
             os.makedirs(os.path.join(folder, "seeds", "fake"))
             for i in range(SEEDS):
                 with open(os.path.join(folder, "seeds", "fake", "seed%d" % i), "w") as f:
-                    f.write("seed %d" % i)
+                    f.write("seed %d" % i + ("x" * MAX_LEN if i < long_seeds else ""))
             program = os.path.join(folder, "fuzz_fake")
             shutil.copy(os.path.abspath(__file__), program)
             os.chmod(program, 0o755)
@@ -96,7 +195,7 @@ def main(argv):
             os.makedirs(tmp)
             env = dict(os.environ, FAKE_SEED_SECONDS=str(seconds), FAKE_MUTATED=str(mutated),
                        FAKE_STATUS=str(status), TMPDIR=tmp)
-            result = subprocess.run([sys.executable, script, "run", build, "3", "fake"], env=env,
+            result = subprocess.run([sys.executable, script, "run", build, RUN_SECONDS, "fake"], env=env,
                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
             out = result.stdout.decode("utf-8", "replace")
             missing = [t for t in texts if t not in out]
@@ -104,10 +203,13 @@ def main(argv):
             artifacts = os.path.join(folder, "artifacts", "fake")
             crashes = [n for n in os.listdir(artifacts)
                        if n.startswith("crash-") and status == 74]
-            wrong = ["a fault found"] if status == 74 and "FOUND A FAULT" in out else []
-            if (result.returncode == 0) != passes or missing or left or crashes or wrong:
+            wrong = ["a fault found"] if status in (72, 74) and "FOUND A FAULT" in out else []
+            right = (result.returncode == passes if type(passes) is int
+                     else (result.returncode == 0) == passes)
+            if not right or missing or left or crashes or wrong:
                 print("FAIL: %s: expected the run to %s (status %d)%s%s%s%s:\n%s" % (
-                    name, "pass" if passes else "fail", result.returncode,
+                    name, "end with status %d" % passes if type(passes) is int
+                    else "pass" if passes else "fail", result.returncode,
                     "".join("\n  missing: " + t for t in missing),
                     "".join("\n  left in TMPDIR: " + n for n in left),
                     "".join("\n  crash file left: " + n for n in crashes),
@@ -115,30 +217,27 @@ def main(argv):
                 failures += 1
         finally:
             shutil.rmtree(build, ignore_errors=True)
-    # Over its corpus too, a full disk is the harness's failure, not the corpus's.
-    build = tempfile.mkdtemp(prefix="fuzz-run-test-")
-    try:
-        folder = os.path.join(build, "fuzz")
-        os.makedirs(os.path.join(folder, "seeds", "fake"))
-        with open(os.path.join(folder, "seeds", "fake", "seed"), "w") as f:
-            f.write("seed")
-        shutil.copy(os.path.abspath(__file__), os.path.join(folder, "fuzz_fake"))
-        os.chmod(os.path.join(folder, "fuzz_fake"), 0o755)
-        tmp = os.path.join(build, "tmp")
-        os.makedirs(tmp)
-        env = dict(os.environ, FAKE_SEED_SECONDS="0", FAKE_MUTATED="0", FAKE_STATUS="74",
-                   TMPDIR=tmp)
-        result = subprocess.run([sys.executable, script, "corpus", build, "fake"], env=env,
-                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        out = result.stdout.decode("utf-8", "replace")
-        if (result.returncode == 0 or "fuzz: fake: THE HARNESS FAILED" not in out
-                or "FAILED on its corpus" in out or os.listdir(tmp)):
-            print("FAIL: a full disk over the corpus: expected the harness's failure (status "
-                  "%d), nothing left in TMPDIR (%s):\n%s" % (result.returncode,
-                                                            os.listdir(tmp), out))
-            failures += 1
-    finally:
-        shutil.rmtree(build, ignore_errors=True)
+    # Over its corpus too, a full disk is the harness's failure, not the corpus's, and a target
+    # stopped from outside was interrupted.
+    for status, expected, said, wrong in [
+            (74, 74, "fuzz: fake: THE HARNESS FAILED", "FAILED on its corpus"),
+            (72, 130, "fuzz: fake INTERRUPTED over its corpus (==1== libFuzzer: run "
+             "interrupted; exiting)", "FAILED on its corpus")]:
+        build = fake_build()
+        try:
+            tmp = os.path.join(build, "tmp")
+            os.makedirs(tmp)
+            result, out = run_script(script, "corpus", build, status, dict(TMPDIR=tmp))
+            if (result.returncode != expected or said not in out or wrong in out
+                    or os.listdir(tmp)):
+                print("FAIL: status %d over the corpus: expected %r, exit status %d (not %d), "
+                      "nothing left in TMPDIR (%s):\n%s" % (status, said, expected,
+                                                            result.returncode, os.listdir(tmp),
+                                                            out))
+                failures += 1
+        finally:
+            shutil.rmtree(build, ignore_errors=True)
+    failures += check_unusable_tmp(script)
     return 1 if failures else 0
 
 
