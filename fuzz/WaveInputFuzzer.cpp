@@ -54,9 +54,12 @@ void Check(bool holds, const char* what, const Testing::SInputEnd& end, const ch
 constexpr size_t kBound = 1 << 20; // a header's data chunk starts within this many bytes
 constexpr int kMostChannels = 64;  // plughost reads no more channels than these
 
-// The channels the library reads in the file at the path (0: it does not open it).
+// The channels the library reads in the file at the path (0: it does not open it, nor is it
+// handed a file whose list it would walk without end).
 int LibraryChannels(const std::string& path)
 {
+    if (Testing::LibraryLoopsOnList(path))
+        return 0;
     SF_INFO info = {};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (file == nullptr)
