@@ -517,7 +517,12 @@ int32_t CInput::Read(std::vector<std::vector<float>>& channels, int32_t n)
         // A read cut off by Interrupt says nothing of the input: it just ends here.
         if (ended && m_Interrupted.load())
             return 0;
-        if (m_Virtual.ended && m_Blocks)
+        // A stream's data of known length ends once its declared bytes came, wherever the
+        // library reads on: its walk of the header may take another data chunk, of a larger
+        // size, whose blocks it would decode from the bytes that did not come.
+        const bool dataEnded = m_Virtual.ended || (!m_Segmented && m_DeclaredBytes >= 0 &&
+                                                   m_Virtual.dataBytes >= m_DeclaredBytes);
+        if (dataEnded && m_Blocks)
         {
             if (m_StreamFrames < 0)
                 m_StreamFrames = StreamFrames(m_Virtual.dataBytes);
@@ -535,7 +540,9 @@ int32_t CInput::Read(std::vector<std::vector<float>>& channels, int32_t n)
                 m_Frames = m_Position + count;
                 m_LengthUnknown = false;
             }
-            else if (m_DeclaredBytes < 0 || m_Virtual.dataBytes < m_DeclaredBytes)
+            // The input ends before the length the library announced: it was cut short.
+            else if (m_DeclaredBytes < 0 || m_Virtual.dataBytes < m_DeclaredBytes ||
+                     m_Position + count < m_Frames)
                 SetCut(m_DeclaredBytes - m_Virtual.dataBytes, m_Position + count);
         }
         for (int32_t f = 0; f < count; ++f)

@@ -331,3 +331,77 @@ TEST(InputBoundTest, FilesHoldingLessThanDeclaredAreCut)
 }
 
 } // namespace
+
+namespace
+{
+
+// A stream of a codec's blocks gives no more frames than the library decodes from the bytes that
+// came, whatever length the library's own walk of its header announced: MS ADPCM whose header
+// the library walks otherwise than plughost (past a chunk of an unprintable id), onto a "data"
+// inside plughost's data chunk that declares 4 GiB; its decoder would go on with blocks of its
+// own for hours. It ends once the data plughost found came, cut short.
+TEST(InputBoundTest, StreamsGiveNoFramesPastTheBytesThatCame)
+{
+    Zephal::Testing::CTempFolder folder("plughost-input-stream-bytes");
+    ASSERT_TRUE(folder.IsValid());
+    // The 959 bytes the wave_input target found (its corpus holds them).
+    const std::string found =
+        FromHex("524946465203000057415645666d74203200000002000100401f000000100000000104002000f4"
+                "01070000010000000200ff00000000c0004000f0000000cc0135ff88011801999e927404000000"
+                "dc0500006461746100030000011064617461617461f70140ffffff8b00000000000000023e0000"
+                "001800666d742010000000010002dcececfddedffe0f0011122322524946460016000057415645"
+                "666d74200f0000001e0000005500010044ac0000803e0000010001000c00010002000000a20101"
+                "007105666163740400000044ac000064617461c1150000fffb90c4000000000000000000000000"
+                "0000ffffffffffffdadadadadadadadadadadadadadadadadadadadadadadadadadadadadadada"
+                "dadadadadadadadadadadadadadadadadadadadadadac7dadadadadadadadadadadadadadadada"
+                "dadadadadadadadadadadadadadadadadadadadadadadadadadadadadadadadadadadadadadada"
+                "dadadadadaffffffffffff00000058696e670000000f00000028000015c1001f1f26262b2b2b31"
+                "313636363b3b4025404045454a4a4a50505555555a5a5f5f5f64646a6a6a6f6f74747479797e7e"
+                "7e2323232323232323060606060606060606060606060606060606060606060606060606060606"
+                "060606060606060606060606060606060606060606060623232323232323232323232323232323"
+                "232323232323232323232323232323232323232323232323232323232323232383838989898e8e"
+                "93939398989d9d9da2a2a8a8a8adadb2b2b2b7b7bcbcbcc1c1c7c7c7ccccd1d1d1d6d6dbdbdbe0"
+                "e0fafafaffff00000000000043425225313424342410000000010002dcececfddedffe0f001112"
+                "23224342523434243400000000000000000000000000000000000000007fffffff000000000000"
+                "0000000000000000000000000000000000000000000000fffbb0c400000b10234355800029a695"
+                "abff3cd440000008bbf59684c37481043530dca33010d1f88c43f1ba7a7a7a7a7cc300000034d8"
+                "787bff00011ff1c3fffc01de67ff81bffe399fff9bfff623fff37fff8800e0001878787878002b"
+                "03c0300a040280c000000d1043fcc148114c49820068be30d15ce84280ecb26075501c5e95ec28"
+                "0c004c90a6554c414d45312e31303055000000494e465555555555555555555555555555555555"
+                "55555555550189bdf000000000062c1e4168711fb051130de04f63a323aa4c414d45332e313000"
+                "0000000024241402aaaaaaaafffb10c4ef01c3541b5bcde1e0605a836ab9b83c04aaaaaaaaaa22"
+                "33aaaaaaaaaaaaa8aaaaaa0159fef00000241400003077");
+    // Its shape: its header up to plughost's data chunk, whose bytes start with the library's
+    // "data" declaring the size given, then blocks of MS ADPCM (256 bytes, 500 frames each).
+    auto shaped = [&found](uint32_t declared, int blocks)
+    {
+        const std::string body = found.substr(0x5A, 2) + "data" + Word(declared) +
+                                 std::string(static_cast<size_t>(blocks) * 256, '\x11');
+        return found.substr(0, 0x52) + "data" + Word(static_cast<uint32_t>(body.size())) + body;
+    };
+    struct SCase
+    {
+        const char* name;
+        std::string bytes;
+        long long most; // the most frames its bytes hold
+    };
+    const SCase cases[] = {
+        {"the 959-byte MS ADPCM", found, 1500},
+        {"three blocks, 1 GiB declared", shaped(0x40000000u, 3), 1500},
+        {"eight blocks, 4 GiB declared", shaped(0xFFFFFFF0u, 8), 4000},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const SOutcome outcome = OpenGuarded(folder, c.bytes, true);
+        EXPECT_EQ("", outcome.failure);
+        if (!outcome.failure.empty())
+            continue;
+        ASSERT_TRUE(outcome.opened) << outcome.said;
+        EXPECT_GT(outcome.declared, 1000 * c.most);
+        EXPECT_LE(outcome.frames, c.most);
+        EXPECT_TRUE(outcome.cut);
+    }
+}
+
+} // namespace
