@@ -14,9 +14,9 @@
 // JUNK).
 // Whatever the bytes:
 // - plughost opens what the library opens, but for the refusals plughost.1 lists (a pipe that
-//   is not RIFF/WAVE or is MPEG Layer III in WAV, a WAV header cut before its data, without a
-//   usable fmt chunk before it, or whose data does not start within 1 MiB, more than 64
-//   channels);
+//   is not RIFF/WAVE or is MPEG Layer III in WAV, a WAV header (RIFF, RF64 or RIFX) cut before its
+//   data, without a usable fmt chunk before it, or whose data does not start within 1 MiB, more
+//   than 64 channels);
 // - where both open it, they read the same channels and frames, sample for sample (bit for
 //   bit), GSM 6.10's partial block aside (no audio to plughost: see WaveReading.h), and once
 //   read the input's length is known;
@@ -154,6 +154,48 @@ std::string AsRiff(const std::string& bytes)
     return bytes;
 }
 
+// Whether plughost refuses an RF64 or RIFX header (one the library reads from a file) by
+// walking its chunks under the rules of a RIFF one: a header cut before its data, no usable fmt
+// chunk before it, or no data within the bound.
+bool WalkRefuses(const std::string& bytes)
+{
+    const bool big = bytes.compare(0, 4, "RIFX") == 0;
+    auto word = [&bytes, big](size_t at, int count)
+    {
+        uint32_t value = 0;
+        for (int i = 0; i < count; ++i)
+            value = big ? value << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)])
+                        : value | static_cast<uint32_t>(
+                                      static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]))
+                                      << (8 * i);
+        return value;
+    };
+    size_t format = 0;
+    for (size_t at = 12;;)
+    {
+        if (at + 8 > kBound)
+            return true;
+        if (at + 8 > bytes.size())
+            return true;
+        const uint32_t size = word(at + 4, 4);
+        // A ds64 chunk too short for its sizes makes no RF64 header plughost reads.
+        if (!big && at == 12 && bytes.compare(at, 4, "ds64") == 0 &&
+            (size < 28 || at + 8 + 16 > bytes.size()))
+            return false;
+        if (bytes.compare(at, 4, "data") == 0)
+            return format == 0 || word(format + 2, 2) == 0;
+        if (bytes.compare(at, 4, "fmt ") == 0 && format == 0)
+        {
+            if (size < 16)
+                return true;
+            if (at + 8 + 16 > kBound || at + 8 + 16 > bytes.size())
+                return true;
+            format = at + 8;
+        }
+        at += 8 + static_cast<size_t>(size) + (size & 1);
+    }
+}
+
 SWave ReadWave(const std::string& input, bool pipe)
 {
     SWave wave;
@@ -162,6 +204,9 @@ SWave ReadWave(const std::string& input, bool pipe)
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
     {
         wave.reference = input;
+        wave.refused = bytes.size() >= 12 && bytes.compare(8, 4, "WAVE") == 0 &&
+                       (bytes.compare(0, 4, "RF64") == 0 || bytes.compare(0, 4, "RIFX") == 0) &&
+                       WalkRefuses(bytes);
         return wave;
     }
     wave.riff = true;
