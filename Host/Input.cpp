@@ -128,98 +128,6 @@ long long LibraryBlockBytes(const std::string& header, size_t sizeAt)
     return FramesOfBlocks(header, sizeAt, low) > 0 ? low : 0;
 }
 
-// Where a Wave64 file's data starts (-1: no data chunk found within the bound a header is read
-// in); size tells its bytes, as its header declares them.
-long long Wave64Data(int fd, long long bytes, long long* size)
-{
-    static const unsigned char kData[16] = {0x64, 0x61, 0x74, 0x61, 0xF3, 0xAC, 0xD3, 0x11,
-                                            0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A};
-    for (long long at = 40; at + 24 <= bytes && at < static_cast<long long>(kWaveHeaderBound);)
-    {
-        unsigned char chunk[24];
-        if (pread(fd, chunk, sizeof(chunk), static_cast<off_t>(at)) != sizeof(chunk))
-            return -1;
-        unsigned long long chunkSize = 0;
-        for (int i = 7; i >= 0; --i)
-            chunkSize = chunkSize << 8 | chunk[16 + i];
-        if (chunkSize < 24 || chunkSize > (1ull << 62))
-            return -1;
-        if (std::memcmp(chunk, kData, sizeof(kData)) == 0)
-        {
-            *size = static_cast<long long>(chunkSize) - 24;
-            return at + 24;
-        }
-        at += static_cast<long long>((chunkSize + 7) & ~7ull);
-    }
-    return -1;
-}
-
-// A big-endian number of the bytes given (at most 8) at the offset of the file; -1 where the
-// file does not hold them.
-long long BigEndianAt(int fd, long long at, int count)
-{
-    unsigned char bytes[8];
-    if (pread(fd, bytes, static_cast<size_t>(count), static_cast<off_t>(at)) != count)
-        return -1;
-    unsigned long long value = 0;
-    for (int i = 0; i < count; ++i)
-        value = value << 8 | bytes[i];
-    return static_cast<long long>(value & 0x7FFFFFFFFFFFFFFFull);
-}
-
-// Where the data of an AIFF (or AIFC) file starts (-1: no SSND chunk found within the bound a
-// header is read in); size tells its bytes, as its header declares them.
-long long AiffData(int fd, long long bytes, long long* size)
-{
-    for (long long at = 12; at + 16 <= bytes && at < static_cast<long long>(kWaveHeaderBound);)
-    {
-        char id[4];
-        const long long chunkSize = BigEndianAt(fd, at + 4, 4);
-        if (chunkSize < 0 || pread(fd, id, 4, static_cast<off_t>(at)) != 4)
-            return -1;
-        if (std::memcmp(id, "SSND", 4) == 0)
-        {
-            const long long offset = BigEndianAt(fd, at + 8, 4);
-            if (offset < 0 || chunkSize < 8 + offset)
-                return -1;
-            *size = chunkSize - 8 - offset;
-            return at + 16 + offset;
-        }
-        at += 8 + chunkSize + (chunkSize & 1);
-    }
-    return -1;
-}
-
-// Where the data of a CAF file starts (-1: no data chunk of known size found within the bound a
-// header is read in); size tells its bytes, as its header declares them.
-long long CafData(int fd, long long bytes, long long* size)
-{
-    for (long long at = 8; at + 16 <= bytes && at < static_cast<long long>(kWaveHeaderBound);)
-    {
-        char id[4];
-        unsigned char sizeBytes[8];
-        if (pread(fd, id, 4, static_cast<off_t>(at)) != 4 ||
-            pread(fd, sizeBytes, 8, static_cast<off_t>(at + 4)) != 8)
-            return -1;
-        unsigned long long chunkSize = 0;
-        for (unsigned char byte : sizeBytes)
-            chunkSize = chunkSize << 8 | byte;
-        // A size past 2^62 (-1 among them: a length not known) says nothing here.
-        if (chunkSize > (1ull << 62))
-            return -1;
-        // The data starts with the count of its edits.
-        if (std::memcmp(id, "data", 4) == 0)
-        {
-            if (chunkSize < 4)
-                return -1;
-            *size = static_cast<long long>(chunkSize) - 4;
-            return at + 12 + 4;
-        }
-        at += 12 + static_cast<long long>(chunkSize);
-    }
-    return -1;
-}
-
 // The bytes of a frame of the library's format given (0: a codec's, whose frames are not
 // counted from its bytes here).
 long long LibraryFrameBytes(const SF_INFO& info)
@@ -651,7 +559,7 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     {
         if (seekable)
         {
-            m_File = OpenSource(info);
+            OpenContainer(info, refused, static_cast<long long>(status.st_size));
             return false;
         }
         // Another format would be handed to every decoder the library has, on a stream
@@ -985,27 +893,17 @@ long long CInput::DeclaredFrames(const SF_INFO& info, long long fileBytes, const
         }
         break;
     case SF_FORMAT_W64:
-        start = Wave64Data(m_Source, fileBytes, &size);
-        break;
     case SF_FORMAT_AIFF:
-        start = AiffData(m_Source, fileBytes, &size);
-        break;
     case SF_FORMAT_CAF:
-        start = CafData(m_Source, fileBytes, &size);
-        break;
     case SF_FORMAT_AU:
-    {
-        // ".snd", where its data starts, its bytes (0xFFFFFFFF: not known).
-        char magic[4];
-        if (pread(m_Source, magic, 4, 0) == 4 && std::memcmp(magic, ".snd", 4) == 0)
+        // Where the container's walk found its audio, and the bytes its header declares (-1: a
+        // length not known, read to the end).
+        if (m_Container.walk == EContainerWalk::kFound)
         {
-            start = BigEndianAt(m_Source, 4, 4);
-            size = BigEndianAt(m_Source, 8, 4);
-            if (size == 0xFFFFFFFFll)
-                size = -1;
+            start = m_Container.start;
+            size = m_Container.size;
         }
         break;
-    }
     default:
         break;
     }
@@ -1016,17 +914,63 @@ long long CInput::DeclaredFrames(const SF_INFO& info, long long fileBytes, const
     const long long frameBytes = LibraryFrameBytes(info);
     if (frameBytes > 0)
         return size / frameBytes;
-    // A codec's, in AIFF, AU and Wave64 (whose chunk walks end at their data): as the library
-    // counts them in a file of the header's bytes and silence for the data it declares, as long
-    // as the header says and no longer. RF64 and RIFX hold frames of samples.
-    const int type = info.format & SF_FORMAT_TYPEMASK;
-    if ((type != SF_FORMAT_AIFF && type != SF_FORMAT_AU && type != SF_FORMAT_W64) ||
-        start > static_cast<long long>(kWaveHeaderBound))
+    // A codec's, in another container than WAV: as the library counts them in a file of the
+    // walk's header and silence for the data it declares, as long as the header says and no
+    // longer. RF64 and RIFX hold frames of samples.
+    if (m_Container.walk != EContainerWalk::kFound)
         return -1;
-    std::string header(static_cast<size_t>(start), '\0');
-    if (pread(m_Source, &header[0], header.size(), 0) != static_cast<ssize_t>(header.size()))
-        return -1;
-    return CountedFrames(header, size);
+    return CountedFrames(SizedContainerHeader(m_Container, size), size);
+}
+
+void CInput::OpenContainer(SF_INFO* info, const char** refused, long long fileBytes)
+{
+    const int source = m_Source;
+    auto readAt = [source](long long at, size_t count, char* to)
+    { return pread(source, to, count, static_cast<off_t>(at)) == static_cast<ssize_t>(count); };
+    m_Container = WalkContainer(readAt, fileBytes);
+    const std::string name = m_Container.Name();
+    switch (m_Container.walk)
+    {
+    case EContainerWalk::kCut:
+        m_Refusal = "its " + name + " header ends before its audio data";
+        break;
+    case EContainerWalk::kPastBound:
+        m_Refusal = "its " + name + " header has no audio data within its first " +
+                    std::to_string(kMostContainerChunks) +
+                    " chunks, as far as plughost looks for it";
+        break;
+    case EContainerWalk::kNoFormat:
+        m_Refusal = "its " + name + " header has no usable format chunk before its audio data";
+        break;
+    case EContainerWalk::kLibrary:
+        m_File = OpenSource(info);
+        return;
+    case EContainerWalk::kFound:
+    {
+        // The library is shown the walk's header, the audio right after it: wherever the audio
+        // lies in the file, and whatever chunks come before it, it reads it from there. It is
+        // given the audio the file holds, as far as its header declares it (a length not known:
+        // to where the audio ends); what follows is no audio.
+        const long long end = m_Container.size >= 0
+                                  ? std::min(fileBytes, m_Container.start + m_Container.size)
+                                  : m_Container.end;
+        const long long held = std::max(0ll, end - m_Container.start);
+        m_Virtual.fd = m_Source;
+        m_Virtual.header = SizedContainerHeader(m_Container, held);
+        m_Virtual.dataStart = static_cast<sf_count_t>(m_Virtual.header.size());
+        m_Virtual.sourceAt = static_cast<off_t>(m_Container.start);
+        m_Virtual.length = m_Virtual.dataStart + held;
+        m_Virtual.dataEnd = m_Virtual.length;
+        m_Virtual.interrupted = &m_Interrupted;
+        m_Virtual.wake = m_Wake[0];
+        m_File = OpenVirtual(info);
+        return;
+    }
+    }
+    if (!m_Refusal.empty())
+        *refused = m_Refusal.c_str();
+    else
+        m_File = OpenSource(info);
 }
 
 bool CInput::TakeOver(SNDFILE* file, const SF_INFO& info)

@@ -2,6 +2,7 @@
 // a time.
 #pragma once
 
+#include "Host/ContainerHeader.h"
 #include "Host/Options.h"
 #include "Host/WaveHeader.h"
 
@@ -133,6 +134,12 @@ private:
     // library as JUNK.
     bool OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, const char** refused);
 
+    // Opens a file of another container than WAV (of the bytes given): where its walk found its
+    // audio, the library reads the walk's header and the audio from there, through the virtual
+    // file; a header cut before its audio, or with no usable format, is refused (refused says
+    // why); a shape the walk leaves to the library is opened by the library as it is.
+    void OpenContainer(SF_INFO* info, const char** refused, long long fileBytes);
+
     // Goes on to the next segment of a stream of blocks without opening the library again
     // where it can seek (a decoder opened again would lose what it keeps from block to block):
     // the library goes back to its second block, and the virtual file brings the stream's
@@ -246,6 +253,8 @@ private:
     long long m_HeaderFrames = -1;
     bool m_StreamChecked = false; // a stream's declared bytes past the library's frames were read
     std::string m_CutReason;
+    SContainerData m_Container;  // a file of another container than WAV: its walk
+    std::string m_Refusal;       // why the input was refused, where the reason is made
     SVirtualFile m_VirtualStart; // a file read in segments, as it starts (to loop it)
     // The header a stream's frames are counted with: as it came, with an unknown length said
     // as the largest size.

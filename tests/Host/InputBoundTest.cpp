@@ -318,8 +318,14 @@ TEST(InputBoundTest, FilesHoldingLessThanDeclaredAreCut)
         EXPECT_EQ("", outcome.failure);
         if (library == nullptr)
         {
-            // The library refuses it: so does plughost.
-            EXPECT_FALSE(outcome.opened) << outcome.said;
+            // The library refuses it (a CAF whose data runs past the file's end): plughost reads
+            // what it holds through its own header, said cut, or refuses it too.
+            if (outcome.opened)
+            {
+                EXPECT_EQ(static_cast<long long>(whole.frames), outcome.declared);
+                EXPECT_LT(outcome.frames, outcome.declared);
+                EXPECT_TRUE(outcome.cut);
+            }
             continue;
         }
         sf_close(library);
