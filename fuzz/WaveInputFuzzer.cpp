@@ -14,15 +14,22 @@
 // JUNK).
 // Whatever the bytes:
 // - plughost opens what the library opens, but for the refusals plughost.1 lists (a pipe that
-//   is not RIFF/WAVE or is MPEG Layer III in WAV, a WAV header (RIFF, RF64 or RIFX) cut before its
-//   data, without a usable fmt chunk before it, or whose data does not start within 1 MiB, more
-//   than 64 channels);
+//   is not RIFF/WAVE or is MPEG Layer III in WAV, a header cut before its audio or without a
+//   usable format chunk before it, more than 64 channels); its audio is found wherever it
+//   starts;
+// - a header cut before its audio (RIFF, RF64, RIFX, Wave64, AIFF, AIFC, AU, CAF) is refused or
+//   said cut, never read as whole;
 // - where both open it, they read the same channels and frames, sample for sample (bit for
 //   bit), GSM 6.10's partial block aside (no audio to plughost: see WaveReading.h), and once
 //   read the input's length is known;
-// - a WAV input is cut exactly where its data holds less than its header declares (a length
-//   not known is never cut), wherever the library read it without a decoding error (but MPEG,
-//   whose frames its own header counts).
+// - an input of any of those containers is cut exactly where its data holds less than its
+//   header declares (a length not known, as writers that cannot go back mark it, is never cut),
+//   wherever the library read it without a decoding error (but MPEG, whose frames its own header
+//   counts); an input of samples cut so declares its header's frames, one read whole the frames
+//   read. The other containers are read here by their own header readers (below), and handed
+//   to the library as they are, but a CAF data chunk that runs past the file's end or whose size
+//   is not known, which it reads from the wrong place or refuses: it is shown the chunk the file
+//   holds.
 
 #include "FuzzSupport.h"
 
