@@ -124,11 +124,14 @@ bool IdAt(const std::string& bytes, size_t at, const char* id, size_t length = 4
 }
 
 // The bytes of a frame of a WAV format (tag, channels, bits per sample): a sample of each
-// channel as wide as its bits (PCM, float, A-law, mu-law); 0 for a codec's blocks.
-long long WaveFrameBytes(uint64_t tag, uint64_t channels, uint64_t bits)
+// channel as wide as its bits (PCM, float, A-law, mu-law); 0 for a codec's blocks. A header the
+// library reads (align: its block align) is judged only where its block align says the same:
+// which of the two the library counts frames in is left open.
+long long WaveFrameBytes(uint64_t tag, uint64_t channels, uint64_t bits, uint64_t align = 0)
 {
     const bool samples = tag == 1 || tag == 3 || tag == 6 || tag == 7;
-    return samples && bits > 0 ? static_cast<long long>(channels * ((bits + 7) / 8)) : 0;
+    const uint64_t frame = samples && bits > 0 ? channels * ((bits + 7) / 8) : 0;
+    return align == 0 || frame == align ? static_cast<long long>(frame) : 0;
 }
 
 // An RF64 or RIFX input, as the library reads it from a file: its audio where its chunks lead,
@@ -162,9 +165,9 @@ void ReadWaveFamily(const std::string& bytes, SWave& wave)
             if (format == 0)
                 return;
             wave.dataAt = at + 8;
-            wave.frameBytes =
-                WaveFrameBytes(Number(bytes, format, 2, big), Number(bytes, format + 2, 2, big),
-                               Number(bytes, format + 14, 2, big));
+            wave.frameBytes = WaveFrameBytes(
+                Number(bytes, format, 2, big), Number(bytes, format + 2, 2, big),
+                Number(bytes, format + 14, 2, big), Number(bytes, format + 12, 2, big));
             if (big)
             {
                 wave.unknown = size == 0xFFFFFFFFu;
@@ -309,10 +312,15 @@ void ReadCaf(const std::string& bytes, SWave& wave)
                 wave.headerCut = true;
                 return;
             }
+            // Frames of samples: a packet of one frame, as many bytes as a sample of each
+            // channel as wide as its bits (where the two disagree, left unjudged).
             const std::string kind = bytes.substr(at + 20, 4);
             const uint64_t packet = Number(bytes, at + 28, 4, true);
-            if ((kind == "lpcm" || kind == "ulaw" || kind == "alaw") &&
-                Number(bytes, at + 32, 4, true) == 1)
+            const uint64_t channels = Number(bytes, at + 36, 4, true);
+            const uint64_t width = kind == "lpcm" ? (Number(bytes, at + 40, 4, true) + 7) / 8
+                                   : kind == "ulaw" || kind == "alaw" ? 1
+                                                                      : 0;
+            if (width > 0 && Number(bytes, at + 32, 4, true) == 1 && channels * width == packet)
                 wave.frameBytes = static_cast<long long>(packet);
             described = true;
         }
@@ -382,9 +390,9 @@ void ReadWave64(const std::string& bytes, SWave& wave)
             if (format == 0)
                 return;
             wave.dataAt = at + 24;
-            wave.frameBytes =
-                WaveFrameBytes(Number(bytes, format, 2, false), Number(bytes, format + 2, 2, false),
-                               Number(bytes, format + 14, 2, false));
+            wave.frameBytes = WaveFrameBytes(
+                Number(bytes, format, 2, false), Number(bytes, format + 2, 2, false),
+                Number(bytes, format + 14, 2, false), Number(bytes, format + 12, 2, false));
             wave.size = static_cast<long long>(size) - 24;
             wave.judged = size >= 24 && size < (1ull << 62);
             return;
