@@ -339,8 +339,11 @@ void ReadCaf(const std::string& bytes, SWave& wave)
             wave.judged = wave.unknown || (size >= 4 && size < (1ll << 62));
             // The library reads a CAF data chunk that runs past the file's end (or of a size
             // not known) from the wrong place, or not at all: it is shown the chunk the file
-            // holds, whose samples are the source's.
+            // holds, whose samples are the source's. plughost may refuse such a chunk (but one
+            // of a size not known, which it reads to the end) rather than show the library a
+            // header of its own; what it reads of it must be the source's, said cut.
             const uint64_t holds = bytes.size() - wave.dataAt + 4;
+            wave.refused = !wave.unknown && static_cast<uint64_t>(size) > holds;
             for (int i = 0; (wave.unknown || static_cast<uint64_t>(size) > holds) && i < 8; ++i)
                 wave.reference[at + 4 + static_cast<size_t>(i)] =
                     static_cast<char>(holds >> (8 * (7 - i)) & 0xFF);
