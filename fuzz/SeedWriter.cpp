@@ -2,8 +2,9 @@
 // per target under the folder given as the only argument: the stereo plug-in's state chunk data
 // (default and changed), XML data objects in their three layouts holding every kind of value,
 // global settings, a factory preset bank of saved instance states, stored math functions,
-// formula and path texts, skins, and skins with a script for the skin script target. Run at build
-// time, so the seeds always follow the current formats.
+// formula and path texts, skins, and skins with a script for the skin script target, and plughost's
+// input in every container it reads. Run at build time, so the seeds always follow the current
+// formats.
 
 #include "FuzzSupport.h"
 
@@ -22,6 +23,8 @@
 
 #include "PluginCoreTestSupport.h" // the tests' configuration and host parameters
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -1045,6 +1048,246 @@ void WriteTexts()
     for (const char* text : texts)
         Write("paths_text", "text" + std::to_string(index++), text);
 }
+
+// Seeds of plughost's input in every container it reads: a few frames of 16-bit stereo (the
+// AIFC mu-law one a byte a sample), whole and cut inside its audio, behind a chunk of each size
+// of the placement table (none, 30 kB, 60 kB, 600 kB and 2 MiB, past any window a reader may
+// keep), the header forms of AIFC and AU, the marks writers that cannot go back leave for a
+// length not known, and headers cut inside their fields before the audio.
+class CContainerSeed
+{
+public:
+    static constexpr int kChannels = 2;
+    static constexpr int kFrames = 48;
+
+    // Appends count bytes of the value, big- or little-endian.
+    static void Put(std::string& to, uint64_t value, int count, bool big)
+    {
+        for (int i = 0; i < count; ++i)
+            to += static_cast<char>(value >> (8 * (big ? count - 1 - i : i)) & 0xFF);
+    }
+    // The frames: a sine in each channel, 16-bit samples (or mu-law bytes).
+    static std::string Audio(bool big, bool mulaw = false)
+    {
+        std::string audio;
+        for (int f = 0; f < kFrames; ++f)
+            for (int c = 0; c < kChannels; ++c)
+            {
+                const int sample = static_cast<int>(12000 * std::sin(0.2 * (c + 1) * f));
+                if (mulaw)
+                    audio += static_cast<char>(0x80 ^ (f * 5 + c * 3));
+                else
+                    Put(audio, static_cast<uint16_t>(sample), 2, big);
+            }
+        return audio;
+    }
+    // A WAV format chunk's body: 16-bit PCM.
+    static std::string Format(bool big)
+    {
+        std::string body;
+        Put(body, 1, 2, big);
+        Put(body, kChannels, 2, big);
+        Put(body, 44100, 4, big);
+        Put(body, 44100 * kChannels * 2, 4, big);
+        Put(body, kChannels * 2, 2, big);
+        Put(body, 16, 2, big);
+        return body;
+    }
+    static std::string Chunk(const char* id, const std::string& body, bool big)
+    {
+        std::string chunk(id, 4);
+        Put(chunk, body.size(), 4, big);
+        chunk += body;
+        if (body.size() % 2 != 0)
+            chunk += '\0';
+        return chunk;
+    }
+    // RIFF, RF64 or RIFX: fmt, a JUNK chunk of filler bytes, data.
+    static std::string Wave(const char* id, size_t filler)
+    {
+        const bool big = std::strcmp(id, "RIFX") == 0;
+        const bool rf64 = std::strcmp(id, "RF64") == 0;
+        const std::string audio = Audio(big);
+        std::string chunks;
+        if (rf64)
+        {
+            std::string ds64;
+            Put(ds64, 0, 8, false); // the RIFF size, set below
+            Put(ds64, audio.size(), 8, false);
+            Put(ds64, kFrames, 8, false);
+            Put(ds64, 0, 4, false);
+            chunks += Chunk("ds64", ds64, false);
+        }
+        chunks += Chunk("fmt ", Format(big), big);
+        if (filler > 0)
+            chunks += Chunk("JUNK", std::string(filler, '\0'), big);
+        chunks += "data";
+        Put(chunks, rf64 ? 0xFFFFFFFFu : audio.size(), 4, big);
+        chunks += audio;
+        std::string file(id, 4);
+        Put(file, rf64 ? 0xFFFFFFFFu : 4 + chunks.size(), 4, big);
+        file += "WAVE" + chunks;
+        if (rf64)
+            for (int i = 0; i < 8; ++i)
+                file[20 + static_cast<size_t>(i)] =
+                    static_cast<char>((file.size() - 8) >> (8 * i) & 0xFF);
+        return file;
+    }
+    // Wave64: chunks named by GUIDs, sizes of 64 bits that count the chunk's own header.
+    static std::string Guid(const char* letters)
+    {
+        static const char kRiffTail[] = "\x2E\x91\xCF\x11\xA5\xD6\x28\xDB\x04\xC1\x00\x00";
+        static const char kTail[] = "\xF3\xAC\xD3\x11\x8C\xD1\x00\xC0\x4F\x8E\xDB\x8A";
+        return std::string(letters, 4) +
+               std::string(std::strcmp(letters, "riff") == 0 ? kRiffTail : kTail, 12);
+    }
+    static std::string Chunk64(const char* letters, const std::string& body, uint64_t size = 0)
+    {
+        std::string chunk = Guid(letters);
+        Put(chunk, size != 0 ? size : 24 + body.size(), 8, false);
+        chunk += body;
+        chunk.append((8 - chunk.size() % 8) % 8, '\0');
+        return chunk;
+    }
+    static std::string Wave64(size_t filler, uint64_t dataSize = 0)
+    {
+        std::string chunks = Chunk64("fmt ", Format(false));
+        if (filler > 0)
+            chunks += Chunk64("junk", std::string(filler, '\0'));
+        chunks += Chunk64("data", Audio(false), dataSize);
+        std::string file = Guid("riff");
+        Put(file, 40 + chunks.size(), 8, false);
+        return file + Guid("wave") + chunks;
+    }
+    // AIFF or AIFC (PCM, or mu-law): COMM, a filler chunk, SSND. frames and ssnd, where given,
+    // are the sizes the header says.
+    static std::string Aiff(bool aifc, size_t filler, bool mulaw = false, long long frames = -1,
+                            long long ssnd = -1, uint32_t form = 0)
+    {
+        const std::string audio = Audio(true, mulaw);
+        std::string comm;
+        Put(comm, kChannels, 2, true);
+        Put(comm, frames >= 0 ? static_cast<uint64_t>(frames) : kFrames, 4, true);
+        Put(comm, 16, 2, true);
+        comm += std::string("\x40\x0E\xAC\x44\0\0\0\0\0\0", 10); // 44100 as an 80-bit float
+        if (aifc)
+            comm += std::string(mulaw ? "ulaw" : "NONE") + std::string(2, '\0');
+        std::string chunks;
+        if (aifc)
+            chunks += Chunk("FVER", std::string("\xA2\x80\x51\x40", 4), true);
+        chunks += Chunk("COMM", comm, true);
+        if (filler > 0)
+            chunks += Chunk("FLLR", std::string(filler, '\0'), true);
+        chunks += "SSND";
+        Put(chunks, ssnd >= 0 ? static_cast<uint64_t>(ssnd) : 8 + audio.size(), 4, true);
+        Put(chunks, 0, 8, true); // the offset and block size
+        chunks += audio;
+        std::string file = "FORM";
+        Put(file, form != 0 ? form : 4 + chunks.size(), 4, true);
+        return file + (aifc ? "AIFC" : "AIFF") + chunks;
+    }
+    // AU, ".snd" (big-endian) or "dns." (little-endian), an annotation of filler bytes.
+    static std::string Au(bool big, size_t filler, uint32_t size = 0)
+    {
+        const std::string audio = Audio(big);
+        std::string file = big ? ".snd" : "dns.";
+        Put(file, 24 + filler, 4, big);
+        Put(file, size != 0 ? size : audio.size(), 4, big);
+        Put(file, 3, 4, big); // 16-bit PCM
+        Put(file, 44100, 4, big);
+        Put(file, kChannels, 4, big);
+        return file + std::string(filler, '\0') + audio;
+    }
+    // CAF: desc, a free chunk of filler bytes, data (its edit count first).
+    static std::string Caf(size_t filler, bool unknown = false)
+    {
+        const std::string audio = Audio(true);
+        std::string desc;
+        Put(desc, 0x40E5888000000000ull, 8, true); // 44100 as a 64-bit float
+        desc += "lpcm";
+        Put(desc, 0, 4, true); // big-endian integers
+        Put(desc, kChannels * 2, 4, true);
+        Put(desc, 1, 4, true);
+        Put(desc, kChannels, 4, true);
+        Put(desc, 16, 4, true);
+        std::string file("caff\0\x01\0\0", 8);
+        file += "desc";
+        Put(file, desc.size(), 8, true);
+        file += desc;
+        if (filler > 0)
+        {
+            file += "free";
+            Put(file, filler, 8, true);
+            file += std::string(filler, '\0');
+        }
+        file += "data";
+        Put(file, unknown ? ~uint64_t(0) : 4 + audio.size(), 8, true);
+        Put(file, 0, 4, true);
+        return file + audio;
+    }
+};
+
+void WriteWaveInputs()
+{
+    using S = CContainerSeed;
+    // The audio ends this many bytes short of its declared end: a cut inside the frames.
+    const size_t kCut = S::kFrames / 2 * S::kChannels * 2 + 1;
+    const struct
+    {
+        const char* name;
+        size_t filler;
+    } kPlaces[] = {
+        {"none", 0}, {"30-kb", 30000}, {"60-kb", 60000}, {"600-kb", 600000}, {"2-mib", 2 << 20}};
+    for (const auto& place : kPlaces)
+    {
+        const std::string files[][2] = {
+            {"wav", S::Wave("RIFF", place.filler)},  {"rf64", S::Wave("RF64", place.filler)},
+            {"rifx", S::Wave("RIFX", place.filler)}, {"wave64", S::Wave64(place.filler)},
+            {"aiff", S::Aiff(false, place.filler)},  {"aifc", S::Aiff(true, place.filler)},
+            {"caf", S::Caf(place.filler)},
+        };
+        for (const auto& file : files)
+        {
+            const std::string name = file[0] + "-chunk-" + place.name + "-before-the-audio";
+            Write("wave_input", name, file[1]);
+            Write("wave_input", name + "-cut", file[1].substr(0, file[1].size() - kCut));
+        }
+    }
+    // The header forms beside the table's.
+    Write("wave_input", "aifc-mulaw", S::Aiff(true, 0, true));
+    Write("wave_input", "aifc-mulaw-cut",
+          S::Aiff(true, 0, true).substr(0, S::Aiff(true, 0, true).size() - 7));
+    Write("wave_input", "au-snd", S::Au(true, 0));
+    Write("wave_input", "au-snd-annotated-cut",
+          S::Au(true, 40).substr(0, S::Au(true, 40).size() - kCut));
+    Write("wave_input", "au-dns", S::Au(false, 0));
+    Write("wave_input", "au-dns-cut", S::Au(false, 0).substr(0, S::Au(false, 0).size() - kCut));
+    // Marks of a length not known, as writers that cannot go back leave them: sox's AIFF (the
+    // frames of 0x7F000000 bytes), zeros in AIFF, AU's and CAF's own, RF64 from a pipe.
+    const long long soxFrames = 0x7F000000 / (S::kChannels * 2);
+    Write("wave_input", "aiff-sox-pipe-mark-length-unknown",
+          S::Aiff(false, 0, false, soxFrames, 8 + soxFrames * S::kChannels * 2, 0x7F000050));
+    Write("wave_input", "aiff-zero-sizes-length-unknown", S::Aiff(false, 0, false, 0, 0, 0));
+    Write("wave_input", "au-size-unknown", S::Au(true, 0, 0xFFFFFFFFu));
+    Write("wave_input", "caf-data-size-unknown", S::Caf(0, true));
+    // Headers cut inside their fields, before the audio.
+    const struct
+    {
+        const char* name;
+        std::string file;
+        size_t at;
+    } kCutHeaders[] = {
+        {"aiff-cut-inside-comm", S::Aiff(false, 0), 12 + 8 + 9},
+        {"aifc-cut-inside-the-ssnd-offset", S::Aiff(true, 0), 12 + 12 + 8 + 24 + 8 + 2},
+        {"au-cut-inside-its-header", S::Au(true, 0), 17},
+        {"caf-cut-inside-desc", S::Caf(0), 8 + 12 + 20},
+        {"wave64-cut-inside-fmt", S::Wave64(0), 40 + 24 + 10},
+        {"rifx-cut-inside-fmt", S::Wave("RIFX", 0), 12 + 8 + 6},
+        {"wav-cut-inside-the-filler", S::Wave("RIFF", 30000), 12 + 24 + 8 + 1000},
+    };
+    for (const auto& header : kCutHeaders)
+        Write("wave_input", header.name, header.file.substr(0, header.at));
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -1063,5 +1306,6 @@ int main(int argc, char** argv)
     WriteTexts();
     WriteSkins();
     WritePresetFiles();
+    WriteWaveInputs();
     return 0;
 }

@@ -14,15 +14,22 @@
 // JUNK).
 // Whatever the bytes:
 // - plughost opens what the library opens, but for the refusals plughost.1 lists (a pipe that
-//   is not RIFF/WAVE or is MPEG Layer III in WAV, a WAV header (RIFF, RF64 or RIFX) cut before its
-//   data, without a usable fmt chunk before it, or whose data does not start within 1 MiB, more
-//   than 64 channels);
+//   is not RIFF/WAVE or is MPEG Layer III in WAV, a header cut before its audio or without a
+//   usable format chunk before it, more than 64 channels); its audio is found wherever it
+//   starts;
+// - a header cut before its audio (RIFF, RF64, RIFX, Wave64, AIFF, AIFC, AU, CAF) is refused or
+//   said cut, never read as whole;
 // - where both open it, they read the same channels and frames, sample for sample (bit for
 //   bit), GSM 6.10's partial block aside (no audio to plughost: see WaveReading.h), and once
 //   read the input's length is known;
-// - a WAV input is cut exactly where its data holds less than its header declares (a length
-//   not known is never cut), wherever the library read it without a decoding error (but MPEG,
-//   whose frames its own header counts).
+// - an input of any of those containers is cut exactly where its data holds less than its
+//   header declares (a length not known, as writers that cannot go back mark it, is never cut),
+//   wherever the library read it without a decoding error (but MPEG, whose frames its own header
+//   counts); an input of samples cut so declares its header's frames, one read whole the frames
+//   read. The other containers are read here by their own header readers (below), and handed
+//   to the library as they are, but a CAF data chunk that runs past the file's end or whose size
+//   is not known, which it reads from the wrong place or refuses: it is shown the chunk the file
+//   holds.
 
 #include "FuzzSupport.h"
 
@@ -51,8 +58,10 @@ void Check(bool holds, const char* what, const Testing::SInputEnd& end, const ch
     std::abort();
 }
 
-constexpr size_t kBound = 1 << 20; // a header's data chunk starts within this many bytes
-constexpr int kMostChannels = 64;  // plughost reads no more channels than these
+// Through a pipe, a chunk that follows a data size of 0 makes it an empty data chunk only where it
+// comes whole within this many bytes.
+constexpr size_t kBound = 1 << 20;
+constexpr int kMostChannels = 64; // plughost reads no more channels than these
 
 // The channels the library reads in the file at the path (0: it does not open it, nor is it
 // handed a file whose list it would walk without end).
@@ -76,18 +85,348 @@ uint32_t Word(const std::string& bytes, size_t at, int count)
     return value;
 }
 
-// What the input is as a WAV header, read here.
+// What the input is as a WAV header, or as another container's, read here.
 struct SWave
 {
-    bool riff = false;     // starts with RIFF/WAVE
-    bool refused = false;  // a header plughost refuses: cut, no usable fmt, data past the bound
-    bool tooWide = false;  // more than 64 channels
-    bool mpeg = false;     // MPEG Layer III (read only from a file)
-    size_t dataAt = 0;     // where the audio starts
-    uint32_t size = 0;     // the data chunk's size
-    bool unknown = false;  // a length not known
-    std::string reference; // the library's file
+    bool riff = false;      // starts with RIFF/WAVE
+    bool refused = false;   // a header plughost may refuse: cut, no usable format
+    bool headerCut = false; // the input ends inside its header, before its audio
+    bool tooWide = false;   // more than 64 channels
+    bool mpeg = false;      // MPEG Layer III (read only from a file)
+    // Another container's cut and count are judged (its audio found, its declared size one of a
+    // file, not a mark the rules leave open).
+    bool judged = false;
+    const char* container = "RIFF/WAVE";
+    size_t dataAt = 0;        // where the audio starts
+    long long size = 0;       // the bytes of audio the header declares
+    bool unknown = false;     // a length not known
+    long long frameBytes = 0; // the bytes of a frame of samples (0: a codec's blocks)
+    std::string reference;    // the library's file
 };
+
+// A number of count bytes at the offset, big- or little-endian (0 past the end).
+uint64_t Number(const std::string& bytes, size_t at, int count, bool big)
+{
+    uint64_t value = 0;
+    if (at + static_cast<size_t>(count) > bytes.size())
+        return 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const uint64_t byte = static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+        value = big ? value << 8 | byte : value | byte << (8 * i);
+    }
+    return value;
+}
+
+bool IdAt(const std::string& bytes, size_t at, const char* id, size_t length = 4)
+{
+    return at + length <= bytes.size() && bytes.compare(at, length, id, length) == 0;
+}
+
+// The bytes of a frame of a WAV format (tag, channels, bits per sample): a sample of each
+// channel as wide as its bits (PCM, float, A-law, mu-law); 0 for a codec's blocks. A header the
+// library reads (align: its block align) is judged only where its block align says the same:
+// which of the two the library counts frames in is left open.
+long long WaveFrameBytes(uint64_t tag, uint64_t channels, uint64_t bits, uint64_t align = 0)
+{
+    const bool samples = tag == 1 || tag == 3 || tag == 6 || tag == 7;
+    const uint64_t frame = samples && bits > 0 ? channels * ((bits + 7) / 8) : 0;
+    return align == 0 || frame == align ? static_cast<long long>(frame) : 0;
+}
+
+// An RF64 or RIFX input, as the library reads it from a file: its audio where its chunks lead,
+// its size the data chunk's (RF64: the ds64 chunk's, where the data chunk says 0xFFFFFFFF).
+// RIFX's data size of 0xFFFFFFFF is a length not known; its other WAV marks, and an RF64 data
+// size other than 0xFFFFFFFF, are left unjudged.
+void ReadWaveFamily(const std::string& bytes, SWave& wave)
+{
+    const bool big = IdAt(bytes, 0, "RIFX");
+    wave.container = big ? "RIFX" : "RF64";
+    size_t format = 0;
+    for (size_t at = 12;;)
+    {
+        if (at + 8 > bytes.size())
+        {
+            wave.headerCut = true;
+            return;
+        }
+        const uint64_t size = Number(bytes, at + 4, 4, big);
+        if (IdAt(bytes, at, "fmt ") && format == 0)
+        {
+            if (at + 8 + 16 > bytes.size())
+            {
+                wave.headerCut = true;
+                return;
+            }
+            format = at + 8;
+        }
+        if (IdAt(bytes, at, "data"))
+        {
+            if (format == 0)
+                return;
+            wave.dataAt = at + 8;
+            wave.frameBytes = WaveFrameBytes(
+                Number(bytes, format, 2, big), Number(bytes, format + 2, 2, big),
+                Number(bytes, format + 14, 2, big), Number(bytes, format + 12, 2, big));
+            if (big)
+            {
+                wave.unknown = size == 0xFFFFFFFFu;
+                wave.judged =
+                    wave.unknown || (size != 0 && size != 0x7FFFFFFFu && size != 0x80000000u &&
+                                     size != 0x7FFF0000u && size < 0x7FFFE000u);
+                wave.size = static_cast<long long>(size);
+                return;
+            }
+            const bool ds64 = IdAt(bytes, 12, "ds64") && Number(bytes, 16, 4, false) >= 28 &&
+                              bytes.size() >= 12 + 8 + 16;
+            wave.size = static_cast<long long>(Number(bytes, 28, 8, false));
+            wave.judged = ds64 && size == 0xFFFFFFFFu && wave.size > 0 && wave.size < (1ll << 62);
+            return;
+        }
+        at += 8 + size + (size & 1);
+    }
+}
+
+// An AIFF or AIFC input (FORM, big-endian chunks of even length): the audio where its SSND
+// chunk's offset puts it, the SSND chunk's bytes past that its size. A writer that cannot go
+// back leaves sox's mark (the frames of 0x7F000000 bytes in COMM, its SSND chunk that many
+// bytes) or 0 in SSND's size: a length not known. Where COMM's frames and SSND's bytes disagree,
+// which one declares the input is left unjudged.
+void ReadAiff(const std::string& bytes, SWave& wave)
+{
+    const bool compressed = IdAt(bytes, 8, "AIFC");
+    wave.container = compressed ? "AIFC" : "AIFF";
+    long long frames = -1;
+    for (size_t at = 12;;)
+    {
+        if (at + 8 > bytes.size())
+        {
+            wave.headerCut = true;
+            return;
+        }
+        const uint64_t size = Number(bytes, at + 4, 4, true);
+        if (IdAt(bytes, at, "COMM"))
+        {
+            if (at + 8 + (compressed ? 22 : 18) > bytes.size())
+            {
+                wave.headerCut = true;
+                return;
+            }
+            const uint64_t channels = Number(bytes, at + 8, 2, true);
+            const uint64_t bits = Number(bytes, at + 14, 2, true);
+            frames = static_cast<long long>(Number(bytes, at + 10, 4, true));
+            const std::string kind = compressed ? bytes.substr(at + 26, 4) : "NONE";
+            uint64_t width = 0;
+            if (kind == "NONE" || kind == "twos" || kind == "sowt" || kind == "raw ")
+                width = (bits + 7) / 8;
+            else if (kind == "in24")
+                width = 3;
+            else if (kind == "in32" || kind == "fl32" || kind == "FL32")
+                width = 4;
+            else if (kind == "fl64" || kind == "FL64")
+                width = 8;
+            else if (kind == "ulaw" || kind == "ULAW" || kind == "alaw" || kind == "ALAW")
+                width = 1;
+            wave.frameBytes = static_cast<long long>(channels * width);
+        }
+        if (IdAt(bytes, at, "SSND"))
+        {
+            if (at + 16 > bytes.size())
+            {
+                wave.headerCut = true;
+                return;
+            }
+            if (frames < 0)
+                return;
+            const uint64_t offset = Number(bytes, at + 8, 4, true);
+            wave.dataAt = at + 16 + offset;
+            if (wave.dataAt > bytes.size())
+            {
+                wave.headerCut = true;
+                return;
+            }
+            const long long declared =
+                static_cast<long long>(size) - 8 - static_cast<long long>(offset);
+            const bool soxMark = wave.frameBytes > 0 && frames == 0x7F000000 / wave.frameBytes &&
+                                 declared == frames * wave.frameBytes;
+            wave.unknown = size == 0 || soxMark;
+            wave.size = declared;
+            wave.judged =
+                wave.unknown ||
+                (declared >= 0 && (wave.frameBytes == 0 || declared == frames * wave.frameBytes));
+            return;
+        }
+        at += 8 + size + (size & 1);
+    }
+}
+
+// An AU input (".snd" big-endian, "dns." little-endian): the audio at its header's offset, its
+// size the header's, 0xFFFFFFFF a length not known.
+void ReadAu(const std::string& bytes, SWave& wave)
+{
+    const bool big = IdAt(bytes, 0, ".snd");
+    wave.container = big ? "AU (.snd)" : "AU (dns.)";
+    if (bytes.size() < 24)
+    {
+        wave.headerCut = true;
+        return;
+    }
+    const uint64_t offset = Number(bytes, 4, 4, big);
+    const uint64_t size = Number(bytes, 8, 4, big);
+    const uint64_t encoding = Number(bytes, 12, 4, big);
+    const uint64_t channels = Number(bytes, 20, 4, big);
+    if (offset < 24)
+        return;
+    if (offset > bytes.size())
+    {
+        wave.headerCut = true;
+        return;
+    }
+    static const uint64_t kWidths[] = {0, 1, 1, 2, 3, 4, 4, 8};
+    const uint64_t width = encoding < 8 ? kWidths[encoding] : encoding == 27 ? 1 : 0;
+    wave.frameBytes = static_cast<long long>(channels * width);
+    wave.dataAt = offset;
+    wave.unknown = size == 0xFFFFFFFFu;
+    wave.size = static_cast<long long>(size);
+    wave.judged = true;
+}
+
+// A CAF input (big-endian chunks of 64-bit sizes): the audio after its data chunk's edit count,
+// the chunk's size less that count its size, -1 a length not known.
+void ReadCaf(const std::string& bytes, SWave& wave)
+{
+    wave.container = "CAF";
+    bool described = false;
+    for (size_t at = 8;;)
+    {
+        if (at + 12 > bytes.size())
+        {
+            wave.headerCut = true;
+            return;
+        }
+        const long long size = static_cast<long long>(Number(bytes, at + 4, 8, true));
+        if (IdAt(bytes, at, "desc"))
+        {
+            if (at + 12 + 32 > bytes.size())
+            {
+                wave.headerCut = true;
+                return;
+            }
+            // Frames of samples: a packet of one frame, as many bytes as a sample of each
+            // channel as wide as its bits (where the two disagree, left unjudged).
+            const std::string kind = bytes.substr(at + 20, 4);
+            const uint64_t packet = Number(bytes, at + 28, 4, true);
+            const uint64_t channels = Number(bytes, at + 36, 4, true);
+            const uint64_t width = kind == "lpcm" ? (Number(bytes, at + 40, 4, true) + 7) / 8
+                                   : kind == "ulaw" || kind == "alaw" ? 1
+                                                                      : 0;
+            if (width > 0 && Number(bytes, at + 32, 4, true) == 1 && channels * width == packet)
+                wave.frameBytes = static_cast<long long>(packet);
+            described = true;
+        }
+        if (IdAt(bytes, at, "data"))
+        {
+            if (at + 16 > bytes.size())
+            {
+                wave.headerCut = true;
+                return;
+            }
+            if (!described)
+                return;
+            wave.dataAt = at + 16;
+            wave.unknown = size == -1;
+            wave.size = size - 4;
+            wave.judged = wave.unknown || (size >= 4 && size < (1ll << 62));
+            // The library reads a CAF data chunk that runs past the file's end (or of a size
+            // not known) from the wrong place, or not at all: it is shown the chunk the file
+            // holds, whose samples are the source's. plughost may refuse such a chunk (but one
+            // of a size not known, which it reads to the end) rather than show the library a
+            // header of its own; what it reads of it must be the source's, said cut.
+            const uint64_t holds = bytes.size() - wave.dataAt + 4;
+            wave.refused = !wave.unknown && static_cast<uint64_t>(size) > holds;
+            for (int i = 0; (wave.unknown || static_cast<uint64_t>(size) > holds) && i < 8; ++i)
+                wave.reference[at + 4 + static_cast<size_t>(i)] =
+                    static_cast<char>(holds >> (8 * (7 - i)) & 0xFF);
+            return;
+        }
+        if (size < 0 || size > (1ll << 62))
+            return;
+        at += 12 + static_cast<size_t>(size);
+    }
+}
+
+// The GUIDs of Wave64's chunks: four letters, then one of two tails.
+bool GuidAt(const std::string& bytes, size_t at, const char* letters)
+{
+    static const char kRiffTail[] = "\x2E\x91\xCF\x11\xA5\xD6\x28\xDB\x04\xC1\x00\x00";
+    static const char kTail[] = "\xF3\xAC\xD3\x11\x8C\xD1\x00\xC0\x4F\x8E\xDB\x8A";
+    const char* tail = std::strcmp(letters, "riff") == 0 ? kRiffTail : kTail;
+    return IdAt(bytes, at, letters) && IdAt(bytes, at + 4, tail, 12);
+}
+
+// A Wave64 input (little-endian chunks of GUIDs and 64-bit sizes counting their own 24 bytes,
+// 8-byte aligned): the audio after its data chunk's header, that chunk's size its size. Sizes
+// too large for any file (a writer's mark or garbage) are left unjudged.
+void ReadWave64(const std::string& bytes, SWave& wave)
+{
+    wave.container = "Wave64";
+    size_t format = 0;
+    for (size_t at = 40;;)
+    {
+        if (at + 24 > bytes.size())
+        {
+            wave.headerCut = true;
+            return;
+        }
+        const uint64_t size = Number(bytes, at + 16, 8, false);
+        if (GuidAt(bytes, at, "fmt ") && format == 0)
+        {
+            if (at + 24 + 16 > bytes.size())
+            {
+                wave.headerCut = true;
+                return;
+            }
+            format = at + 24;
+        }
+        if (GuidAt(bytes, at, "data"))
+        {
+            if (format == 0)
+                return;
+            wave.dataAt = at + 24;
+            wave.frameBytes = WaveFrameBytes(
+                Number(bytes, format, 2, false), Number(bytes, format + 2, 2, false),
+                Number(bytes, format + 14, 2, false), Number(bytes, format + 12, 2, false));
+            wave.size = static_cast<long long>(size) - 24;
+            wave.judged = size >= 24 && size < (1ull << 62);
+            return;
+        }
+        if (size < 24 || size > (1ull << 62))
+            return;
+        at += static_cast<size_t>((size + 7) & ~uint64_t(7));
+    }
+}
+
+// Reads the input as the container its first bytes name (not RIFF/WAVE, read by ReadWave).
+void ReadContainer(const std::string& bytes, SWave& wave)
+{
+    if (bytes.size() >= 12 && (IdAt(bytes, 0, "RF64") || IdAt(bytes, 0, "RIFX")) &&
+        IdAt(bytes, 8, "WAVE"))
+        ReadWaveFamily(bytes, wave);
+    else if (bytes.size() >= 12 && IdAt(bytes, 0, "FORM") &&
+             (IdAt(bytes, 8, "AIFF") || IdAt(bytes, 8, "AIFC")))
+        ReadAiff(bytes, wave);
+    else if (IdAt(bytes, 0, ".snd") || IdAt(bytes, 0, "dns."))
+        ReadAu(bytes, wave);
+    else if (IdAt(bytes, 0, "caff") && Number(bytes, 4, 2, true) == 1)
+        ReadCaf(bytes, wave);
+    else if (GuidAt(bytes, 0, "riff") && bytes.size() >= 40 && GuidAt(bytes, 24, "wave"))
+        ReadWave64(bytes, wave);
+    else
+        return;
+    // A header cut before its audio may be refused, said with its reason.
+    wave.refused = wave.refused || wave.headerCut;
+    wave.judged = wave.judged && !wave.headerCut;
+}
 
 // The chunk ids that may follow a data size of 0 (an empty data chunk).
 bool IsCarriedId(const std::string& bytes, size_t at)
@@ -136,7 +475,7 @@ std::string AsRiff(const std::string& bytes)
         bytes.compare(8, 4, "WAVE") != 0 || bytes.compare(12, 4, "ds64") != 0 ||
         Word(bytes, 16, 4) < 28 || Word(bytes, 28, 4) != 0 || Word(bytes, 32, 4) != 0)
         return bytes;
-    for (size_t at = 12; at + 8 <= bytes.size() && at + 8 <= kBound;)
+    for (size_t at = 12; at + 8 <= bytes.size();)
     {
         const uint32_t size = Word(bytes, at + 4, 4);
         if (bytes.compare(at, 4, "data") == 0)
@@ -155,8 +494,8 @@ std::string AsRiff(const std::string& bytes)
 }
 
 // Whether plughost refuses an RF64 or RIFX header (one the library reads from a file) by
-// walking its chunks under the rules of a RIFF one: a header cut before its data, no usable fmt
-// chunk before it, or no data within the bound.
+// walking its chunks under the rules of a RIFF one: a header cut before its data, or no usable
+// fmt chunk before it. Its data is found wherever it starts.
 bool WalkRefuses(const std::string& bytes)
 {
     const bool big = bytes.compare(0, 4, "RIFX") == 0;
@@ -173,8 +512,6 @@ bool WalkRefuses(const std::string& bytes)
     size_t format = 0;
     for (size_t at = 12;;)
     {
-        if (at + 8 > kBound)
-            return true;
         if (at + 8 > bytes.size())
             return true;
         const uint32_t size = word(at + 4, 4);
@@ -188,7 +525,7 @@ bool WalkRefuses(const std::string& bytes)
         {
             if (size < 16)
                 return true;
-            if (at + 8 + 16 > kBound || at + 8 + 16 > bytes.size())
+            if (at + 8 + 16 > bytes.size())
                 return true;
             format = at + 8;
         }
@@ -207,12 +544,13 @@ SWave ReadWave(const std::string& input, bool pipe)
         wave.refused = bytes.size() >= 12 && bytes.compare(8, 4, "WAVE") == 0 &&
                        (bytes.compare(0, 4, "RF64") == 0 || bytes.compare(0, 4, "RIFX") == 0) &&
                        WalkRefuses(bytes);
+        ReadContainer(input, wave);
         return wave;
     }
     wave.riff = true;
     wave.refused = true;
     size_t format = 0;
-    for (size_t at = 12; at + 8 <= bytes.size() && at + 8 <= kBound;)
+    for (size_t at = 12; at + 8 <= bytes.size();)
     {
         const uint32_t size = Word(bytes, at + 4, 4);
         if (bytes.compare(at, 4, "data") == 0)
@@ -224,6 +562,8 @@ SWave ReadWave(const std::string& input, bool pipe)
             wave.mpeg = Word(bytes, format, 2) == 0x55;
             wave.dataAt = at + 8;
             wave.size = size;
+            wave.frameBytes = WaveFrameBytes(Word(bytes, format, 2), Word(bytes, format + 2, 2),
+                                             Word(bytes, format + 14, 2));
             const long long after =
                 static_cast<long long>(bytes.size()) - static_cast<long long>(wave.dataAt + 8);
             const bool empty =
@@ -252,12 +592,17 @@ SWave ReadWave(const std::string& input, bool pipe)
             if (format != 0)
                 wave.reference.replace(at, 4, "JUNK", 4);
             else if (size < 16 || at + 8 + 16 > bytes.size())
+            {
+                wave.headerCut = at + 8 + 16 > bytes.size();
                 return wave;
+            }
             else
                 format = at + 8;
         }
         at += 8 + static_cast<size_t>(size) + (size & 1);
     }
+    // The input ended before a data chunk.
+    wave.headerCut = true;
     return wave;
 }
 
@@ -300,22 +645,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                wave.tooWide || LibraryChannels(referencePath) > kMostChannels;
         Check(end.opened || !end.libraryOpened || mayRefuse,
               "plughost refuses what the library reads", end, name);
+        // A header cut before its audio is refused or said cut, never read as whole.
+        Check(!end.opened || !wave.headerCut || end.cut,
+              "an input cut inside its header, before its audio, is not said cut", end, name);
         if (!end.opened || !end.libraryOpened)
             continue;
         Check(end.difference.empty(), "plughost does not read what the library reads", end, name);
         Check(end.lengthKnown, "the input's length is not known once it was read", end, name);
-        // The cut flag, where the input is a WAV whose data the library read without failing.
-        // MPEG's frames are those its own header counts, not its data size's: one that decodes
-        // fewer is cut whatever the size.
-        if (!wave.riff || wave.refused || end.libraryFailed || wave.mpeg)
+        // The cut flag, where the input is a container whose data the library read without
+        // failing. MPEG's frames are those its own header counts, not its data size's: one that
+        // decodes fewer is cut whatever the size.
+        const bool judged = wave.riff ? !wave.refused && !wave.mpeg : wave.judged;
+        if (!judged || end.libraryFailed)
             continue;
         const long long held =
             static_cast<long long>(bytes.size()) - static_cast<long long>(wave.dataAt);
-        const bool cut = !wave.unknown && held < static_cast<long long>(wave.size);
-        Check(end.cut == cut,
-              cut ? "an input holding less than declared is not cut"
-                  : "an input holding what it declares is cut",
-              end, name);
+        const bool cut = !wave.unknown && held < wave.size;
+        std::string what = cut ? "an input holding less than declared is not cut"
+                               : "an input holding what it declares is cut";
+        what += std::string(" (") + wave.container + ")";
+        Check(end.cut == cut, what.c_str(), end, name);
+        // The frames a cut input of samples declares are its header's bytes in frames ("rendered
+        // N of the input's M frames"); once read whole, they are the frames read.
+        if (wave.frameBytes <= 0 || wave.unknown)
+            continue;
+        what = std::string("the input's length is not ") +
+               (cut ? "the frames its header declares" : "the frames read") + " (" +
+               wave.container + ", " + std::to_string(end.length) + " frames where " +
+               std::to_string(cut ? wave.size / wave.frameBytes : end.frames) + ")";
+        Check(end.length == (cut ? wave.size / wave.frameBytes : end.frames), what.c_str(), end,
+              name);
     }
     return 0;
 }

@@ -11,6 +11,10 @@ fault found, and the empty crash file it left goes. A target stopped from outsid
 exit status 72) was interrupted, and found no fault. Seeds longer than -max_len, which libFuzzer
 cuts, are counted as cut, not as read. A TMPDIR that is missing or cannot hold the targets' files
 stops the run before any target starts, said so, rather than the run moving to another folder.
+A run stopped itself while a target mutates (Ctrl+C to its group, SIGTERM or SIGHUP to the script
+alone) ends that target, removes its TMPDIR, keeps the inputs it found in the working corpus and
+writes its log, says so and ends with status 130; inputs a run killed outright left are kept by
+the next run.
 
   fuzz-run-test.py SCRIPTS_FUZZ
 """
@@ -75,6 +79,17 @@ def fake_fuzzer(argv):
         time.sleep(float(os.environ["FAKE_SEED_SECONDS"]))
     inited = max(1, len(files))
     print("#%d\tINITED cov: 1 ft: 1 corp: %d/%db" % (inited, inited, inited), flush=True)
+    if os.environ["FAKE_STATUS"] == "wait":
+        # Finds FAKE_MUTATED new inputs, then mutates until it is stopped.
+        for i in range(int(os.environ["FAKE_MUTATED"])):
+            with open(os.path.join(argv[-2], "found%d" % i), "w") as f:
+                f.write("found %d" % i)
+            print("#%d\tNEW cov: 2 ft: 2 corp: %d/%db" % (inited + i + 1, inited + i + 1,
+                                                         inited + i + 1), flush=True)
+        with open(os.path.join(os.path.dirname(os.path.abspath(argv[0])), "waiting"), "w") as f:
+            f.write("%d\n" % os.getpid())
+        time.sleep(600)
+        return 0
     status = int(os.environ["FAKE_STATUS"])
     if status == 74:
         # As libFuzzer's crash file would be where the disk is full: empty.
@@ -169,6 +184,100 @@ def check_unusable_tmp(script):
     return failures
 
 
+def wait_for(path, process):
+    """Waits for the stand-in to write path (it is mutating then); false where the run ended
+    first."""
+    while not os.path.exists(path):
+        if process.poll() is not None:
+            return False
+        time.sleep(0.05)
+    return True
+
+
+def check_stopped(script):
+    """The run stopped while the stand-in mutates, by Ctrl+C (SIGINT to its process group, the
+    stand-in included), SIGTERM or SIGHUP (to the script alone, as kill and a cancelled CI job
+    send them): the stand-in ended, its TMPDIR gone, the 3 inputs it found kept in the working
+    corpus and said so, its log written, exit status 130; the next run keeps them. Killed
+    outright (SIGKILL), the run cannot keep them: the next one does."""
+    failures = 0
+    found = ["found0", "found1", "found2"]
+    for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGKILL):
+        name = signal.Signals(number).name
+        build = fake_build()
+        fake = None
+        try:
+            tmp = os.path.join(build, "tmp")
+            os.makedirs(tmp)
+            env = dict(os.environ, FAKE_SEED_SECONDS="0", FAKE_MUTATED="3", FAKE_STATUS="wait",
+                       TMPDIR=tmp)
+            process = subprocess.Popen([sys.executable, script, "run", build, "600", "fake"],
+                                       env=env, stdout=subprocess.PIPE,
+                                       stderr=subprocess.STDOUT, start_new_session=True)
+            waiting = os.path.join(build, "fuzz", "waiting")
+            problems = []
+            if not wait_for(waiting, process):
+                problems.append("the stand-in never mutated")
+            else:
+                with open(waiting) as f:
+                    fake = int(f.read())
+                if number == signal.SIGINT:
+                    os.killpg(process.pid, number)
+                else:
+                    os.kill(process.pid, number)
+            out = process.communicate(timeout=120)[0].decode("utf-8", "replace")
+            work = os.path.join(build, "fuzz", "corpus", "fake")
+            log = os.path.join(build, "fuzz", "artifacts", "fake", "log.txt")
+            if number == signal.SIGKILL:
+                os.kill(fake, signal.SIGKILL)
+                fake = None
+                # The next run keeps what this one left.
+                result, out = run_script(script, "run", build, 0, dict(TMPDIR=tmp))
+                said = "fuzz: fake: kept 3 new inputs an earlier run left in"
+                if result.returncode != 0 or said not in out:
+                    problems.append("the next run: status %d, not saying %r" % (
+                        result.returncode, said))
+            else:
+                said = "fuzz: fake INTERRUPTED (%s): the run was stopped, not fuzzed to its " \
+                       "end; kept the 3 new inputs it found in %s, its log in %s" % (
+                           name, work, log)
+                if process.returncode != 130:
+                    problems.append("exit status %d, not 130" % process.returncode)
+                if said not in out:
+                    problems.append("not saying %r" % said)
+                if not os.path.exists(log) or "INITED" not in open(log).read():
+                    problems.append("no log of the stand-in's run in %s" % log)
+                try:
+                    os.kill(fake, 0)
+                    problems.append("the stand-in still runs")
+                except ProcessLookupError:
+                    fake = None
+                if os.listdir(tmp):
+                    problems.append("left in TMPDIR: %s" % os.listdir(tmp))
+                # Nor does the next run delete them.
+                result, more = run_script(script, "run", build, 0, dict(TMPDIR=tmp))
+                out += more
+                if result.returncode != 0:
+                    problems.append("the next run failed, status %d" % result.returncode)
+            kept = sorted(n for n in os.listdir(work) if n.startswith("found")) \
+                if os.path.isdir(work) else []
+            if kept != found:
+                problems.append("the working corpus holds %s of the inputs found, not %s" % (
+                    kept, found))
+            if problems:
+                print("FAIL: a run stopped by %s:%s\n%s" % (
+                    name, "".join("\n  " + p for p in problems), out))
+                failures += 1
+        finally:
+            if fake is not None:
+                try:
+                    os.kill(fake, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+            shutil.rmtree(build, ignore_errors=True)
+    return failures
+
+
 def main(argv):
     if os.path.basename(argv[0]) == "fuzz_fake":
         return fake_fuzzer(argv)
@@ -238,6 +347,7 @@ def main(argv):
         finally:
             shutil.rmtree(build, ignore_errors=True)
     failures += check_unusable_tmp(script)
+    failures += check_stopped(script)
     return 1 if failures else 0
 
 
