@@ -44,7 +44,8 @@ const char* const kUsage =
     "  --frequency HZ         frequency of the sine (default 1000)\n"
     "  --amplitude A          peak amplitude of the generated signal (default 0.5)\n"
     "  --seconds S            length of the generated signal (default 1)\n"
-    "  --rate HZ              sample rate of the generated signal (default 44100)\n"
+    "  --rate HZ              sample rate of the generated signal (default 44100); it and the\n"
+    "                         four above shape the generated signal only: refused with --input\n"
     "  --block N              block size in samples (default 512)\n"
     "  --output FILE          write the first instance's output as a WAV file\n"
     "  --set INDEX=TEXT       set control INDEX (from 1) as the host does; TEXT is read by the\n"
@@ -306,6 +307,13 @@ int ParseArguments(int argc, char** argv, SOptions& o)
         std::fprintf(stderr, "plughost: no module given (see --help)\n");
         return 2;
     }
+    // An empty argument names no file, as an option's empty value names none: a slip of the
+    // command line (an unset variable), refused as one before anything loads.
+    if (std::find(o.modules.begin(), o.modules.end(), std::string()) != o.modules.end())
+    {
+        std::fprintf(stderr, "plughost: empty module name (see --help)\n");
+        return 2;
+    }
     const auto has = [&given](const std::string& option)
     { return std::find(given.begin(), given.end(), option) != given.end(); };
     // A listing makes the instances (of --type, --instances of each, at --rate) and renders
@@ -323,6 +331,34 @@ int ParseArguments(int argc, char** argv, SOptions& o)
                          option.c_str());
             return 2;
         }
+    // The generated signal's options shape nothing an input file plays: its length, rate and
+    // samples are the file's.
+    static const std::string kGeneratedOnly = " --signal --frequency --amplitude --seconds --rate ";
+    for (const std::string& option : given)
+        if (!o.input.empty() && kGeneratedOnly.find(" " + option + " ") != std::string::npos)
+        {
+            std::fprintf(stderr,
+                         "plughost: %s is not used with --input, which renders the input, not "
+                         "the generated signal (see --help)\n",
+                         option.c_str());
+            return 2;
+        }
+    // Nor do those of a sine shape noise or silence.
+    if (has("--frequency") && o.signal != "sine")
+    {
+        std::fprintf(stderr,
+                     "plughost: --frequency is not used with --signal %s, which has no "
+                     "frequency (see --help)\n",
+                     o.signal.c_str());
+        return 2;
+    }
+    if (has("--amplitude") && o.signal == "silence")
+    {
+        std::fprintf(stderr,
+                     "plughost: --amplitude is not used with --signal silence, which has no "
+                     "amplitude (see --help)\n");
+        return 2;
+    }
     if (has("--cc-count") && o.ccs.empty())
     {
         std::fprintf(stderr, "plughost: --cc-count needs --cc (see --help)\n");

@@ -300,9 +300,9 @@ bool WriteAll(int fd, const char* at, size_t left, int* error)
     return true;
 }
 
-// The writer's write of a batch of lines, in pieces of whole lines that a pipe takes whole
-// (a longer line in a write of its own). A signal interrupts it once cut is set: written says
-// what was written then. Answers whether it wrote all.
+// The writer's write of a batch of lines to the descriptor, in pieces of whole lines that a pipe
+// takes whole (a longer line in a write of its own). A signal interrupts it once cut is set:
+// written says what was written then. Answers whether it wrote all.
 bool WriteLines(SQueue* q, int fd, const std::string& bytes, size_t* written, int* error)
 {
     *written = 0;
@@ -327,8 +327,8 @@ bool WriteLines(SQueue* q, int fd, const std::string& bytes, size_t* written, in
                 if (q->cut)
                     return false;
             }
-            const ssize_t n = write(Descriptor(fd), bytes.data() + *written, end - *written);
-            if (n < 0 && (errno == EINTR || WaitedToWrite(Descriptor(fd), errno)))
+            const ssize_t n = write(fd, bytes.data() + *written, end - *written);
+            if (n < 0 && (errno == EINTR || WaitedToWrite(fd, errno)))
                 continue;
             if (n <= 0)
             {
@@ -365,10 +365,13 @@ void Writer(SQueue* q)
         q->busy = true;
         q->busyFd = fd;
         q->busyLines = LinesIn(bytes);
+        // Where standard output's lines go to standard error, a write they fail is standard
+        // error's failure, not standard output's.
+        const int descriptor = Descriptor(fd);
         guard.unlock();
         int error = 0;
         size_t written = 0;
-        const bool whole = WriteLines(q, fd, bytes, &written, &error);
+        const bool whole = WriteLines(q, descriptor, bytes, &written, &error);
         guard.lock();
         q->busy = false;
         if (!whole && error == 0)
@@ -385,7 +388,12 @@ void Writer(SQueue* q)
             q->changed.notify_all();
             return;
         }
-        if (!whole && fd == 1 && q->stdoutError == 0)
+        // Only a failed write to standard output's own descriptor is its failure: that is how
+        // the run learns its reader went away or its disk is full, and it ends there. Standard
+        // error that cannot be written (closed, full, read-only, its reader gone) loses the
+        // lines it refuses, as it loses the messages, and nothing else: the run and its
+        // outputs go on.
+        if (!whole && descriptor == STDOUT_FILENO && q->stdoutError == 0)
         {
             // What standard output still has queued is lost with it (said as its failure).
             q->stdoutError = error;

@@ -51,7 +51,9 @@ bool StartPrinting();
 // From now on the lines printed for standard output are written to standard error, in their
 // order among its messages: for a run that writes an output into standard output's own file.
 // Where the caller closed standard error they have nowhere to go and are dropped, as its
-// messages are: the output goes on to its end.
+// messages are; so are those standard error refuses (its disk full, its reader gone, a
+// descriptor open for reading only): that is standard error failing, not standard output, and
+// the run, its outputs and its exit status go on as they would.
 void PrintLinesOnStandardError();
 
 // A line of the audio thread. Beyond the queue's bound (standard output not read) a line is

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #if defined(PLUGHOST_PROGRAM) && defined(PLUGHOST_FIXTURE_MONO)
@@ -63,9 +64,11 @@ TEST(PlugHostMachineryTest, AStandardStreamClosedAtTheStartStaysClosed)
             return text;
         };
         // Bounded: a run reading its own pipe as its input would wait for ever.
-        const std::string command = std::string("timeout 60 '") + PLUGHOST_PROGRAM + "' '" +
-                                    PLUGHOST_FIXTURE_MONO + "' --seconds 0.05 --print-every 0 " +
-                                    in(c.arguments) + " " + c.redirections;
+        // A length for the generated signal only: --input refuses it.
+        const std::string command =
+            std::string("timeout 60 '") + PLUGHOST_PROGRAM + "' '" + PLUGHOST_FIXTURE_MONO +
+            (std::strstr(c.arguments, "--input") ? "'" : "' --seconds 0.05") + " --print-every 0 " +
+            in(c.arguments) + " " + c.redirections;
         std::string output;
         EXPECT_EQ(c.status, RunShell(command, output)) << output;
         if (c.said != nullptr)

@@ -163,9 +163,11 @@ TEST(PlugHostOutputsTest, AnOutputNeverDestroysTheInputOrAnotherOutput)
         ASSERT_EQ(0, symlink(folder.Join("in.wav").c_str(), folder.Join("link.wav").c_str()));
         ASSERT_EQ(0, link(folder.Join("in.wav").c_str(), folder.Join("hard.wav").c_str()));
         std::string output;
+        // A length for the generated signal only: --input refuses it.
         const int status =
             RunPlugHost(std::string("'") + PLUGHOST_FIXTURE_MONO +
-                            "' --seconds 0.1 --print-every 4 " + In(folder, c.arguments),
+                            (std::strstr(c.arguments, "--input") ? "'" : "' --seconds 0.1") +
+                            " --print-every 4 " + In(folder, c.arguments),
                         output);
         EXPECT_EQ(c.status, status) << output;
         for (const char* name : c.named)
@@ -262,11 +264,12 @@ TEST(PlugHostOutputsTest, NothingTheRunReadsIsWrittenOverByItsModulesOrStandardS
             modules = modules.substr(space + 1);
         }
         std::string output;
-        const int status =
-            RunShell("cd '" + folder.GetPath() + "' && " + environment + "'" + PLUGHOST_PROGRAM +
-                         "' " + modules + " --seconds 0.1 --print-every 4 " +
-                         In(folder, c.arguments) + " " + In(folder, c.streams),
-                     output);
+        // A length for the generated signal only: --input refuses it.
+        const int status = RunShell(
+            "cd '" + folder.GetPath() + "' && " + environment + "'" + PLUGHOST_PROGRAM + "' " +
+                modules + (std::strstr(c.arguments, "--input") ? "" : " --seconds 0.1") +
+                " --print-every 4 " + In(folder, c.arguments) + " " + In(folder, c.streams),
+            output);
         const std::string messages = ReadBytes(folder.Join("err"));
         EXPECT_EQ(c.status, status) << messages;
         if (*c.said != '\0')
@@ -318,8 +321,8 @@ TEST(PlugHostOutputsTest, ADashIsStandardInputOrOutputAsTheirNamesAre)
     const std::string chunk = FixtureChunk();
     ASSERT_FALSE(chunk.empty());
     const std::string wave = WaveBytes(4410, 4410 * 2);
-    const std::string program = std::string("'") + PLUGHOST_PROGRAM + "' '" +
-                                PLUGHOST_FIXTURE_MONO + "' --seconds 0.1 --print-every 4";
+    const std::string program =
+        std::string("'") + PLUGHOST_PROGRAM + "' '" + PLUGHOST_FIXTURE_MONO + "' --print-every 4";
     const auto spelled = [](std::string text, const std::string& input, const std::string& output)
     {
         std::string out;
@@ -339,7 +342,9 @@ TEST(PlugHostOutputsTest, ADashIsStandardInputOrOutputAsTheirNamesAre)
         EXPECT_TRUE(folder.WriteFile("state.chunk", chunk));
         EXPECT_TRUE(folder.WriteFile("out", kEarlier));
         std::string command = spelled(In(folder, c.command), input, output);
-        command.replace(command.find("P "), 1, program);
+        // A length for the generated signal only: --input refuses it.
+        command.replace(command.find("P "), 1,
+                        program + (std::strstr(c.command, "--input") ? "" : " --seconds 0.1"));
         std::string ignored;
         int status = RunShell("cd '" + folder.GetPath() + "' && { " + command + "; } 2>'" +
                                   folder.Join("err") + "'",

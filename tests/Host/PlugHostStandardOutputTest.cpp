@@ -1,7 +1,8 @@
 // Standard output as the caller made it: a pipe left non-blocking is waited on as a blocking one
 // is, a socket is written as a pipe is, a line longer than the print queue's bound reaches a
-// reader that reads; and a chunk's save held by a reader that does not read ends with the
-// first signal, saying what was not written.
+// reader that reads; a chunk's save held by a reader that does not read ends with the first
+// signal, saying what was not written; and an output on standard output arrives whole whatever
+// standard error does.
 
 #include "Host/PlugHostRunner.h"
 #include "Host/WaveInputs.h"
@@ -279,27 +280,42 @@ TEST(PlugHostStandardOutputTest, AChunkHeldByAReaderThatDoesNotReadEndsWithTheFi
     }
 }
 
-// Standard error closed while an output goes to standard output: the lines, which go to
-// standard error then, have nowhere to go and are dropped, as its messages are; the output
-// arrives whole and the run ends with status 0, as with standard error on the null device, or
-// with the output in a file of its own.
-TEST(PlugHostStandardOutputTest, AnOutputOnStandardOutputArrivesWholeWithStandardErrorClosed)
+// Standard error closed, or failing, while an output goes to standard output: the lines, which
+// go to standard error then, are dropped where it cannot take them, as its messages are, and
+// nothing else changes. A write refused there (a reader gone after three lines, a full disk, a
+// descriptor open for reading only) is standard error's failure, not standard output's: the
+// output arrives whole and the run ends with status 0, as with standard error on the null
+// device, or with the output in a file of its own. The kill guard bounds a run that would wait
+// for a time-out; its status then fails the case.
+TEST(PlugHostStandardOutputTest, AnOutputOnStandardOutputArrivesWholeWhateverStandardErrorDoes)
 {
     struct SCase
     {
         const char* name;
         const char* option;
-        const char* path;   // '@' is the case's folder
-        const char* errors; // standard error's redirection
+        const char* path;    // '@' is the case's folder
+        const char* streams; // standard output's and error's redirections ('@' the folder)
+        const char* reader;  // what reads the run's pipe ("": the test)
     };
     const SCase cases[] = {
-        {"the WAV on standard output, standard error closed", "--output", "-", "2>&-"},
+        {"the WAV on standard output, standard error closed", "--output", "-", ">'@/stdout' 2>&-",
+         ""},
         {"the WAV on standard output, standard error the null device", "--output", "-",
-         "2>/dev/null"},
-        {"the WAV into a file, standard error closed", "--output", "@/file", "2>&-"},
-        {"the chunk on standard output, standard error closed", "--save-chunk", "-", "2>&-"},
+         ">'@/stdout' 2>/dev/null", ""},
+        {"the WAV into a file, standard error closed", "--output", "@/file", ">'@/stdout' 2>&-",
+         ""},
+        {"the chunk on standard output, standard error closed", "--save-chunk", "-",
+         ">'@/stdout' 2>&-", ""},
+        {"the WAV on standard output, standard error a pipe whose reader leaves after 3 lines",
+         "--output", "-", "2>&1 >'@/stdout'", "| head -3 >/dev/null"},
+        {"the WAV on standard output, standard error a full disk", "--output", "-",
+         ">'@/stdout' 2>/dev/full", ""},
+        {"the WAV on standard output, standard error open for reading only", "--output", "-",
+         ">'@/stdout' 2<'@/reference'", ""},
+        {"the chunk on standard output, standard error a full disk", "--save-chunk", "-",
+         ">'@/stdout' 2>/dev/full", ""},
     };
-    const std::string program = std::string("'") + PLUGHOST_PROGRAM + "' '" +
+    const std::string program = std::string("timeout -s KILL 120 '") + PLUGHOST_PROGRAM + "' '" +
                                 PLUGHOST_FIXTURE_MONO + "' --seconds 1 --print-every 1 ";
     for (const SCase& c : cases)
     {
@@ -313,11 +329,13 @@ TEST(PlugHostStandardOutputTest, AnOutputOnStandardOutputArrivesWholeWithStandar
                                        output));
         const std::string expected = ReadBytes(folder.Join("reference"));
         ASSERT_FALSE(expected.empty());
+        // The run's own status, whatever reads its standard error.
         const std::string path = Testing::In(folder, c.path);
-        const int status = Testing::RunShell(program + c.option + " '" + path + "' >'" +
-                                                 folder.Join("stdout") + "' " + c.errors,
-                                             output);
-        EXPECT_EQ(0, status);
+        Testing::RunShell("{ " + program + c.option + " '" + path + "' " +
+                              Testing::In(folder, c.streams) + "; echo $? >'" +
+                              folder.Join("status") + "'; } " + c.reader,
+                          output);
+        EXPECT_EQ("0\n", ReadBytes(folder.Join("status")));
         const std::string got = ReadBytes(path == "-" ? folder.Join("stdout") : path);
         EXPECT_TRUE(got == expected) << got.size() << " bytes arrived of " << expected.size();
     }

@@ -271,6 +271,8 @@ TEST(PlugHostTest, TwoHyphensEndTheOptions)
         {"--list --input -- " + module, 2,
          "plughost: --input is not used with --list, which renders nothing"},
         {"--list --=1 " + module, 2, "plughost: unknown option --=1 (see --help)\n"},
+        {"--list " + module + " ''", 2, "plughost: empty module name (see --help)\n"},
+        {"--print-every 0 --seconds 0.01 -- ''", 2, "plughost: empty module name (see --help)\n"},
     };
     std::vector<std::string> words;
     for (const SCase& c : cases)
@@ -286,8 +288,9 @@ TEST(PlugHostTest, TwoHyphensEndTheOptions)
 
 // An option the run would not use is refused, naming it and what leaves it unused (status 2),
 // before any module loads or anything is written: with --list, which renders nothing, every
-// option of a rendering; --cc-count without --cc, --chunk without --save-chunk. The options a
-// listing uses list as asked.
+// option of a rendering; with --input, every option of the generated signal; --frequency
+// beside a signal other than the sine, --amplitude beside silence; --cc-count without --cc,
+// --chunk without --save-chunk. The options a listing, an input or a signal uses run as asked.
 TEST(PlugHostTest, AnOptionTheRunDoesNotUseIsRefused)
 {
     Zephal::Testing::CTempFolder folder("plughost-unused");
@@ -296,10 +299,12 @@ TEST(PlugHostTest, AnOptionTheRunDoesNotUseIsRefused)
     const std::string module = std::string("'") + PLUGHOST_FIXTURE_MONO + "' ";
     const std::string listing = "plughost: %s is not used with --list, which renders nothing "
                                 "(see --help)\n";
+    const std::string played = "plughost: %s is not used with --input, which renders the input, "
+                               "not the generated signal (see --help)\n";
     struct SCase
     {
         std::string words;
-        std::string refused; // the option named ("": the run lists, status 0)
+        std::string refused; // the option named ("": the run lists or renders, status 0)
         std::string said;    // all it says when refused, %s being the option
     };
     const std::vector<SCase> cases = {
@@ -333,8 +338,24 @@ TEST(PlugHostTest, AnOptionTheRunDoesNotUseIsRefused)
          "plughost: %s needs --save-chunk (see --help)\n"},
         {"--seconds 0.01 --chunk fxst --load-chunk @/missing", "--chunk",
          "plughost: %s needs --save-chunk (see --help)\n"},
+        {"--input @/in.wav --seconds 1", "--seconds", played},
+        {"--seconds=1 --input=@/in.wav", "--seconds", played},
+        {"--input @/in.wav --signal sine", "--signal", played},
+        {"--input @/in.wav --frequency 440", "--frequency", played},
+        {"--input @/in.wav --amplitude 0.1", "--amplitude", played},
+        {"--input @/in.wav --rate 48000", "--rate", played},
+        {"--input - --rate 48000 </dev/null", "--rate", played},
+        {"--signal noise --frequency 440", "--frequency",
+         "plughost: %s is not used with --signal noise, which has no frequency (see --help)\n"},
+        {"--frequency=440 --signal=silence", "--frequency",
+         "plughost: %s is not used with --signal silence, which has no frequency (see --help)\n"},
+        {"--signal silence --amplitude 0.1", "--amplitude",
+         "plughost: %s is not used with --signal silence, which has no amplitude (see --help)\n"},
         {"--list", "", ""},
         {"--list --type 0 --instances 2 --rate 48000 --verbose", "", ""},
+        {"--input @/in.wav --block 64 --print-every 0", "", ""},
+        {"--signal noise --amplitude 0.1 --seconds 0.01 --rate 8000 --print-every 0", "", ""},
+        {"--signal sine --frequency 440 --amplitude 0.1 --seconds 0.01 --print-every 0", "", ""},
     };
     std::vector<std::string> words;
     for (const SCase& c : cases)
