@@ -76,9 +76,18 @@ void WriteRecord(int fd, SOpenerEnd::EHow how, int number)
         WriteRecord(out, SOpenerEnd::kNotStarted, errno);
         ::_exit(0);
     }
+    // A process that ignores SIGCHLD (or asked not to keep ended children) would have the
+    // opener reaped by the system before the watcher could read its status: the watcher keeps
+    // its children for itself, and the opener gets the disposition back.
+    struct sigaction keep = {};
+    sigemptyset(&keep.sa_mask);
+    keep.sa_handler = SIG_DFL;
+    struct sigaction inherited = {};
+    ::sigaction(SIGCHLD, &keep, &inherited);
     const pid_t opener = ::fork();
     if (opener == 0)
     {
+        ::sigaction(SIGCHLD, &inherited, nullptr);
         ::setsid();
         ExecInChild(program, argv, signals, report[1], -1);
     }

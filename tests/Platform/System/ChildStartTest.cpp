@@ -101,7 +101,8 @@ TEST(ChildStart, WithoutARecordTheOpenerGetsThisProcesssOwnSignals)
 // nothing of this process's standard input (plughost's input read from "/dev/stdin"). How it
 // ended comes through the opening's descriptor: its status ("xdg-open" that finds no
 // application for the text ends with 3; one that failed otherwise, 4) or the signal that
-// ended it.
+// ended it, also in a process that ignores SIGCHLD (as its caller may have left it), where
+// the system would reap an ended child unasked.
 TEST(ChildStart, TheOpenerWritesNoDataAndItsEndIsTold)
 {
     using Platform::System::SOpenerEnd;
@@ -110,15 +111,28 @@ TEST(ChildStart, TheOpenerWritesNoDataAndItsEndIsTold)
         const char* body;
         SOpenerEnd end;
         const char* error;
+        bool childrenIgnored;
     } cases[] = {
-        {"read line; echo \"opened, read '$line'\"", {SOpenerEnd::kExited, 0}, "opened, read ''\n"},
-        {"echo 'no method available'; exit 3", {SOpenerEnd::kExited, 3}, "no method available\n"},
-        {"echo 'action failed'; exit 4", {SOpenerEnd::kExited, 4}, "action failed\n"},
-        {"echo 'ended'; kill -TERM $$", {SOpenerEnd::kSignalled, SIGTERM}, "ended\n"},
+        {"read line; echo \"opened, read '$line'\"",
+         {SOpenerEnd::kExited, 0},
+         "opened, read ''\n",
+         false},
+        {"echo 'no method available'; exit 3",
+         {SOpenerEnd::kExited, 3},
+         "no method available\n",
+         false},
+        {"echo 'action failed'; exit 4", {SOpenerEnd::kExited, 4}, "action failed\n", false},
+        {"echo 'ended'; kill -TERM $$", {SOpenerEnd::kSignalled, SIGTERM}, "ended\n", false},
+        {"echo 'action failed'; exit 4", {SOpenerEnd::kExited, 4}, "action failed\n", true},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.body);
+        SCOPED_TRACE(std::string(c.body) + (c.childrenIgnored ? " (SIGCHLD ignored)" : ""));
+        struct sigaction ignore = {};
+        sigemptyset(&ignore.sa_mask);
+        ignore.sa_handler = c.childrenIgnored ? SIG_IGN : SIG_DFL;
+        struct sigaction saved = {};
+        ::sigaction(SIGCHLD, &ignore, &saved);
         CStandIn standIn("xdg-open", c.body);
         ASSERT_FALSE(standIn.GetFolder().empty());
         CInFrontOfPath path(standIn.GetFolder());
@@ -142,6 +156,7 @@ TEST(ChildStart, TheOpenerWritesNoDataAndItsEndIsTold)
             output = out.Take();
             input = in.Take();
         }
+        ::sigaction(SIGCHLD, &saved, nullptr);
         ASSERT_TRUE(told);
         EXPECT_EQ(c.end.How, end.How);
         EXPECT_EQ(c.end.Number, end.Number);
