@@ -580,6 +580,12 @@ bool CNSRunLoop::RemoveFdSource(int sourceId)
     return false;
 }
 
+size_t CNSRunLoop::GetFdSourceCount() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return m_Sources.size();
+}
+
 bool CNSRunLoop::ServeSources(CFRunLoopMode mode, int timeoutMs)
 {
     const bool wake = timeoutMs > 0 && m_WakeRead >= 0;

@@ -163,10 +163,12 @@ public:
     CFAbsoluteTime GetNextTimerFireDate(CFRunLoopMode mode) const;
     size_t GetTimerCount() const;
 
-    // A file-descriptor source (poll events), answering an id > 0, or 0 when refused.
+    // A file-descriptor source (poll events), answering an id > 0, or 0 when refused. The count
+    // is of the sources of every mode.
     int AddFdSource(int fd, short events, FFdSourceCallback callback, void* info,
                     CFRunLoopMode mode, FFdSourcePendingCheck pending = nullptr);
     bool RemoveFdSource(int sourceId);
+    size_t GetFdSourceCount() const;
 
     // Drops every pending perform (targets and arguments released, waiters woken), timer and
     // source. With finish set the loop accepts no more performs (its thread has ended).

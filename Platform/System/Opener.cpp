@@ -5,9 +5,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace Platform
@@ -20,56 +21,116 @@ const char kOpenerProgram[] = "xdg-open";
 
 std::atomic<IOpener*> g_opener{nullptr};
 
-// How long the opener is watched for an early end: "xdg-open" that finds no application for
-// the text ends at once with a status of its own (3: no method available), while one that
-// opened it ends with 0 or stays as long as the program it started (a browser started for the
-// address). The caller (a menu item) waits for it, so the watch is short.
-constexpr long kEarlyEndNanoseconds = 1000 * 1000 * 1000L;
-
-long long Nanoseconds(const struct timespec& time)
+// What the watcher writes: how the opener ended and its number, in one write that a pipe
+// delivers whole.
+struct SEndRecord
 {
-    return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
+    int How;
+    int Number;
+};
+static_assert(sizeof(SEndRecord) == 2 * sizeof(int), "the record is two numbers");
+
+void CloseQuietly(int fd)
+{
+    if (fd >= 0)
+        ::close(fd);
 }
 
-// In the child between this process and the opener (async-signal-safe): whether the opener
-// failed within the watch, ended by a signal or by a status other than 0. One still running
-// at the watch's end is taken as opened, and left to itself.
-bool EndedEarlyInFailure(pid_t opener)
+// Async-signal-safe: writes the whole record, retrying an interrupted write. A reader gone
+// (the opening dropped) makes it fail with EPIPE, SIGPIPE being blocked here.
+void WriteRecord(int fd, SOpenerEnd::EHow how, int number)
 {
-    struct timespec now = {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    const long long end = Nanoseconds(now) + kEarlyEndNanoseconds;
-    const struct timespec pause = {0, 5 * 1000 * 1000};
-    for (;;)
+    const SEndRecord record = {static_cast<int>(how), number};
+    ssize_t written;
+    do
+        written = ::write(fd, &record, sizeof(record));
+    while (written < 0 && errno == EINTR);
+}
+
+// The watcher (async-signal-safe, every signal blocked, adopted by the system): lets go of
+// this process's descriptors (a pipe this process writes to is not kept open by it while the
+// opener runs, maybe for as long as a browser it started), starts the opener, waits for it and
+// writes how it ended to out.
+[[noreturn]] void WatchOpener(const char* program, char* const argv[], const SChildSignals& signals,
+                              int out)
+{
+    if (out <= STDERR_FILENO)
     {
-        int status = 0;
-        const pid_t ended = ::waitpid(opener, &status, WNOHANG);
-        if (ended == opener)
-            return !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-        if (ended < 0 && errno != EINTR)
-            return false;
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        if (Nanoseconds(now) >= end)
-            return false;
-        ::nanosleep(&pause, nullptr);
+        const int moved = ::fcntl(out, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        if (moved < 0)
+            ::_exit(1);
+        out = moved;
     }
+    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null >= 0)
+    {
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(null, STDOUT_FILENO);
+        if (null > STDERR_FILENO)
+            ::close(null);
+    }
+    CloseDescriptorsFrom3(out);
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+    {
+        WriteRecord(out, SOpenerEnd::kNotStarted, errno);
+        ::_exit(0);
+    }
+    // A process that ignores SIGCHLD (or asked not to keep ended children) would have the
+    // opener reaped by the system before the watcher could read its status: the watcher keeps
+    // its children for itself, and the opener gets the disposition back.
+    struct sigaction keep = {};
+    sigemptyset(&keep.sa_mask);
+    keep.sa_handler = SIG_DFL;
+    struct sigaction inherited = {};
+    ::sigaction(SIGCHLD, &keep, &inherited);
+    const pid_t opener = ::fork();
+    if (opener == 0)
+    {
+        ::sigaction(SIGCHLD, &inherited, nullptr);
+        ::setsid();
+        ExecInChild(program, argv, signals, report[1], -1);
+    }
+    const int forkError = errno;
+    ::close(report[1]);
+    if (opener < 0)
+    {
+        WriteRecord(out, SOpenerEnd::kNotStarted, forkError);
+        ::_exit(0);
+    }
+    // An errno: the program could not be started (the pipe closes on exec otherwise).
+    int error = 0;
+    ssize_t got;
+    do
+        got = ::read(report[0], &error, sizeof(error));
+    while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+    int status = 0;
+    pid_t ended;
+    do
+        ended = ::waitpid(opener, &status, 0);
+    while (ended < 0 && errno == EINTR);
+    if (got == static_cast<ssize_t>(sizeof(error)))
+        WriteRecord(out, SOpenerEnd::kNotStarted, error);
+    else if (ended != opener)
+        WriteRecord(out, SOpenerEnd::kUnknown, 0);
+    else if (WIFSIGNALED(status))
+        WriteRecord(out, SOpenerEnd::kSignalled, WTERMSIG(status));
+    else
+        WriteRecord(out, SOpenerEnd::kExited, WEXITSTATUS(status));
+    ::_exit(0);
 }
 
-// Starts the opener as a grandchild: the child forks it, watches it for a moment and exits,
-// so the opener is re-parented to the system and nobody in this process waits for it longer
-// than the watch. No thread is left behind (a module that started it may be unloaded while the
-// opener still runs). A pipe closed on exec tells whether the program started, the child's
-// status whether it ended at once in failure (not opened). Both are forked with every signal
-// blocked, so that none of this process's handlers runs in them. The opener gets the signals
-// this process's caller gave it, /dev/null as standard input, this process's standard error
-// as its standard output (not this process's standard output, which may be data: a chunk
-// written to "/dev/stdout") and no other descriptor.
-bool SpawnOpener(const char* text)
+// Starts the watcher through a child that ends as soon as it has forked it, so that the
+// watcher is adopted by the system: this process waits only for that child, and no zombie of
+// its own is left whatever becomes of the opening. Both are forked with every signal blocked,
+// so that none of this process's handlers runs in them.
+std::unique_ptr<COpening> SpawnOpener(const char* text)
 {
-    // Looked up before forking, so that the child runs only async-signal-safe calls.
+    // Looked up before forking, so that the children run only async-signal-safe calls.
     const std::string program = FindExecutable(kOpenerProgram);
     if (program.empty())
-        return false;
+        return nullptr;
     const std::vector<std::string> arguments = GetOpenerArguments(text);
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
@@ -77,37 +138,123 @@ bool SpawnOpener(const char* text)
     argv.push_back(nullptr);
     const SChildSignals signals = GetChildSignals();
 
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0)
-        return false;
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0)
+        return nullptr;
     const pid_t child = ForkBlocked();
     if (child < 0)
     {
-        ::close(report[0]);
-        ::close(report[1]);
-        return false;
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+        return nullptr;
     }
     if (child == 0)
     {
-        ::close(report[0]);
-        const pid_t grandchild = ::fork();
-        if (grandchild == 0)
-        {
-            ::setsid();
-            ExecInChild(program.c_str(), argv.data(), signals, report[1], -1);
-        }
-        ::close(report[1]);
-        ::_exit(grandchild < 0 || EndedEarlyInFailure(grandchild) ? 1 : 0);
+        ::close(pipe[0]);
+        const pid_t watcher = ::fork();
+        if (watcher == 0)
+            WatchOpener(program.c_str(), argv.data(), signals, pipe[1]);
+        ::_exit(watcher < 0 ? 1 : 0);
     }
-    ::close(report[1]);
+    ::close(pipe[1]);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
     {
     }
-    const bool started = ReadExecReport(report[0]);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && started;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    {
+        ::close(pipe[0]);
+        return nullptr;
+    }
+    return std::unique_ptr<COpening>(new COpening(pipe[0]));
 }
 } // namespace
+
+std::string DescribeOpenerFailure(const SOpenerEnd& end)
+{
+    switch (end.How)
+    {
+    case SOpenerEnd::kNotStarted:
+        return "no application to open it was found";
+    case SOpenerEnd::kSignalled:
+    {
+        std::string text = "the opener was ended by signal " + std::to_string(end.Number);
+        if (const char* name = ::sigabbrev_np(end.Number))
+            text += std::string(" (SIG") + name + ")";
+        return text;
+    }
+    case SOpenerEnd::kExited:
+        switch (end.Number)
+        {
+        case 0:
+            return std::string();
+        case 1:
+            return "xdg-open was given bad arguments";
+        case 2:
+            return "the file was not found";
+        case 3:
+            return "no application to open it was found";
+        case 4:
+            return "the application failed to open it";
+        default:
+            return "it failed with status " + std::to_string(end.Number);
+        }
+    case SOpenerEnd::kUnknown:
+        break;
+    }
+    return std::string();
+}
+
+COpening::COpening(int descriptor) : m_Descriptor(descriptor), m_Record()
+{
+    if (m_Descriptor >= 0)
+        ::fcntl(m_Descriptor, F_SETFL, ::fcntl(m_Descriptor, F_GETFL) | O_NONBLOCK);
+}
+
+COpening::~COpening()
+{
+    CloseQuietly(m_Descriptor);
+}
+
+std::unique_ptr<COpening> COpening::MakeEnded(const SOpenerEnd& end)
+{
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0)
+        return nullptr;
+    WriteRecord(pipe[1], end.How, end.Number);
+    ::close(pipe[1]);
+    return std::unique_ptr<COpening>(new COpening(pipe[0]));
+}
+
+bool COpening::TakeEnd(SOpenerEnd& end)
+{
+    while (!m_Ended)
+    {
+        const ssize_t got =
+            m_Descriptor < 0 ? 0 : ::read(m_Descriptor, m_Record + m_Got, sizeof(m_Record) - m_Got);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return false;
+        if (got > 0)
+            m_Got += static_cast<size_t>(got);
+        if (got > 0 && m_Got < sizeof(m_Record))
+            continue;
+        m_Ended = true;
+        if (m_Got == sizeof(m_Record))
+        {
+            SEndRecord record;
+            std::memcpy(&record, m_Record, sizeof(record));
+            if (record.How >= SOpenerEnd::kExited && record.How <= SOpenerEnd::kUnknown)
+            {
+                m_End.How = static_cast<SOpenerEnd::EHow>(record.How);
+                m_End.Number = record.Number;
+            }
+        }
+    }
+    end = m_End;
+    return true;
+}
 
 bool IsOpenableText(const char* text)
 {
@@ -119,13 +266,18 @@ std::vector<std::string> GetOpenerArguments(const char* text)
     return {kOpenerProgram, text ? text : ""};
 }
 
-bool OpenWithDefaultApplication(const char* text)
+std::unique_ptr<COpening> StartOpening(const char* text)
 {
     if (!IsOpenableText(text))
-        return false;
+        return nullptr;
     if (IOpener* opener = g_opener.load(std::memory_order_acquire))
-        return opener->Open(text);
+        return opener->Start(text);
     return SpawnOpener(text);
+}
+
+bool OpenWithDefaultApplication(const char* text)
+{
+    return StartOpening(text) != nullptr;
 }
 
 IOpener* SetOpener(IOpener* opener)

@@ -21,13 +21,23 @@
 //   array the caller frees, or null when there is none.
 // - OpenWithDefaultApplication(text): a text enclosed in double quotes loses them; the rest is
 //   handed, as it is, to the system's opener. True when the opener started; false for null or
-//   empty text, a text starting with "-" (after unquoting), a failed start and an opener that
-//   ended at once in failure (no application for the text). It waits a moment (at most a
-//   second) for that early end, not for the opened application.
+//   empty text, a text starting with "-" (after unquoting) and a failed start. It never waits
+//   for the opener, and how the opener ends is not told.
+// - OpenAndWatch(text, ended): opens the text as OpenWithDefaultApplication does and watches
+//   the opener from the calling thread's run loop (in every mode, so also while an alert or a
+//   menu is up), never waiting for it: when it has ended, the watch stops and ended is called
+//   there, once, with how it ended. The answer is the watch, or null when nothing was started
+//   (ended is not called then). Destroying the watch stops it (ended is never called), closes
+//   the opener's pipe and leaves the opener to end by itself. The watch is destroyed on the
+//   thread that made it, and may be destroyed from inside ended.
 //
 // Threads: the UI thread.
+#include "Platform/System/Opener.h"
 #include "Zephal/Core/2DRectangle.h"
 #include "Zephal/GUI/Object.h"
+
+#include <functional>
+#include <memory>
 
 namespace Zephal
 {
@@ -51,6 +61,14 @@ void SetViewParent(NativeViewHandle view, NativeViewHandle parent);
 void ScreenToClient(NativeViewHandle view, Core::C2DPoint& point);
 void GetPreferencesFolder(char*& path);
 bool OpenWithDefaultApplication(const char* text);
+
+class IOpenerWatch
+{
+public:
+    virtual ~IOpenerWatch() = default;
+};
+typedef std::function<void(const ::Platform::System::SOpenerEnd& end)> FOpenerEnded;
+std::unique_ptr<IOpenerWatch> OpenAndWatch(const char* text, FOpenerEnded ended);
 
 } // namespace Platform
 } // namespace GUI

@@ -140,6 +140,7 @@ CAudioPluginSkinGUI::~CAudioPluginSkinGUI()
         {
             m_SkinWindow.GetNotificationEvents().RemoveListener(&m_NotificationRelay);
             m_SkinWindow.GetSizeEvents().RemoveListener(&m_SizeSyncCommand);
+            StopWatchingOpeners();
             m_IsolationWidget.DestroySystemObject();
             DoSetConnections(nullptr);
         });
@@ -286,6 +287,7 @@ void CAudioPluginSkinGUI::Close()
 
 void CAudioPluginSkinGUI::DoClose()
 {
+    StopWatchingOpeners();
     m_SkinWindow.GetSizeEvents().RemoveListener(&m_SizeSyncCommand);
     m_IsolationWidget.DestroySystemObject();
     // The skin window's view went with its parent's; make sure it is gone (state captured,

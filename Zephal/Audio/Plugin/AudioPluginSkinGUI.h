@@ -9,7 +9,8 @@
 // undo or redo action); SetConnections connects (the skin path becomes the global skin file)
 // and always destroys any native view first; Open builds the views inside a host view and
 // loads the skin (Open again while open only re-parents the view and re-applies the opacity);
-// Close destroys the views but keeps the skin window object; SetConnections(nullptr) drops
+// Close destroys the views but keeps the skin window object and stops watching the openers the
+// menu started (their ends are told only while the editor is open); SetConnections(nullptr) drops
 // everything the connection brought. Skin paths are stored relative to the data folder when
 // they lie inside it, absolute otherwise.
 //
@@ -48,6 +49,7 @@
 #include "Zephal/Core/EventProvider.h"
 #include "Zephal/GUI/IsolationWidget.h"
 #include "Zephal/GUI/MouseTarget.h"
+#include "Zephal/GUI/PlatformServices.h"
 #include "Zephal/Serialization/HistoryManager.h"
 #include "Zephal/Serialization/MemDataObject.h"
 #include "Zephal/SkinEngine/SkinModel.h"
@@ -56,7 +58,9 @@
 #include "Zephal/System/CriticalSection.h"
 #include "Zephal/System/ThreadInvoker.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Zephal
@@ -237,12 +241,16 @@ private:
     // show in order; otherwise they show at once.
     void ShowSettingsError(const std::string& text, const char* title) const;
     void ShowWaitingSettingsErrors() const;
-    // Hands a document or an address to the desktop's opener; when nothing opens it, an error
-    // alert headed by the menu item names what it was (subject) and where it lies (place
-    // introduces the location), so that it can be opened by hand. An empty location is not
-    // offered.
+    // Hands a document or an address to the desktop's opener and goes on: the opener is
+    // watched from the run loop while the editor is open. When it cannot be started, or ends
+    // in failure (a status other than 0, a signal), an error alert headed by the menu item
+    // names what it was (subject), why it was not opened (the reason the opener's end gives)
+    // and where it lies (place introduces the location), so that it can be opened by hand. An
+    // empty location is not offered.
     void OpenOrTell(const char* location, const char* item, const char* subject,
                     const char* place) const;
+    // Stops watching the openers still running (the editor closes): their ends go untold.
+    void StopWatchingOpeners() const;
     // The alert about a settings file that the global settings kept aside, once.
     void TellAboutUnreadableSettings() const;
     // Saves the global settings; when the file cannot be written, an error alert names it
@@ -281,6 +289,10 @@ private:
     mutable std::vector<std::pair<std::string, std::string>> m_WaitingSettingsErrors;
     Serialization::CMemDataObject m_PresetDialogState;
     Serialization::CMemDataObject m_GlobalDialogState;
+    // The openers started from the menu and still running, each with its number.
+    mutable std::vector<std::pair<unsigned, std::unique_ptr<GUI::Platform::IOpenerWatch>>>
+        m_OpenerWatches;
+    mutable unsigned m_LastOpenerWatch = 0;
 };
 
 } // namespace Plugin

@@ -374,12 +374,42 @@ void CAudioPluginSkinGUI::OpenOrTell(const char* location, const char* item, con
 {
     if (location == nullptr || location[0] == '\0')
         return;
-    if (GUI::Platform::OpenWithDefaultApplication(location))
-        return;
-    const std::string text = std::string(subject) +
-                             " could not be opened: no application to open it was found.\n\n" +
-                             place + "\n" + location;
-    ShowMessage(text.c_str(), item, true);
+    const std::string headline = item;
+    const std::string where = std::string(place) + "\n" + location;
+    const std::string what = subject;
+    auto tell = [this, headline, what, where](const ::Platform::System::SOpenerEnd& end)
+    {
+        const std::string text =
+            what + " could not be opened: " + ::Platform::System::DescribeOpenerFailure(end) +
+            ".\n\n" + where;
+        ShowMessage(text.c_str(), headline.c_str(), true);
+    };
+    const unsigned number = ++m_LastOpenerWatch;
+    std::unique_ptr<GUI::Platform::IOpenerWatch> watch = GUI::Platform::OpenAndWatch(
+        location,
+        [this, number, tell](const ::Platform::System::SOpenerEnd& end)
+        {
+            // The watch goes first (this call is its last): the alert's own loop may serve
+            // other openers meanwhile.
+            for (auto it = m_OpenerWatches.begin(); it != m_OpenerWatches.end(); ++it)
+                if (it->first == number)
+                {
+                    m_OpenerWatches.erase(it);
+                    break;
+                }
+            if (end.IsFailure())
+                tell(end);
+        });
+    if (watch)
+        m_OpenerWatches.emplace_back(number, std::move(watch));
+    else
+        tell(::Platform::System::SOpenerEnd{::Platform::System::SOpenerEnd::kNotStarted, 0});
+}
+
+void CAudioPluginSkinGUI::StopWatchingOpeners() const
+{
+    std::vector<std::pair<unsigned, std::unique_ptr<GUI::Platform::IOpenerWatch>>> watches;
+    watches.swap(m_OpenerWatches);
 }
 
 void CAudioPluginSkinGUI::OpenManual()

@@ -2,6 +2,7 @@
 // the default message-box hook of Platform/System.
 #include "Zephal/GUI/PlatformServices.h"
 
+#include "Platform/Kit/NSRunLoop.h"
 #include "Platform/System/MessageBox.h"
 #include "Platform/System/Opener.h"
 #include "Platform/System/PreferencesFolder.h"
@@ -147,16 +148,89 @@ void GetPreferencesFolder(char*& path)
     std::memcpy(path, folder.c_str(), folder.size() + 1);
 }
 
+namespace
+{
+
+// A text in double quotes is taken as quoted already.
+std::string Unquoted(const char* text)
+{
+    std::string argument(text);
+    if (argument.size() >= 2 && argument.front() == '"' && argument.back() == '"')
+        argument = argument.substr(1, argument.size() - 2);
+    return argument;
+}
+
+// The opener's pipe as a source of the run loop it was started from: read when it turns
+// readable, and once the end is known the source goes before anyone hears of it.
+class COpenerWatch : public IOpenerWatch
+{
+public:
+    COpenerWatch(std::unique_ptr<::Platform::System::COpening> opening, FOpenerEnded ended)
+        : m_Opening(std::move(opening)), m_Ended(std::move(ended)),
+          m_Loop(::Platform::Kit::CNSRunLoop::GetCurrent())
+    {
+    }
+    ~COpenerWatch() override { Stop(); }
+
+    bool Start()
+    {
+        m_Source = m_Loop->AddFdSource(m_Opening->GetDescriptor(), POLLIN, &Readable, this,
+                                       ::Platform::Kit::kCFRunLoopCommonModes);
+        return m_Source != 0;
+    }
+
+private:
+    void Stop()
+    {
+        if (m_Source != 0)
+            m_Loop->RemoveFdSource(m_Source);
+        m_Source = 0;
+    }
+
+    static void Readable(int, short, void* info)
+    {
+        COpenerWatch* watch = static_cast<COpenerWatch*>(info);
+        ::Platform::System::SOpenerEnd end;
+        if (!watch->m_Opening->TakeEnd(end))
+            return;
+        watch->Stop();
+        watch->m_Opening.reset();
+        // The callee may destroy the watch: nothing of it is touched after the call.
+        FOpenerEnded ended = std::move(watch->m_Ended);
+        watch->m_Ended = nullptr;
+        if (ended)
+            ended(end);
+    }
+
+    std::unique_ptr<::Platform::System::COpening> m_Opening;
+    FOpenerEnded m_Ended;
+    ::Platform::Kit::CNSRunLoop* m_Loop;
+    int m_Source = 0;
+};
+
+} // namespace
+
 bool OpenWithDefaultApplication(const char* text)
 {
     if (!text)
         return false;
-    std::string argument(text);
-    // A text in double quotes is taken as quoted already.
-    if (argument.size() >= 2 && argument.front() == '"' && argument.back() == '"')
-        argument = argument.substr(1, argument.size() - 2);
     // The opener refuses empty texts and texts that would read as options.
-    return ::Platform::System::OpenWithDefaultApplication(argument.c_str());
+    return ::Platform::System::OpenWithDefaultApplication(Unquoted(text).c_str());
+}
+
+std::unique_ptr<IOpenerWatch> OpenAndWatch(const char* text, FOpenerEnded ended)
+{
+    if (!text)
+        return nullptr;
+    std::unique_ptr<::Platform::System::COpening> opening =
+        ::Platform::System::StartOpening(Unquoted(text).c_str());
+    if (!opening)
+        return nullptr;
+    std::unique_ptr<COpenerWatch> watch(new COpenerWatch(std::move(opening), std::move(ended)));
+    // Unwatched, the opener still runs: it was started, only its end goes untold.
+    if (!watch->Start())
+        return std::unique_ptr<IOpenerWatch>(new IOpenerWatch());
+    return watch;
 }
 
 } // namespace Platform

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,40 +98,68 @@ TEST(ChildStart, WithoutARecordTheOpenerGetsThisProcesssOwnSignals)
 
 // What the default application prints goes to this process's standard error, never to its
 // standard output (plughost's data where it writes a chunk to "/dev/stdout"), and it reads
-// nothing of this process's standard input (plughost's input read from "/dev/stdin"). One that
-// ends at once in failure ("xdg-open" that finds no application for the text ends with 3; one
-// that failed otherwise, 4) or killed did not open it.
-TEST(ChildStart, TheOpenerWritesNoDataAndItsEarlyFailureIsNoOpening)
+// nothing of this process's standard input (plughost's input read from "/dev/stdin"). How it
+// ended comes through the opening's descriptor: its status ("xdg-open" that finds no
+// application for the text ends with 3; one that failed otherwise, 4) or the signal that
+// ended it, also in a process that ignores SIGCHLD (as its caller may have left it), where
+// the system would reap an ended child unasked.
+TEST(ChildStart, TheOpenerWritesNoDataAndItsEndIsTold)
 {
+    using Platform::System::SOpenerEnd;
     const struct
     {
         const char* body;
-        bool opened;
+        SOpenerEnd end;
         const char* error;
+        bool childrenIgnored;
     } cases[] = {
-        {"read line; echo \"opened, read '$line'\"", true, "opened, read ''\n"},
-        {"echo 'no method available'; exit 3", false, "no method available\n"},
-        {"echo 'action failed'; exit 4", false, "action failed\n"},
-        {"echo 'ended'; kill -TERM $$", false, "ended\n"},
+        {"read line; echo \"opened, read '$line'\"",
+         {SOpenerEnd::kExited, 0},
+         "opened, read ''\n",
+         false},
+        {"echo 'no method available'; exit 3",
+         {SOpenerEnd::kExited, 3},
+         "no method available\n",
+         false},
+        {"echo 'action failed'; exit 4", {SOpenerEnd::kExited, 4}, "action failed\n", false},
+        {"echo 'ended'; kill -TERM $$", {SOpenerEnd::kSignalled, SIGTERM}, "ended\n", false},
+        {"echo 'action failed'; exit 4", {SOpenerEnd::kExited, 4}, "action failed\n", true},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.body);
+        SCOPED_TRACE(std::string(c.body) + (c.childrenIgnored ? " (SIGCHLD ignored)" : ""));
+        struct sigaction ignore = {};
+        sigemptyset(&ignore.sa_mask);
+        ignore.sa_handler = c.childrenIgnored ? SIG_IGN : SIG_DFL;
+        struct sigaction saved = {};
+        ::sigaction(SIGCHLD, &ignore, &saved);
         CStandIn standIn("xdg-open", c.body);
         ASSERT_FALSE(standIn.GetFolder().empty());
         CInFrontOfPath path(standIn.GetFolder());
-        bool opened = false;
+        bool told = false;
+        SOpenerEnd end;
         std::string input, output, error;
         {
             CCapturedStream in(0, "data\n");
             CCapturedStream out(1);
             CCapturedStream err(2);
-            opened = Platform::System::OpenWithDefaultApplication("https://velmora.example/");
+            std::unique_ptr<Platform::System::COpening> opening =
+                Platform::System::StartOpening("https://velmora.example/");
+            if (opening)
+            {
+                pollfd readable = {opening->GetDescriptor(), POLLIN, 0};
+                while (!(told = opening->TakeEnd(end)) && ::poll(&readable, 1, 20000) > 0)
+                {
+                }
+            }
             error = err.Take();
             output = out.Take();
             input = in.Take();
         }
-        EXPECT_EQ(c.opened, opened);
+        ::sigaction(SIGCHLD, &saved, nullptr);
+        ASSERT_TRUE(told);
+        EXPECT_EQ(c.end.How, end.How);
+        EXPECT_EQ(c.end.Number, end.Number);
         EXPECT_EQ("", output);
         EXPECT_EQ(c.error, error);
         EXPECT_EQ("data\n", input) << "left unread";

@@ -26,6 +26,8 @@
 //
 // CCapturedStream holds what this process writes to a standard descriptor in a file, or gives
 // it standard input from a pipe holding a text, until it is taken.
+//
+// ZombieChildren lists the children of this process that ended and were not reaped.
 
 #include "Platform/System/CallerSignals.h"
 
@@ -41,7 +43,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -506,5 +510,29 @@ private:
     int m_Held = -1;
     std::string m_Text;
 };
+
+// The process ids of this process's children that are zombies, from /proc.
+inline std::vector<int> ZombieChildren()
+{
+    std::vector<int> zombies;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses itself.
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos || close + 4 > stat.size())
+            continue;
+        const char state = stat[close + 2];
+        const int parent = std::atoi(stat.c_str() + close + 4);
+        if (state == 'Z' && parent == static_cast<int>(::getpid()))
+            zombies.push_back(std::atoi(name.c_str()));
+    }
+    return zombies;
+}
 
 } // namespace StartedChildTest

@@ -7,6 +7,7 @@
 #include "Platform/Kit/KitFilePanel.h"
 #include "Platform/Kit/KitPresenter.h"
 #include "Platform/Kit/NSApplication.h"
+#include "Platform/Kit/NSRunLoop.h"
 #include "Platform/System/Opener.h"
 #include "Zephal/Audio/Plugin/GeneralSettingsPane.h"
 #include "Zephal/Audio/Plugin/MIDIController.h"
@@ -989,52 +990,118 @@ TEST_F(AudioPluginSkinGUIMenuTest, WhatNothingCanOpenIsNamedInAnAlert)
     m_Editor->SetConnections(nullptr);
 }
 
-// With "xdg-open" there but no application for the address (it says so and ends at once with
-// 3, no method available), Menu > Check for Updates names the address in an alert as where no
-// opener is installed; one that opens it (status 0) shows none. What the opener prints never
-// reaches this process's standard output, which is the host's data when it writes a chunk
-// there.
-TEST_F(AudioPluginSkinGUIMenuTest, CheckForUpdatesTellsTheAddressWhereTheOpenerCannotOpenIt)
+// A stand-in for "xdg-open" that waits until the test lets it go (a file "gate" beside it)
+// before it does what body says; it notes in the file "log" beside it whether it went on
+// ("ended") or gave up waiting ("gave up", exit 7: an editor that waited for it never let the
+// test go on).
+std::string GatedOpener(const std::string& body)
+{
+    return "d=${0%/*}; i=0\n"
+           "while [ ! -e \"$d/gate\" ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\n"
+           "if [ ! -e \"$d/gate\" ]; then echo 'gave up' >> \"$d/log\"; exit 7; fi\n"
+           "echo ended >> \"$d/log\"\n" +
+           body;
+}
+
+// Menu > Check for Updates starts "xdg-open" and goes on at once: a key typed right after it
+// is served while the opener still runs, whatever time that takes. The opener's end comes back
+// through the run loop: an alert headed by the item gives the reason its status tells and
+// where the page lies; one that opened it (status 0) shows none. The watch goes with the
+// opener's end, and no process is left unreaped. What the opener prints never reaches this
+// process's standard output, which is the host's data when it writes a chunk there.
+TEST_F(AudioPluginSkinGUIMenuTest, CheckForUpdatesWatchesTheOpenerAndTellsWhyItFailed)
 {
     const struct
     {
         const char* body;
-        bool alert;
+        const char* reason; // null: no alert
     } cases[] = {
-        {"echo \"xdg-open: no method available for opening '$1'\"; exit 3", true},
-        {"echo 'Opening in existing browser session.'", false},
+        {"echo 'Opening in existing browser session.'", nullptr},
+        {"echo 'xdg-open: unexpected option'; exit 1", "xdg-open was given bad arguments"},
+        {"exit 2", "the file was not found"},
+        {"echo \"xdg-open: no method available for opening '$1'\"; exit 3",
+         "no application to open it was found"},
+        {"exit 4", "the application failed to open it"},
+        {"kill -TERM $$", "the opener was ended by signal 15 (SIGTERM)"},
+        {"exit 5", "it failed with status 5"},
     };
     Connect();
+    m_Editor->Show(true);
+    m_Host->window->MakeKeyAndOrderFront(nullptr);
+    m_Driver.PumpUntilIdle();
+    Kit::CNSRunLoop* loop = Kit::CNSRunLoop::GetCurrent();
+    const size_t sources = loop->GetFdSourceCount();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.body);
-        StartedChildTest::CStandIn standIn("xdg-open", c.body);
+        StartedChildTest::CStandIn standIn("xdg-open", GatedOpener(c.body).c_str());
         ASSERT_FALSE(standIn.GetFolder().empty());
         StartedChildTest::CInFrontOfPath path(standIn.GetFolder());
+        const std::string log = standIn.GetFolder() + "/log";
         const size_t before = Kit::Scripts::GetAlertRecords().size();
-        if (c.alert)
+        if (c.reason)
             Alerts(1);
         std::vector<std::string> menu;
         std::string output;
+        size_t watched = 0;
         {
             StartedChildTest::CCapturedStream out(1);
             m_Driver.ScriptMenu(13);
             menu = ShowMenu();
-            m_Driver.PumpUntilIdle();
+            watched = loop->GetFdSourceCount();
+            m_Driver.KeyDown(m_Host->window, "a");
+            std::ofstream(log, std::ios::app) << "key served\n";
+            std::ofstream(standIn.GetFolder() + "/gate");
+            // The watch goes when the opener has ended (bounded: a lost end fails here).
+            for (int i = 0; i < 3000 && loop->GetFdSourceCount() > sources; ++i)
+            {
+                loop->RunPass(Kit::kCFRunLoopDefaultMode, 0.01);
+                m_Driver.PumpUntilIdle();
+            }
             output = out.Take();
         }
         ASSERT_LT(13u, menu.size());
         EXPECT_EQ("Check for Updates", menu[13]);
+        EXPECT_EQ(sources + 1, watched) << "the opener is watched";
+        EXPECT_EQ(sources, loop->GetFdSourceCount());
+        EXPECT_EQ("key served\nended\n", ReadFile(log));
         EXPECT_EQ("", output);
+        EXPECT_EQ(std::vector<int>(), StartedChildTest::ZombieChildren());
         const auto& records = Kit::Scripts::GetAlertRecords();
-        ASSERT_EQ(before + (c.alert ? 1 : 0), records.size());
-        if (!c.alert)
+        EXPECT_EQ(before + (c.reason ? 1 : 0), records.size());
+        if (!c.reason || records.size() != before + 1)
             continue;
         EXPECT_EQ("Check for Updates", records[before].MessageText);
-        EXPECT_EQ("The product's web page could not be opened: no application to open it was "
-                  "found.\n\nIts address is:\nhttps://velmora.example/?plugin",
+        EXPECT_EQ(std::string("The product's web page could not be opened: ") + c.reason +
+                      ".\n\nIts address is:\nhttps://velmora.example/?plugin",
                   records[before].InformativeText);
+        EXPECT_EQ(Kit::kNSCriticalAlertStyle, records[before].Style);
     }
+}
+
+// An editor that closes while its opener runs stops watching it: the opener's failure later
+// is told to nobody, and nothing is left unreaped.
+TEST_F(AudioPluginSkinGUIMenuTest, AnEditorClosedWhileItsOpenerRunsLetsItGo)
+{
+    Connect();
+    Kit::CNSRunLoop* loop = Kit::CNSRunLoop::GetCurrent();
+    const size_t sources = loop->GetFdSourceCount();
+    StartedChildTest::CStandIn standIn("xdg-open", GatedOpener("exit 4").c_str());
+    ASSERT_FALSE(standIn.GetFolder().empty());
+    StartedChildTest::CInFrontOfPath path(standIn.GetFolder());
+    const size_t before = Kit::Scripts::GetAlertRecords().size();
+    m_Editor->OpenWebsite();
+    EXPECT_EQ(sources + 1, loop->GetFdSourceCount()) << "the opener is watched";
+    m_Editor->Close();
+    EXPECT_EQ(sources, loop->GetFdSourceCount()) << "the watch went with the editor";
+    std::ofstream(standIn.GetFolder() + "/gate");
+    const std::string log = standIn.GetFolder() + "/log";
+    for (int i = 0; i < 3000 && ReadFile(log).empty(); ++i)
+        loop->RunPass(Kit::kCFRunLoopDefaultMode, 0.01);
+    EXPECT_EQ("ended\n", ReadFile(log));
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(before, Kit::Scripts::GetAlertRecords().size());
+    EXPECT_EQ(std::vector<int>(), StartedChildTest::ZombieChildren());
 }
 
 TEST_F(AudioPluginSkinGUIMenuTest, TheSkinActionsFollowTheirConnections)
