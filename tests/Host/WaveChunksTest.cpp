@@ -5,6 +5,7 @@
 // under a limit on its processor time, so that an input that makes the library loop fails as a
 // test.
 #include "Host/Input.h"
+#include "Host/WaveInputs.h"
 #include "Host/WaveReading.h"
 #include "Support/TempFolder.h"
 
