@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace PlugHost
 {
@@ -160,7 +161,68 @@ long long LibraryFrameBytes(const SF_INFO& info)
     return sample * std::max(info.channels, 0);
 }
 
+// The library's refusal of a file plughost opened, where it is true of it: its "not a regular
+// file" is said of what it could not decode (plughost opens the input itself, and shows it a
+// pipe's bytes through a file of its own).
+std::string LibraryRefusal(const SWaveData& wave)
+{
+    const char* said = sf_strerror(nullptr);
+    if (std::strncmp(said, "File does not exist or is not a regular file", 44) != 0)
+        return said;
+    if (wave.sizeAt > 0 && wave.format == kMpegLayer3Format)
+        return "its WAV header says MPEG Layer III, but its data is no MPEG audio that "
+               "libsndfile can decode";
+    return "libsndfile cannot decode its audio data";
+}
+
 } // namespace
+
+CInput::CLibraryWords::CLibraryWords(const std::string& input) : m_Input(input)
+{
+    // The decoders under the library print notes of their own on standard error, unprefixed:
+    // while it is given the input, standard error's stream is one that says each line as
+    // plughost's (a line of plughost's own, printed from another thread meanwhile, as it is).
+    cookie_io_functions_t io = {nullptr, &CLibraryWords::Write, nullptr, nullptr};
+    m_Saved = stderr;
+    m_Stream = fopencookie(this, "w", io);
+    if (m_Stream == nullptr)
+        return;
+    setvbuf(m_Stream, nullptr, _IONBF, 0);
+    stderr = m_Stream;
+}
+
+CInput::CLibraryWords::~CLibraryWords()
+{
+    if (m_Stream == nullptr)
+        return;
+    stderr = m_Saved;
+    std::fclose(m_Stream);
+    if (!m_Line.empty())
+        Say();
+}
+
+ssize_t CInput::CLibraryWords::Write(void* self, const char* bytes, size_t size)
+{
+    CLibraryWords& words = *static_cast<CLibraryWords*>(self);
+    for (size_t i = 0; i < size; ++i)
+    {
+        // A line longer than any note is said in parts.
+        if (bytes[i] == '\n' || words.m_Line.size() >= kMostLineBytes)
+            words.Say();
+        if (bytes[i] != '\n')
+            words.m_Line.push_back(bytes[i]);
+    }
+    return static_cast<ssize_t>(size);
+}
+
+void CInput::CLibraryWords::Say()
+{
+    if (m_Line.compare(0, 10, "plughost: ") == 0)
+        std::fprintf(m_Saved, "%s\n", m_Line.c_str());
+    else
+        std::fprintf(m_Saved, "plughost: %s: libsndfile: %s\n", m_Input.c_str(), m_Line.c_str());
+    m_Line.clear();
+}
 
 int OpenForReading(const std::string& path, int flags)
 {
@@ -231,7 +293,13 @@ bool CInput::Open(const SOptions& o, int32_t wantedChannels)
         SF_INFO info = {};
         SWaveData wave;
         const char* refused = nullptr;
-        const bool isWave = OpenFile(ReadPath(o.input), &info, &wave, &refused);
+        bool isWave = false;
+        int openError = 0;
+        {
+            const CLibraryWords words(o.input);
+            isWave = OpenFile(ReadPath(o.input), &info, &wave, &refused);
+            openError = errno;
+        }
         if (m_File == nullptr)
         {
             if (m_Interrupted.load())
@@ -241,7 +309,8 @@ bool CInput::Open(const SOptions& o, int32_t wantedChannels)
                 std::fprintf(stderr, "plughost: cannot read %s: %s\n", o.input.c_str(), refused);
             else
                 std::fprintf(stderr, "plughost: cannot open %s: %s\n", o.input.c_str(),
-                             m_Source < 0 ? std::strerror(errno) : sf_strerror(nullptr));
+                             m_Source < 0 ? std::strerror(openError)
+                                          : LibraryRefusal(wave).c_str());
             return false;
         }
         if (info.channels > kMostChannels)
@@ -258,6 +327,9 @@ bool CInput::Open(const SOptions& o, int32_t wantedChannels)
         }
         m_Rate = info.samplerate;
         m_Channels = info.channels;
+        const int encoding = info.format & SF_FORMAT_SUBMASK;
+        m_Mpeg = encoding == SF_FORMAT_MPEG_LAYER_I || encoding == SF_FORMAT_MPEG_LAYER_II ||
+                 encoding == SF_FORMAT_MPEG_LAYER_III;
         m_Frames = static_cast<long long>(info.frames);
         // The library's count of a file whose end it could not find: read to where it ends.
         if (info.frames == SF_COUNT_MAX)
@@ -284,7 +356,7 @@ bool CInput::Open(const SOptions& o, int32_t wantedChannels)
         {
             struct stat status;
             const long long bytes = fstat(m_Source, &status) == 0 ? status.st_size : 0;
-            long long dataEnd = isWave ? static_cast<long long>(wave.sizeAt + 4) + wave.size : -1;
+            long long dataEnd = isWave ? static_cast<long long>(wave.dataAt) + wave.size : -1;
             const long long declared = !isWave ? DeclaredFrames(info, bytes, wave, &dataEnd)
                                        : m_KnownFrames >= 0 ? m_KnownFrames
                                                             : m_HeaderFrames;
@@ -407,6 +479,10 @@ int32_t CInput::Read(std::vector<std::vector<float>>& channels, int32_t n)
     if (m_File != nullptr)
     {
         m_Interleaved.resize(static_cast<size_t>(count) * static_cast<size_t>(m_Channels));
+        // The MPEG decoder prints notes of its own on what it cannot decode.
+        std::optional<CLibraryWords> words;
+        if (m_Mpeg)
+            words.emplace(m_Options->input);
         sf_count_t got = sf_readf_float(m_File, m_Interleaved.data(), count);
         // A stream of a codec's blocks is given to the library a segment at a time.
         while (got < count && m_Segmented && !m_Virtual.ended && !m_Interrupted.load() &&
@@ -526,28 +602,49 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     const int source = m_Source;
     const int wake = m_Wake[0];
     std::string header;
-    auto read = [&](std::string& bytes, size_t wanted)
+    // A file is read where the walk of its header asks; a stream as it comes, the bytes before
+    // what the walk asks for read and dropped.
+    unsigned long long streamAt = 0;
+    auto readAt = [&](std::string& bytes, unsigned long long at, size_t count)
     {
         char buffer[4096];
-        while (bytes.size() < wanted)
+        while (!seekable && streamAt < at)
         {
-            const size_t chunk = std::min(sizeof(buffer), wanted - bytes.size());
-            const ssize_t n = ReadSource(source, seekable, static_cast<off_t>(bytes.size()), buffer,
+            const size_t chunk =
+                static_cast<size_t>(std::min<unsigned long long>(sizeof(buffer), at - streamAt));
+            const ssize_t n = ReadSource(source, false, 0, buffer, chunk, m_Interrupted, wake);
+            if (n <= 0)
+                return false;
+            streamAt += static_cast<unsigned long long>(n);
+        }
+        if (!seekable && streamAt != at)
+            return false;
+        for (size_t done = 0; done < count;)
+        {
+            const size_t chunk = std::min(sizeof(buffer), count - done);
+            const ssize_t n = ReadSource(source, seekable, static_cast<off_t>(at + done), buffer,
                                          chunk, m_Interrupted, wake);
             if (n <= 0)
                 return false;
             bytes.append(buffer, static_cast<size_t>(n));
+            done += static_cast<size_t>(n);
+            streamAt = at + done;
         }
         return true;
     };
-    const EWaveHeader kind = ReadWaveHeader(header, read, wave);
+    const EWaveHeader kind = ReadWaveHeader(header, readAt, wave);
     if (m_Interrupted.load())
         return false;
+    // The header made ends where the input's audio starts (its size field's end): bytes read on
+    // after it are the input's from there.
+    const unsigned long long shift = wave->sizeAt > 0 ? wave->dataAt - (wave->sizeAt + 4) : 0;
+    auto read = [&](std::string& bytes, size_t wanted) {
+        return bytes.size() >= wanted || readAt(bytes, shift + bytes.size(), wanted - bytes.size());
+    };
     if (kind == EWaveHeader::kCut)
         *refused = "its WAV header ends before its audio data";
     else if (kind == EWaveHeader::kPastBound)
-        *refused = "its WAV header has no audio data within its first 1 MiB, as far as "
-                   "plughost looks for it";
+        *refused = "its WAV header has more than 4096 chunks before its audio data";
     else if (kind == EWaveHeader::kNoFormat)
         *refused = "its WAV header has no usable format (fmt) chunk before its audio data";
     else if (kind == EWaveHeader::kListLoops)
@@ -557,6 +654,29 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         return false;
     if (kind == EWaveHeader::kNotWave)
     {
+        // RF64 or RIFX, whose chunks led to their data: the library reads the header made and
+        // the data, nothing after it (a chunk there it might walk without end).
+        if (seekable && wave->sizeAt > 0)
+        {
+            const bool rf64 = header.compare(0, 4, "RF64") == 0;
+            const long long declared = !rf64 || wave->size != 0xFFFFFFFFu ? wave->size
+                                       : wave->ds64Size < (1ull << 62)
+                                           ? static_cast<long long>(wave->ds64Size)
+                                           : -1;
+            const long long held = std::max(0ll, static_cast<long long>(status.st_size) -
+                                                     static_cast<long long>(wave->dataAt));
+            m_Virtual.fd = m_Source;
+            m_Virtual.header = header;
+            m_Virtual.dataStart = static_cast<sf_count_t>(header.size());
+            m_Virtual.sourceAt = static_cast<off_t>(wave->dataAt);
+            m_Virtual.length = static_cast<sf_count_t>(header.size()) +
+                               (declared < 0 ? held : std::min(held, declared + (declared & 1)));
+            m_Virtual.dataEnd = m_Virtual.length;
+            m_Virtual.interrupted = &m_Interrupted;
+            m_Virtual.wake = wake;
+            m_File = OpenVirtual(info);
+            return false;
+        }
         if (seekable)
         {
             OpenContainer(info, refused, static_cast<long long>(status.st_size));
@@ -584,8 +704,10 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
                    "to a file to read it";
         return false;
     }
+    // The data's start in the header made, and in the input.
     const size_t dataAt = wave->sizeAt + 4;
-    auto readAt = [source](long long at, size_t count, char* to)
+    const long long inputAt = static_cast<long long>(wave->dataAt);
+    auto readFrom = [source](long long at, size_t count, char* to)
     { return pread(source, to, count, static_cast<off_t>(at)) == static_cast<ssize_t>(count); };
     // A data size of 0 followed by another chunk is an empty data chunk, not an unknown length.
     // Audio can look like a chunk's id (quiet A-law is "UUUU"): what follows counts as a chunk
@@ -597,7 +719,7 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     {
         long long room = -1;
         if (seekable)
-            room = static_cast<long long>(status.st_size) - static_cast<long long>(dataAt + 8);
+            room = static_cast<long long>(status.st_size) - (inputAt + 8);
         else if (IsWaveChunk(header, dataAt,
                              static_cast<long long>(kWaveHeaderBound) -
                                  static_cast<long long>(dataAt + 8)))
@@ -606,9 +728,9 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
             if (read(header, dataAt + 8 + static_cast<size_t>(size)))
                 room = size;
         }
-        wave->empty = IsWaveChunk(header, dataAt, room) ||
-                      (seekable && IsChunkChain(readAt, static_cast<long long>(dataAt),
-                                                static_cast<long long>(status.st_size)));
+        wave->empty =
+            IsWaveChunk(header, dataAt, room) ||
+            (seekable && IsChunkChain(readFrom, inputAt, static_cast<long long>(status.st_size)));
     }
     // The chunks read after an empty data chunk are no audio: the library, given them, would
     // take a data chunk among them for the audio.
@@ -617,8 +739,8 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     // The length-unknown mark is the data's own in a file where chunks follow it to the file's end
     // (a data chunk of just that size); else the data goes on to its end, past that size too.
     if (seekable && wave->IsLengthUnknownMark())
-        wave->sized = IsChunkChain(readAt, static_cast<long long>(dataAt) + wave->size,
-                                   static_cast<long long>(status.st_size));
+        wave->sized =
+            IsChunkChain(readFrom, inputAt + wave->size, static_cast<long long>(status.st_size));
     if (m_Interrupted.load())
         return false;
     // Of two format chunks the first gives the format; the library, which refuses a header of
@@ -633,8 +755,7 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     if (!unknown && (m_Gsm || (blocks && wave->size >= kCountedRight)))
         m_KnownFrames = DataFrames(header.substr(0, dataAt), *wave, wave->size);
     // The bytes of the data chunk that a file holds.
-    const long long held =
-        seekable ? static_cast<long long>(status.st_size) - static_cast<long long>(dataAt) : 0;
+    const long long held = seekable ? static_cast<long long>(status.st_size) - inputAt : 0;
     if (m_Gsm && seekable)
         m_WholeFrames = std::min<long long>(held, unknown ? held : wave->size) / kGsmBlockBytes *
                         kGsmBlockFrames;
@@ -689,30 +810,29 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         // The frames of a file holding less than its header declares, counted from its header
         // and its data's declared bytes, where the library would read only what the file holds
         // (MPEG's are its own frames' count, not its data size's).
-        if (static_cast<long long>(dataAt) + wave->size > status.st_size &&
-            wave->format != kMpegLayer3Format)
+        if (inputAt + wave->size > status.st_size && wave->format != kMpegLayer3Format)
             m_HeaderFrames = DataFrames(made, *wave, wave->size);
         // A file that ends within its data chunk (or with it) is read as the library reads it,
         // as far as it goes (Open counts what its header declares).
-        const long long chunkEnd = static_cast<long long>(dataAt) + wave->size + (wave->size & 1);
-        if (status.st_size <= chunkEnd && wave->laterFormats.empty())
+        const long long chunkEnd = inputAt + wave->size + (wave->size & 1);
+        m_MissingBytes =
+            std::max(0ll, inputAt + wave->size - static_cast<long long>(status.st_size));
+        if (status.st_size <= chunkEnd && wave->laterFormats.empty() && wave->dropped == 0)
         {
-            m_MissingBytes = std::max(0ll, static_cast<long long>(dataAt) + wave->size -
-                                               static_cast<long long>(status.st_size));
             m_File = OpenSource(info);
             return true;
         }
         // What follows the data chunk is no audio, whatever it is: the library is given the
         // file up to the chunk's end (its padding byte included, as a stream brings it). Given
         // more, it fills a codec's block cut by the chunk's end from the bytes after it, takes a
-        // second data chunk for the audio, or refuses some chunks it finds there.
-        m_MissingBytes = std::max(0ll, static_cast<long long>(dataAt) + wave->size -
-                                           static_cast<long long>(status.st_size));
+        // second data chunk for the audio, or refuses some chunks it finds there. The chunks the
+        // header made dropped are not there either.
         m_Virtual.fd = m_Source;
         m_Virtual.header = made;
         m_Virtual.dataStart = static_cast<sf_count_t>(dataAt);
-        m_Virtual.sourceAt = static_cast<off_t>(dataAt);
-        m_Virtual.length = std::min<sf_count_t>(chunkEnd, status.st_size);
+        m_Virtual.sourceAt = static_cast<off_t>(inputAt);
+        m_Virtual.length = static_cast<sf_count_t>(dataAt) +
+                           std::min<sf_count_t>(chunkEnd, status.st_size) - inputAt;
         m_Virtual.dataEnd = m_Virtual.length;
         m_Virtual.interrupted = &m_Interrupted;
         m_Virtual.wake = wake;
@@ -772,9 +892,11 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     made += header.substr(dataAt);
     m_Virtual.fd = m_Source;
     m_Virtual.seekable = !inOrder;
-    m_Virtual.sequentialAt = seekable && inOrder ? static_cast<off_t>(header.size()) : -1;
+    // The input's offset of the first byte after those read into the header.
+    const long long readTo = static_cast<long long>(shift + header.size());
+    m_Virtual.sequentialAt = seekable && inOrder ? static_cast<off_t>(readTo) : -1;
     m_Virtual.header = made;
-    m_Virtual.sourceAt = static_cast<off_t>(header.size());
+    m_Virtual.sourceAt = static_cast<off_t>(readTo);
     m_Virtual.streamAt = static_cast<sf_count_t>(made.size());
     m_Virtual.dataBytes = static_cast<long long>(header.size() - dataAt);
     m_Virtual.interrupted = &m_Interrupted;
@@ -783,8 +905,7 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
                                   (unknown ? 0 : static_cast<long long>(wave->size));
     m_Virtual.length = inOrder ? kStreamLength
                                : static_cast<long long>(made.size()) +
-                                     static_cast<long long>(status.st_size) -
-                                     static_cast<long long>(header.size());
+                                     static_cast<long long>(status.st_size) - readTo;
     // A stream's data chunk of an odd size ends with its padding byte, which the library may
     // read with the last block as it reads it in a file; a stream may end without it. Read in
     // segments, the data's end is counted in the stream's bytes.
@@ -885,7 +1006,7 @@ long long CInput::DeclaredFrames(const SF_INFO& info, long long fileBytes, const
         // says its size is the ds64 chunk's with 0xFFFFFFFF (the library takes no other).
         if (wave.sizeAt > 0)
         {
-            start = static_cast<long long>(wave.sizeAt) + 4;
+            start = static_cast<long long>(wave.dataAt);
             size = (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_RF64 ? wave.size
                    : wave.size == 0xFFFFFFFFu && wave.ds64Size < (1ull << 62)
                        ? static_cast<long long>(wave.ds64Size)

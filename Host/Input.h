@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -222,6 +223,27 @@ private:
         static sf_count_t Read(void* to, sf_count_t count, void* self);
     };
 
+    // While it lives, the lines printed on standard error (the library's decoders print notes
+    // of their own there) reach it prefixed as plughost's, with the input's name.
+    class CLibraryWords
+    {
+    public:
+        explicit CLibraryWords(const std::string& input);
+        CLibraryWords(const CLibraryWords&) = delete;
+        CLibraryWords& operator=(const CLibraryWords&) = delete;
+        ~CLibraryWords();
+
+    private:
+        static constexpr size_t kMostLineBytes = 4096;
+        static ssize_t Write(void* self, const char* bytes, size_t size);
+        void Say();
+
+        std::string m_Input;
+        std::string m_Line;
+        FILE* m_Saved = nullptr;
+        FILE* m_Stream = nullptr;
+    };
+
     std::atomic<EAtEnd> m_AtEnd{kEnd};
     std::atomic<bool> m_Interrupted{false};
     bool m_Cut = false;           // audio thread
@@ -248,6 +270,7 @@ private:
     // GSM 6.10 in a file: the frames of the whole blocks it holds (-1: no bound but the data's).
     long long m_WholeFrames = -1;
     bool m_Gsm = false;
+    bool m_Mpeg = false;          // MPEG audio, whose decoder prints notes on standard error
     long long m_MissingBytes = 0; // a file's data: the bytes its header declares past its end
     // The frames a WAV header of a file holding less than it declares declares (-1: not known).
     long long m_HeaderFrames = -1;

@@ -26,75 +26,68 @@ uint32_t BigEndian(const std::string& bytes, size_t at, int count)
     return value;
 }
 
-// Whether the library can walk the sub-chunks of the LIST chunk whose bytes (its list type on)
-// are given: it counts what it read of them in 32 bits, a sub-chunk's size (with its padding
-// byte) added, and a size that takes that count past 4 GiB takes it back, to where it was or
-// before, where the library may walk the list without end. A sub-chunk that does not fit in
-// the list ends the library's walk of it, as it ends this one; INFO and adtl are marks without
-// a size.
-bool ListWalkable(const std::string& bytes, size_t at, size_t end, bool bigEndian)
+// Writes a number of the bytes given (4 or 8) at the offset.
+void PutWord(std::string& bytes, size_t at, unsigned long long value, int count, bool bigEndian)
 {
-    for (unsigned long long read = 0; at + 4 <= end;)
-    {
-        if (bytes.compare(at, 4, "INFO") == 0 || bytes.compare(at, 4, "adtl") == 0)
-        {
-            at += 4;
-            read += 4;
-            continue;
-        }
-        if (at + 8 > end)
-            return true;
-        const unsigned long long size =
-            bigEndian ? BigEndian(bytes, at + 4, 4) : LittleEndian(bytes, at + 4, 4);
-        if (read + 8 + size + (size & 1) > 0xFFFFFFFFull)
-            return false;
-        if (at + 8 + size > end)
-            return true;
-        at += 8 + static_cast<size_t>(size + (size & 1));
-        read += 8 + size + (size & 1);
-    }
-    return true;
+    for (int i = 0; i < count; ++i)
+        bytes[at + static_cast<size_t>(bigEndian ? count - 1 - i : i)] =
+            static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-// Reads the chunks of a RIFF/WAVE header (or an RF64 or RIFX one) up to its data chunk's size.
-// An RF64 header is the RIFF/WAVE header it would be with a data size of 0 where its ds64 chunk
-// (its first) declares no data (made JUNK) and its data chunk's size is 0xFFFFFFFF; any other
-// RF64 header, and a RIFX one (big-endian), whose chunks lead to their data, are kNotWave.
-EWaveHeader ReadChunks(std::string& bytes, const std::function<bool(std::string&, size_t)>& read,
-                       SWaveData* wave, bool rf64, bool bigEndian)
+// Whether the sizes of an RF64 header are those its writer leaves where it cannot go back to
+// fill them in: its data chunk's size 0xFFFFFFFF (or 0), the ds64 chunk's data size 0 or all
+// ones.
+bool RF64LengthUnknown(unsigned long long ds64Size, uint32_t dataSize)
 {
-    auto word = [&bytes, bigEndian](size_t at, int count)
-    { return bigEndian ? BigEndian(bytes, at, count) : LittleEndian(bytes, at, count); };
+    return (dataSize == 0xFFFFFFFFu || dataSize == 0) &&
+           (ds64Size == 0 || ds64Size == 0xFFFFFFFFFFFFFFFFull);
+}
+
+// Reads the chunks of a RIFF/WAVE header (or an RF64 or RIFX one) up to its data chunk's size,
+// made holding its first 12 bytes.
+EWaveHeader ReadChunks(std::string& made, const WaveSource& read, SWaveData* wave, bool rf64,
+                       bool bigEndian)
+{
+    auto word = [&made, bigEndian](size_t at, int count)
+    { return bigEndian ? BigEndian(made, at, count) : LittleEndian(made, at, count); };
     size_t ds64At = 0;
-    bool noData = false; // the ds64 chunk declares no data
-    for (size_t at = 12;;)
+    unsigned long long at = 12; // the next chunk, in the input
+    std::vector<size_t> lists;  // the LIST chunks kept, in the header made
+    for (int chunks = 0;; ++chunks)
     {
-        if (at + 8 > kWaveHeaderBound)
+        if (chunks >= kMostHeaderChunks)
             return EWaveHeader::kPastBound;
-        if (!read(bytes, at + 8))
+        const size_t keptAt = made.size();
+        if (!read(made, at, 8))
             return EWaveHeader::kCut;
-        const uint32_t size = word(at + 4, 4);
-        if (rf64 && at == 12 && bytes.compare(at, 4, "ds64") == 0)
+        const uint32_t size = word(keptAt + 4, 4);
+        const unsigned long long bytes = 8ull + size + (size & 1);
+        if (made.compare(keptAt, 4, "data") == 0)
         {
-            // The first chunk: its RIFF size, then its data size (64 bits each).
-            if (size < 28 || !read(bytes, at + 8 + 16))
-                return EWaveHeader::kNotWave;
-            ds64At = at;
-            noData = word(at + 8 + 8, 4) == 0 && word(at + 8 + 12, 4) == 0;
-            wave->ds64Size =
-                static_cast<unsigned long long>(word(at + 8 + 12, 4)) << 32 | word(at + 8 + 8, 4);
-        }
-        if (bytes.compare(at, 4, "data") == 0)
-        {
-            wave->sizeAt = at + 4;
+            wave->sizeAt = keptAt + 4;
             wave->size = size;
-            if (bigEndian || (rf64 && (!noData || size != 0xFFFFFFFFu)))
+            wave->dataAt = at + 8;
+            for (size_t list : lists)
+                if (ListLoops(made.substr(list + 8), word(list + 4, 4), bigEndian))
+                    return EWaveHeader::kListLoops;
+            // The RIFF size (RF64's in its ds64 chunk) counts the bytes the header made holds.
+            const size_t riffAt = ds64At > 0 ? ds64At + 8 : 4;
+            const int riffBytes = ds64At > 0 ? 8 : 4;
+            const unsigned long long riff =
+                ds64At > 0
+                    ? static_cast<unsigned long long>(word(riffAt + 4, 4)) << 32 | word(riffAt, 4)
+                    : word(riffAt, 4);
+            const unsigned long long most = ds64At > 0 ? ~0ull : 0xFFFFFFFFull;
+            if (wave->dropped > 0 && riff != 0 && riff != most && riff >= wave->dropped)
+                PutWord(made, riffAt, riff - wave->dropped, riffBytes, bigEndian);
+            const bool unknown = ds64At > 0 && RF64LengthUnknown(wave->ds64Size, size);
+            if (bigEndian || (rf64 && !unknown))
                 return EWaveHeader::kNotWave;
             if (rf64)
             {
-                bytes.replace(0, 4, "RIFF", 4);
-                bytes.replace(ds64At, 4, "JUNK", 4);
-                bytes.replace(at + 4, 4, std::string(4, '\0'));
+                made.replace(0, 4, "RIFF", 4);
+                made.replace(ds64At, 4, "JUNK", 4);
+                made.replace(keptAt + 4, 4, std::string(4, '\0'));
                 wave->size = 0;
             }
             // Frames of samples of no bits are no format (the library refuses them too).
@@ -102,57 +95,150 @@ EWaveHeader ReadChunks(std::string& bytes, const std::function<bool(std::string&
                 wave->channels > 0 && (!wave->HoldsFrames() || wave->FrameBytes() > 0);
             return usable ? EWaveHeader::kWave : EWaveHeader::kNoFormat;
         }
-        const size_t next = at + 8 + static_cast<size_t>(size) + (size & 1);
-        // A list the library would walk without end is refused before it sees it (the chunk is
-        // read whole: it ends before the data, within the bound).
-        if (bytes.compare(at, 4, "LIST") == 0 && next + 8 <= kWaveHeaderBound)
+        const bool format = made.compare(keptAt, 4, "fmt ") == 0 && wave->formatBytes == 0;
+        if (format && size > kMostFormatBytes)
+            return EWaveHeader::kNoFormat;
+        // The ds64 chunk, RF64's first, says its sizes; the format chunk is kept whatever came
+        // before it; any other chunk while the header made stays within its bound.
+        const bool ds64 = rf64 && at == 12 && made.compare(keptAt, 4, "ds64") == 0;
+        if (!format && !ds64 && keptAt + bytes > kWaveHeaderBound)
         {
-            if (!read(bytes, at + 8 + size))
-                return EWaveHeader::kCut;
-            if (!ListWalkable(bytes, at + 8, at + 8 + size, bigEndian))
+            made.resize(keptAt);
+            wave->dropped += bytes;
+            at += bytes;
+            continue;
+        }
+        if (ds64 && (size < 28 || size > kMostFormatBytes))
+            return EWaveHeader::kNotWave;
+        if (!read(made, at + 8, static_cast<size_t>(bytes - 8)))
+            return EWaveHeader::kCut;
+        if (ds64)
+        {
+            // Its RIFF size, then its data size (64 bits each).
+            ds64At = keptAt;
+            wave->ds64Size = static_cast<unsigned long long>(word(keptAt + 8 + 12, 4)) << 32 |
+                             word(keptAt + 8 + 8, 4);
+        }
+        // A list the library would walk without end is refused before it sees it, as soon as
+        // its bytes say so (the library walks it before it comes to what follows); a walk of it
+        // that reads on past it is known once the header came to its data.
+        if (made.compare(keptAt, 4, "LIST") == 0)
+        {
+            if (ListLoops(made.substr(keptAt + 8), size, bigEndian))
                 return EWaveHeader::kListLoops;
+            lists.push_back(keptAt);
         }
         // Of two format chunks, the first says the format (as other readers take it).
-        if (bytes.compare(at, 4, "fmt ") == 0 && wave->formatBytes > 0)
-            wave->laterFormats.push_back(at);
-        else if (bytes.compare(at, 4, "fmt ") == 0)
+        if (made.compare(keptAt, 4, "fmt ") == 0 && !format)
+            wave->laterFormats.push_back(keptAt);
+        else if (format)
         {
             if (size < 16)
                 return EWaveHeader::kNoFormat;
-            if (at + 8 + 16 > kWaveHeaderBound)
-                return EWaveHeader::kPastBound;
-            if (!read(bytes, at + 8 + 16))
-                return EWaveHeader::kCut;
-            wave->formatAt = at;
-            wave->formatBytes = next - at;
-            wave->format = static_cast<uint16_t>(word(at + 8, 2));
-            wave->channels = static_cast<uint16_t>(word(at + 8 + 2, 2));
-            wave->blockAlign = static_cast<uint16_t>(word(at + 8 + 12, 2));
-            wave->bitsPerSample = static_cast<uint16_t>(word(at + 8 + 14, 2));
+            wave->formatAt = keptAt;
+            wave->formatBytes = static_cast<size_t>(bytes);
+            wave->format = static_cast<uint16_t>(word(keptAt + 8, 2));
+            wave->channels = static_cast<uint16_t>(word(keptAt + 8 + 2, 2));
+            wave->blockAlign = static_cast<uint16_t>(word(keptAt + 8 + 12, 2));
+            wave->bitsPerSample = static_cast<uint16_t>(word(keptAt + 8 + 14, 2));
         }
-        at = next;
+        at += bytes;
     }
 }
 
 } // namespace
 
-EWaveHeader ReadWaveHeader(std::string& bytes,
-                           const std::function<bool(std::string&, size_t)>& read, SWaveData* wave)
+bool ListLoops(const std::string& bytes, uint32_t listSize, bool bigEndian)
 {
-    if (!read(bytes, 12))
+    // The library reads the sub-chunks from where its count says: the count and its place in the
+    // list move together (its skips are the sizes it adds), so that its walk is that of its
+    // count alone, which stays below the list's size. A count it comes to again is a walk
+    // without end; a walk of more steps than counts below the size came to one.
+    if (listSize <= 8)
+        return false;
+    auto word = [&bytes, bigEndian](size_t at) -> long long
+    {
+        if (at + 4 > bytes.size())
+            return -1;
+        return bigEndian ? BigEndian(bytes, at, 4) : LittleEndian(bytes, at, 4);
+    };
+    static const char* const kTexts[] = {"ISFT", "ICOP", "IARL", "IART", "ICMT", "ICRD",
+                                         "IENG", "IGNR", "INAM", "IPRD", "ISBJ", "ISRC",
+                                         "IAUT", "ITRK", "DISP", "ltxt", "note"};
+    uint32_t read = 0;
+    for (unsigned long long steps = 0; read < listSize; ++steps)
+    {
+        if (steps > listSize)
+            return true;
+        // Past the bytes given (the header's up to its data), the walk would read audio: not
+        // known here, it ends the walk (no writer's list leads there and back).
+        const size_t at = read;
+        if (word(at) < 0)
+            return false;
+        read += 4;
+        if (bytes.compare(at, 4, "INFO") == 0 || bytes.compare(at, 4, "adtl") == 0)
+            continue;
+        if (bytes.compare(at, 4, "data") == 0 || bytes.compare(at, 4, std::string(4, '\0')) == 0)
+            return false;
+        const long long sizeWord = word(at + 4);
+        if (sizeWord < 0)
+            return false;
+        uint32_t size = static_cast<uint32_t>(sizeWord);
+        read += 4;
+        const bool text =
+            std::any_of(std::begin(kTexts), std::end(kTexts),
+                        [&bytes, at](const char* id) { return bytes.compare(at, 4, id) == 0; });
+        const bool label = bytes.compare(at, 4, "labl") == 0;
+        if (label)
+        {
+            // Its cue point's id, then its text.
+            read += 4;
+            size -= 4;
+        }
+        size += size & 1;
+        // A text goes into a buffer of 2048 bytes: one that does not fit it, or the list, ends
+        // the walk. Any other sub-chunk is skipped where the count with its size (in 32 bits)
+        // stays within the list.
+        if ((text || label) && (size >= 2048 || (label && size < 1)))
+            return false;
+        if (static_cast<uint32_t>(read + size) > listSize)
+            return false;
+        read += size;
+    }
+    return false;
+}
+
+EWaveHeader ReadWaveHeader(std::string& bytes, const WaveSource& read, SWaveData* wave)
+{
+    if (!read(bytes, 0, 12))
         return bytes.size() >= 4 && bytes.compare(0, 4, "RIFF") == 0 ? EWaveHeader::kCut
                                                                      : EWaveHeader::kNotWave;
-    // RF64 is read here only where its writer, writing to a pipe, could not go back to fill in
-    // its sizes (ffmpeg's -rf64 always leaves its ds64 chunk's sizes 0): it is then read as the
-    // RIFF/WAVE header of a data size of 0 it would be, under the same rules. Any other RF64 is
-    // another format, which the library reads from a file (whatever came short of its data), as
-    // is RIFX; their chunks are walked all the same, under the same rules, so that the library
-    // is never handed a chain of chunks it would walk without end.
+    // RF64 is read here as RIFF/WAVE only where its writer, writing to a pipe, could not go back
+    // to fill in its sizes (ffmpeg's -rf64 always leaves its ds64 chunk's sizes 0): it is then
+    // the RIFF/WAVE header of a data size of 0 it would be, under the same rules. Any other RF64
+    // is another format, which the library reads from the header made and the data (whatever
+    // came short of its data), as is RIFX; their chunks are walked all the same, under the same
+    // rules, so that the library is never handed a chain of chunks it would walk without end.
     const bool rf64 = bytes.compare(0, 4, "RF64") == 0;
     const bool rifx = bytes.compare(0, 4, "RIFX") == 0;
     if ((bytes.compare(0, 4, "RIFF") != 0 && !rf64 && !rifx) || bytes.compare(8, 4, "WAVE") != 0)
         return EWaveHeader::kNotWave;
     return ReadChunks(bytes, read, wave, rf64, rifx);
+}
+
+EWaveHeader ReadWaveHeader(std::string& bytes,
+                           const std::function<bool(std::string&, size_t)>& read, SWaveData* wave)
+{
+    std::string input;
+    auto at = [&read, &input](std::string& to, unsigned long long from, size_t count)
+    {
+        const bool whole = read(input, static_cast<size_t>(from + count));
+        if (input.size() > from)
+            to.append(input, static_cast<size_t>(from),
+                      std::min<size_t>(count, input.size() - static_cast<size_t>(from)));
+        return whole;
+    };
+    return ReadWaveHeader(bytes, at, wave);
 }
 
 std::string RF64Header(const std::string& header, const SWaveData& wave, long long data)

@@ -1,5 +1,5 @@
-// The header of a WAV input: its format chunk and where its audio data starts, read from the
-// input's first bytes as they come (a pipe's included).
+// The header of a WAV input: its format chunk and where its audio data starts, read chunk by
+// chunk from the input as it comes (a pipe's included), wherever the audio starts.
 #pragma once
 
 #include <algorithm>
@@ -31,11 +31,14 @@ constexpr uint32_t kWaveLengthUnknownWriterMarks[] = {0x7FFF0000u, 0x7FFFFFFFu, 
 // kWaveLengthUnknownWriterMarks).
 struct SWaveData
 {
-    size_t sizeAt = 0; // the offset of the data chunk's size field; the audio follows it
+    size_t sizeAt = 0;             // the offset of the data chunk's size field in the header made
+    unsigned long long dataAt = 0; // where the audio starts in the input
+    // The bytes of the chunks before the data that the header made does not hold.
+    unsigned long long dropped = 0;
     uint32_t size = 0; // in bytes
     // RF64: the data size its ds64 chunk declares (the data chunk's size 0xFFFFFFFF says it).
     unsigned long long ds64Size = 0;
-    size_t formatAt = 0;    // the offset of the fmt chunk (its id)
+    size_t formatAt = 0;    // the offset of the fmt chunk (its id) in the header made
     size_t formatBytes = 0; // the fmt chunk's bytes, id, size and padding included
     uint16_t format = 0;
     uint16_t channels = 0;
@@ -45,9 +48,9 @@ struct SWaveData
     // A length-unknown mark followed, in a file, by chunks to the file's end: the data's true
     // size.
     bool sized = false;
-    // The offsets of the fmt chunks after the first (before the data): the first gives the
-    // format, and the sound-file library, which refuses a header of two, is handed these as
-    // JUNK.
+    // The offsets in the header made of the fmt chunks after the first (before the data),
+    // where it keeps them: the first gives the format, and the sound-file library, which
+    // refuses a header of two, is handed these as JUNK.
     std::vector<size_t> laterFormats;
 
     bool LengthUnknown() const
@@ -82,8 +85,15 @@ struct SWaveData
     }
 };
 
-// The header's chunks before the audio are looked for within this many bytes.
+// The header shown to the sound-file library keeps the chunks before the audio while they come
+// to at most this many bytes (the format chunk, which comes first, is kept whatever the rest);
+// a chunk that would take it past is read past and dropped (audio is no part of it).
 constexpr size_t kWaveHeaderBound = 1 << 20;
+// The most bytes of a format chunk: more is no format any writer makes.
+constexpr uint32_t kMostFormatBytes = 1 << 16;
+// The most chunks walked before the audio: a file of more (a million tiny chunks) is refused at
+// the cost of these, whatever their sizes.
+constexpr int kMostHeaderChunks = 4096;
 
 // What the first bytes of an input say of it as a WAV file.
 enum class EWaveHeader
@@ -91,22 +101,44 @@ enum class EWaveHeader
     kNotWave,   // no RIFF/WAVE: another format
     kWave,      // the data chunk was found after a usable fmt chunk
     kCut,       // the input ends before its data
-    kPastBound, // no data chunk within kWaveHeaderBound bytes
-    kNoFormat,  // a data chunk with no usable fmt chunk before it (no channels, or frames of
-                // samples of no bits)
-    kListLoops, // a LIST chunk before the data whose sub-chunks the library would walk without
-                // end (a size that takes its 32-bit count past 4 GiB)
+    kPastBound, // more than kMostHeaderChunks chunks before the data
+    kNoFormat,  // a data chunk with no usable fmt chunk before it (no channels, frames of
+                // samples of no bits, or a fmt chunk of more than kMostFormatBytes)
+    kListLoops, // a LIST chunk shown to the library whose sub-chunks it would walk without end
+                // (a size that takes its 32-bit count past 4 GiB back: see ListLoops)
 };
 
-// Reads a WAV header from its first bytes, as many as read(buffer, wanted) appends (fewer at
-// the end of the input); once it found the data chunk, the bytes end with its size field. An
-// RF64 header whose ds64 chunk declares no data and whose data chunk's size is 0xFFFFFFFF (as a
-// writer leaves it in a pipe) is made the RIFF/WAVE header of a data size of 0 (its ds64 chunk
-// JUNK); any other RF64 header, and a RIFX one, is kNotWave once its chunks led to its data
-// (wave then says where it lies and what it declares), and refused as RIFF/WAVE is where they
-// do not.
+// Reads count bytes of the input from its offset at, appending them to the bytes given (as many
+// as came, where the input ends first: then false). A stream reads on to the offset, the bytes
+// between read and dropped; it is never asked for an offset it read past.
+using WaveSource = std::function<bool(std::string&, unsigned long long, size_t)>;
+
+// Reads a WAV header from the input, chunk by chunk wherever its data starts: bytes becomes the
+// header shown to the library, its first 12 bytes, the chunks kept (see kWaveHeaderBound), and
+// the data chunk's id and size (the RIFF size less the bytes dropped); wave->dataAt says where
+// the audio starts in the input, and its other offsets are the header made's. A file is read at
+// the offsets of its chunks, a stream as it comes, so that the cost is that of the chunks, not
+// of their sizes. An RF64 header whose sizes are those a writer leaves when it cannot go back to
+// fill them in (the ds64 chunk's data size 0 or all ones, the data chunk's 0xFFFFFFFF or 0) is
+// made the RIFF/WAVE header of a data size of 0 (its ds64 chunk JUNK); any other RF64 header,
+// and a RIFX one, is kNotWave once its chunks led to its data (wave then says where it lies and
+// what it declares), and refused as RIFF/WAVE is where they do not.
+EWaveHeader ReadWaveHeader(std::string& bytes, const WaveSource& read, SWaveData* wave);
+// The same from the input's first bytes, as many as read(buffer, wanted) appends (fewer at the
+// end of the input).
 EWaveHeader ReadWaveHeader(std::string& bytes,
                            const std::function<bool(std::string&, size_t)>& read, SWaveData* wave);
+
+// Whether the sound-file library would walk the sub-chunks of a LIST chunk of the size given
+// without end; bytes are the list's from its type on (and what follows it, up to the audio).
+// The library counts what it read of the list in 32 bits and reads where its count says: a
+// sub-chunk's size (with its padding byte) is added to the count in 32 bits, so that a size
+// that takes it past 4 GiB takes it back, and a walk that comes back to a count it had goes on
+// without end. It skips a LIST of 8 bytes or less whole, and ends its walk at the list's end,
+// at a sub-chunk whose size takes the count past the list's end, at an id of four zero bytes or
+// "data", and at a text item (ISFT, ICMT and the other INFO texts, DISP, ltxt, note, labl) of
+// 2048 bytes or more, which its buffer does not hold; INFO and adtl are marks without a size.
+bool ListLoops(const std::string& bytes, uint32_t listSize, bool bigEndian);
 
 // An RF64 header for a WAV header's format (its fmt chunk, as wave gives it) whose data holds
 // the bytes given of frames, up to the data chunk's size field (0xFFFFFFFF: the ds64 chunk

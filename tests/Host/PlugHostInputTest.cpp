@@ -226,7 +226,6 @@ TEST(PlugHostInputTest, HeadersCutOrEmpty)
                                            "\x01\x04LIST",
                                            50);
     const char* const cut = "its WAV header ends before its audio data";
-    const char* const bound = "within its first 1 MiB";
     struct SCase
     {
         const char* name;
@@ -242,8 +241,8 @@ TEST(PlugHostInputTest, HeadersCutOrEmpty)
         {"cut_at_43", wave.substr(0, 43), 1, -1, cut},
         {"no_format", noFormat, 1, -1, "no usable format (fmt) chunk"},
         {"no_bits", noBits, 1, -1, "no usable format (fmt) chunk"},
-        {"past_bound_unknown", ShapedWave(farUnknown, 1000), 1, -1, bound},
-        {"past_bound_zero", ShapedWave(farZero, 1000), 1, -1, bound},
+        {"far_unknown", ShapedWave(farUnknown, 1000), 0, 1000, nullptr},
+        {"far_zero", ShapedWave(farZero, 1000), 0, 1000, nullptr},
         {"empty_then_list", ShapedWave(empty, 0, list), 0, 0, nullptr},
     };
     Zephal::Testing::CTempFolder folder("plughost-headers");

@@ -1,0 +1,81 @@
+// plughost's refusals of a WAV input as a user sees them: the true reason, and nothing on
+// standard error without plughost's prefix (the decoders under the sound-file library print
+// notes of their own).
+
+#include "Host/PlugHostRunner.h"
+#include "Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#if defined(PLUGHOST_PROGRAM) && defined(PLUGHOST_FIXTURE_MONO)
+
+namespace
+{
+
+std::string LittleEndian(uint32_t value, int count)
+{
+    std::string bytes;
+    for (int i = 0; i < count; ++i)
+        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    return bytes;
+}
+
+// A 44-byte WAV whose JUNK chunk, its first, claims more bytes than the file holds; and a WAV
+// whose fmt chunk says MPEG Layer III (its 30 bytes as MPEG's are) over bytes of ADPCM, no MPEG
+// frame among them.
+TEST(PlugHostWaveRefusalTest, RefusalsSayTheTrueReason)
+{
+    Zephal::Testing::CTempFolder folder("plughost-wave-refusal");
+    ASSERT_TRUE(folder.IsValid());
+    auto junk = [](uint32_t claimed)
+    {
+        return "RIFF" + LittleEndian(36, 4) + "WAVEJUNK" + LittleEndian(claimed, 4) +
+               std::string(24, 'j');
+    };
+    std::string adpcm;
+    for (int i = 0; i < 300; ++i)
+        adpcm.push_back(static_cast<char>((i * 37 + 11) & 0xFF));
+    const std::string format = LittleEndian(0x55, 2) + LittleEndian(1, 2) + LittleEndian(8000, 4) +
+                               LittleEndian(4055, 4) + LittleEndian(1, 2) + LittleEndian(0, 2) +
+                               LittleEndian(12, 2) + LittleEndian(1, 2) + LittleEndian(2, 4) +
+                               LittleEndian(417, 2) + LittleEndian(1, 2) + LittleEndian(1393, 2);
+    const std::string body = "WAVEfmt " + LittleEndian(30, 4) + format + "data" +
+                             LittleEndian(static_cast<uint32_t>(adpcm.size()), 4) + adpcm;
+    const std::string mpeg = "RIFF" + LittleEndian(static_cast<uint32_t>(body.size()), 4) + body;
+    const char* const cut = "its WAV header ends before its audio data";
+    struct SCase
+    {
+        const char* name;
+        std::string bytes;
+        const char* said;
+    };
+    const SCase cases[] = {
+        {"JUNK claiming 16 MiB", junk(16u << 20), cut},
+        {"JUNK claiming 100 bytes", junk(100), cut},
+        {"MPEG Layer III over ADPCM", mpeg,
+         "its WAV header says MPEG Layer III, but its data is no MPEG audio"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(folder.WriteFile("input.wav", c.bytes));
+        std::string said;
+        EXPECT_EQ(1, Testing::RunPlugHost(std::string("'") + PLUGHOST_FIXTURE_MONO + "' --input '" +
+                                              folder.Join("input.wav") +
+                                              "' --print-every 0 --output '" +
+                                              folder.Join("out.wav") + "'",
+                                          said, "env -u DISPLAY", true));
+        EXPECT_NE(std::string::npos, said.find(c.said)) << said;
+        std::istringstream lines(said);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_EQ(0u, line.rfind("plughost: ", 0)) << line;
+    }
+}
+
+} // namespace
+
+#endif

@@ -1,0 +1,387 @@
+// The chunks of a WAV input (RIFF, RF64, RIFX) before and after its audio: plughost finds the
+// audio wherever it starts and reads the samples the source holds, a file and a pipe alike; it
+// refuses a LIST the sound-file library would walk without end, and only that; nothing after
+// the audio holds the run. Each input is opened and read with CInput; a list, in a child process
+// under a limit on its processor time, so that an input that makes the library loop fails as a
+// test.
+#include "Host/Input.h"
+#include "Host/WaveInputs.h"
+#include "Host/WaveReading.h"
+#include "Support/TempFolder.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// Named, not anonymous: the test files are compiled in batches, whose helpers' names may meet.
+namespace WaveChunks
+{
+
+std::string Word(uint32_t value, bool big = false)
+{
+    std::string bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<char>((value >> (8 * (big ? 3 - i : i))) & 0xFF));
+    return bytes;
+}
+
+std::string Half(uint16_t value, bool big = false)
+{
+    return big ? Word(value, true).substr(2) : Word(value).substr(0, 2);
+}
+
+std::string Chunk(const std::string& id, const std::string& body, bool big = false)
+{
+    return id + Word(static_cast<uint32_t>(body.size()), big) + body +
+           std::string(body.size() & 1, '\0');
+}
+
+// The forms of a WAV file the tests write.
+enum class EForm
+{
+    kRiff,
+    kRF64,        // its ds64 chunk declaring its sizes
+    kRF64Unknown, // sizes 0 and a data size of 0xFFFFFFFF, as ffmpeg leaves them in a pipe
+    kRF64AllOnes, // ds64 sizes all ones and a data size of 0xFFFFFFFF
+    kRifx,
+};
+
+const char* FormName(EForm form)
+{
+    switch (form)
+    {
+    case EForm::kRiff:
+        return "RIFF";
+    case EForm::kRF64:
+        return "RF64";
+    case EForm::kRF64Unknown:
+        return "RF64 of sizes 0";
+    case EForm::kRF64AllOnes:
+        return "RF64 of sizes all ones";
+    case EForm::kRifx:
+        return "RIFX";
+    }
+    return "";
+}
+
+// The 16-bit sample of frame i of the test's sine, as the library reads it.
+float Sample(long i)
+{
+    return static_cast<float>(Testing::WaveSample(i)) / 32768.0f;
+}
+
+// A 16-bit mono 44.1 kHz file of the form given: its chunks before the data, the frames given
+// of the test's sine (its header declaring them), and what follows the data.
+std::string Wave(EForm form, const std::string& before, long frames, const std::string& after = "")
+{
+    const bool big = form == EForm::kRifx;
+    const bool rf64 = form != EForm::kRiff && form != EForm::kRifx;
+    const uint32_t data = static_cast<uint32_t>(2 * frames);
+    const std::string format = Half(1, big) + Half(1, big) + Word(44100, big) + Word(88200, big) +
+                               Half(2, big) + Half(16, big);
+    std::string chunks = Chunk("fmt ", format, big) + before;
+    std::string bytes = form == EForm::kRiff ? "RIFF" : big ? "RIFX" : "RF64";
+    const uint32_t riff = static_cast<uint32_t>(4 + chunks.size() + 8 + data + after.size());
+    if (rf64)
+    {
+        const uint32_t sizes = form == EForm::kRF64Unknown   ? 0
+                               : form == EForm::kRF64AllOnes ? 0xFFFFFFFFu
+                                                             : 0;
+        const uint32_t riffSize = form == EForm::kRF64 ? riff + 36 : sizes;
+        const uint32_t dataSize = form == EForm::kRF64 ? data : sizes;
+        chunks = Chunk("ds64", Word(riffSize) + Word(sizes) + Word(dataSize) + Word(sizes) +
+                                   std::string(12, '\0')) +
+                 chunks;
+        bytes += Word(0xFFFFFFFFu);
+    }
+    else
+        bytes += Word(riff, big);
+    bytes += "WAVE" + chunks + "data" + Word(rf64 ? 0xFFFFFFFFu : data, big);
+    for (long i = 0; i < frames; ++i)
+        bytes += Half(static_cast<uint16_t>(Testing::WaveSample(i)), big);
+    return bytes + after;
+}
+
+// What the child made of the input.
+struct SRead
+{
+    std::string failure; // where the guard stopped the child, or how it ended
+    bool opened = false;
+    bool cut = false;
+    std::vector<float> frames; // the first channel, read to the end
+    std::string said;          // its standard error
+};
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Opens the input (through a pipe where pipe says so) with CInput and reads it to its end, what
+// it says on standard error kept.
+SRead ReadHere(const Zephal::Testing::CTempFolder& folder, const std::string& bytes, bool pipe)
+{
+    SRead result;
+    const std::string saidPath = folder.Join("said.txt");
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int said = open(saidPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (saved < 0 || said < 0 || dup2(said, 2) < 0)
+    {
+        result.failure = "could not keep standard error";
+        return result;
+    }
+    close(said);
+    {
+        Testing::CWayIn in(folder.Join("input"), bytes,
+                           pipe ? Testing::EWayIn::kPipe : Testing::EWayIn::kFile);
+        PlugHost::SOptions options;
+        options.input = in.Path();
+        PlugHost::CInput input;
+        result.opened = input.Open(options, 0);
+        if (result.opened)
+        {
+            std::vector<std::vector<float>> blocks(static_cast<size_t>(input.Channels()),
+                                                   std::vector<float>(512));
+            for (int32_t n; (n = input.Read(blocks, 512)) > 0;)
+                result.frames.insert(result.frames.end(), blocks[0].begin(), blocks[0].begin() + n);
+            result.cut = input.IsCut();
+        }
+    }
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    result.said = FileText(saidPath);
+    return result;
+}
+
+// The same in a child, under at most 10 s of processor time (the input's honest cost is a
+// fraction of a second): an input that makes the library loop fails as a test.
+SRead ReadGuarded(const Zephal::Testing::CTempFolder& folder, const std::string& bytes, bool pipe)
+{
+    SRead result;
+    const std::string framesPath = folder.Join("frames.bin");
+    std::remove(framesPath.c_str());
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        const struct rlimit cpu = {10, 15};
+        setrlimit(RLIMIT_CPU, &cpu);
+        const SRead read = ReadHere(folder, bytes, pipe);
+        std::ofstream(framesPath, std::ios::binary)
+            << (read.opened ? 'o' : '-') << (read.cut ? 'c' : '-')
+            << std::string(reinterpret_cast<const char*>(read.frames.data()),
+                           read.frames.size() * sizeof(float));
+        _exit(read.failure.empty() ? 0 : 1);
+    }
+    if (child < 0)
+    {
+        result.failure = "could not start the child";
+        return result;
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    result.said = FileText(folder.Join("said.txt"));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    {
+        result.failure = WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU
+                             ? "it ran past 10 s of processor time"
+                             : "it did not end well";
+        return result;
+    }
+    const std::string written = FileText(framesPath);
+    if (written.size() < 2)
+    {
+        result.failure = "it wrote no result";
+        return result;
+    }
+    result.opened = written[0] == 'o';
+    result.cut = written[1] == 'c';
+    result.frames.resize((written.size() - 2) / sizeof(float));
+    if (!result.frames.empty())
+        std::memcpy(result.frames.data(), written.data() + 2, result.frames.size() * sizeof(float));
+    return result;
+}
+
+// Whether the frames are the first of the test's sine, as many as given.
+::testing::AssertionResult TheSine(const std::vector<float>& frames, long count)
+{
+    if (static_cast<long>(frames.size()) != count)
+        return ::testing::AssertionFailure()
+               << frames.size() << " frames read, where the source holds " << count;
+    for (long i = 0; i < count; ++i)
+        if (frames[static_cast<size_t>(i)] != Sample(i))
+            return ::testing::AssertionFailure()
+                   << "frame " << i << " is " << frames[static_cast<size_t>(i)] << ", not "
+                   << Sample(i);
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace WaveChunks
+
+namespace
+{
+
+using namespace WaveChunks;
+
+// Chunks of any size before the audio, in every WAV form, as a file and through a pipe, whole and
+// cut inside the data: each gives the source's samples, said cut where it was cut under a size
+// its header declares; RF64 whose writer left the sizes it could not fill in is read to its end,
+// as long as it goes. RF64 of real sizes and RIFX are read from a file only.
+TEST(WaveChunksTest, ChunksBeforeTheAudioAreReadPast)
+{
+    Zephal::Testing::CTempFolder folder("plughost-wave-chunks");
+    ASSERT_TRUE(folder.IsValid());
+    struct SBefore
+    {
+        const char* name;
+        const char* id;
+        size_t bytes; // 0: no chunk
+    };
+    const SBefore befores[] = {
+        {"nothing", "", 0},
+        {"30 kB of JUNK", "JUNK", 30000},
+        {"60 kB of bext", "bext", 60000},
+        {"600 kB of LIST INFO", "LIST", 600000},
+        {"2 MiB of bext", "bext", 2 << 20},
+        {"2 MiB of iXML", "iXML", 2 << 20},
+        {"2 MiB of LIST INFO", "LIST", 2 << 20},
+        {"2 MiB of id3", "id3 ", 2 << 20},
+    };
+    const long frames = 1000;
+    for (const SBefore& before : befores)
+        for (EForm form :
+             {EForm::kRiff, EForm::kRF64, EForm::kRF64Unknown, EForm::kRF64AllOnes, EForm::kRifx})
+        {
+            const bool big = form == EForm::kRifx;
+            std::string body(before.bytes, 'x');
+            // A LIST of INFO holds a comment as long as the chunk.
+            if (std::strcmp(before.id, "LIST") == 0)
+                body.replace(0, 12,
+                             "INFOICMT" + Word(static_cast<uint32_t>(before.bytes - 12), big));
+            const std::string chunk = before.bytes > 0 ? Chunk(before.id, body, big) : "";
+            const std::string whole = Wave(form, chunk, frames);
+            const bool unknown = form == EForm::kRF64Unknown || form == EForm::kRF64AllOnes;
+            for (bool pipe : {false, true})
+                for (bool cut : {false, true})
+                {
+                    SCOPED_TRACE(std::string(before.name) + ", " + FormName(form) +
+                                 (pipe ? ", through a pipe" : ", a file") +
+                                 (cut ? ", cut" : ", whole"));
+                    const SRead read = ReadHere(
+                        folder, cut ? whole.substr(0, whole.size() - frames) : whole, pipe);
+                    EXPECT_EQ("", read.failure) << read.said;
+                    if (!read.failure.empty())
+                        continue;
+                    if (pipe && (form == EForm::kRF64 || form == EForm::kRifx))
+                    {
+                        EXPECT_FALSE(read.opened);
+                        EXPECT_NE(std::string::npos, read.said.find("a pipe is read only as WAV"))
+                            << read.said;
+                        continue;
+                    }
+                    EXPECT_TRUE(read.opened) << read.said;
+                    EXPECT_TRUE(TheSine(read.frames, cut ? frames / 2 : frames));
+                    EXPECT_EQ(cut && !unknown, read.cut);
+                }
+        }
+}
+
+// The library walks a LIST's sub-chunks counting what it read in 32 bits: a size that takes the
+// count past 4 GiB back to where it was makes it walk without end, and such a list before the
+// audio is refused, in any form. Every other list is read, however its sizes run: one of 8 bytes
+// or less is skipped whole, a text item too big for the library's buffer ends its walk, and so
+// does a size whose count comes past the list's end. After the audio, no list holds the run, in
+// any form: the library is shown nothing there.
+TEST(WaveChunksTest, ListsAreRefusedOnlyWhereTheyLoop)
+{
+    Zephal::Testing::CTempFolder folder("plughost-wave-lists");
+    ASSERT_TRUE(folder.IsValid());
+    // A LIST chunk of the items given: the words of each, its id, its size, the bytes after.
+    struct SItem
+    {
+        const char* id;
+        uint32_t size;
+        const char* bytes;
+    };
+    struct SCase
+    {
+        const char* name;
+        std::vector<SItem> items; // after the list's type (INFO)
+        bool loops;
+        uint32_t listSize = 0; // 0: the items' bytes
+    };
+    const SCase cases[] = {
+        {"an unknown item back to the list's type",
+         {{"INAM", 4, "name"}, {"ZZZZ", 0xFFFFFFE8u, ""}},
+         true},
+        {"an unknown item back to itself",
+         {{"INAM", 4, "name"}, {"ZZZZ", 0xFFFFFFF8u, "pad!"}},
+         true},
+        {"an odd unknown item back to itself",
+         {{"INAM", 4, "name"}, {"IKEY", 0xFFFFFFF7u, "pad!"}},
+         true},
+        {"8 bytes: an item of 0xFFFFFFFF", {{"ISFT", 0xFFFFFFFFu, ""}}, false, 8},
+        {"a text item of 0xFFFFFFF0", {{"INAM", 4, "name"}, {"ICMT", 0xFFFFFFF0u, "pad!"}}, false},
+        {"an unknown item before the list's start",
+         {{"INAM", 4, "name"}, {"ZZZZ", 0xFFFFFFE0u, "pad!"}},
+         false},
+        {"a note back to itself", {{"INAM", 4, "name"}, {"note", 0xFFFFFFF8u, "pad!"}}, false},
+        {"a label of 0xFFFFFFF8", {{"labl", 0xFFFFFFF8u, "cue!pad!"}}, false},
+    };
+    auto listOf = [](const SCase& c, bool big)
+    {
+        std::string body = c.listSize == 8 ? "" : "INFO";
+        for (const SItem& item : c.items)
+            body += item.id + Word(item.size, big) + item.bytes;
+        return "LIST" +
+               Word(c.listSize > 0 ? c.listSize : static_cast<uint32_t>(body.size()), big) + body;
+    };
+    const char* const looping = "which the sound-file library would walk without end";
+    const long frames = 441;
+    for (const SCase& c : cases)
+        for (EForm form : {EForm::kRiff, EForm::kRF64, EForm::kRifx})
+            for (bool after : {false, true})
+            {
+                const std::string chunk = listOf(c, form == EForm::kRifx);
+                const std::string bytes =
+                    after ? Wave(form, "", frames, chunk) : Wave(form, chunk, frames);
+                for (bool pipe : {false, true})
+                {
+                    if (pipe && form != EForm::kRiff)
+                        continue;
+                    SCOPED_TRACE(std::string(c.name) + ", " + FormName(form) +
+                                 (after ? " after the audio" : " before the audio") +
+                                 (pipe ? ", through a pipe" : ", a file"));
+                    const SRead read = ReadGuarded(folder, bytes, pipe);
+                    EXPECT_EQ("", read.failure) << read.said;
+                    if (!read.failure.empty())
+                        continue;
+                    if (c.loops && !after)
+                    {
+                        EXPECT_FALSE(read.opened);
+                        EXPECT_NE(std::string::npos, read.said.find(looping)) << read.said;
+                        continue;
+                    }
+                    EXPECT_TRUE(read.opened) << read.said;
+                    EXPECT_TRUE(TheSine(read.frames, frames));
+                    EXPECT_FALSE(read.cut);
+                }
+            }
+}
+
+} // namespace
