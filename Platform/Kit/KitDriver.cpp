@@ -142,6 +142,11 @@ void CKitDriver::KeyUp(CNSWindow* window, const std::string& characters, unsigne
     Key(window, kNSKeyUp, characters, modifiers, keyCode, charactersIgnoringModifiers);
 }
 
+void CKitDriver::FocusLost()
+{
+    NSApp()->EndHeldInput();
+}
+
 void CKitDriver::FlagsChanged(CNSWindow* window, unsigned long modifiers, unsigned short keyCode)
 {
     Key(window, kNSFlagsChanged, "", modifiers, keyCode, "");

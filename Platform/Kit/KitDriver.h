@@ -76,6 +76,11 @@ public:
     void FlagsChanged(CNSWindow* window, unsigned long modifiers, unsigned short keyCode = 0);
     // Any event, made from its data at the window (the location already in base coordinates).
     void Inject(CNSWindow* window, const SEventData& data);
+    // The display took the keyboard and the pointer away from the application (another
+    // program's window became active, another client grabbed them): the keys and mouse buttons
+    // held are let go (CNSApplication::EndHeldInput), and their own releases, when they still
+    // come, are dropped. The key window stays as it is.
+    void FocusLost();
 
     bool PumpUntilIdle(int maxPasses = 1000);
     void PumpFor(int milliseconds);

@@ -37,6 +37,66 @@ struct SSession
     const char* Mode;
 };
 
+// A key or mouse button pressed and not let go: the window its down went to (by number, so
+// that a window gone is no dangling pointer) and its last down (a button's with the place of
+// its last drag).
+struct SHeld
+{
+    int WindowNumber;
+    SEventData Down;
+};
+
+// The mouse button of a down, drag or up: 0 left, 1 right, 2 other; -1 for other events.
+int ButtonOf(int type)
+{
+    switch (type)
+    {
+    case kNSLeftMouseDown:
+    case kNSLeftMouseDragged:
+    case kNSLeftMouseUp:
+        return 0;
+    case kNSRightMouseDown:
+    case kNSRightMouseDragged:
+    case kNSRightMouseUp:
+        return 1;
+    case kNSOtherMouseDown:
+    case kNSOtherMouseDragged:
+    case kNSOtherMouseUp:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+int UpOf(int button)
+{
+    return button == 0 ? kNSLeftMouseUp : button == 1 ? kNSRightMouseUp : kNSOtherMouseUp;
+}
+
+// Whether two key events are of the same key: by key code, else (records that carry none) by
+// the characters ignoring modifiers.
+bool SameKey(const SEventData& a, const SEventData& b)
+{
+    if (a.KeyCode != 0 || b.KeyCode != 0)
+        return a.KeyCode == b.KeyCode;
+    return a.CharactersIgnoringModifiers == b.CharactersIgnoringModifiers;
+}
+
+// Whether two events are of the same key or the same button.
+bool SameInput(const SEventData& a, const SEventData& b)
+{
+    const bool keyA = a.Type == kNSKeyDown || a.Type == kNSKeyUp;
+    const bool keyB = b.Type == kNSKeyDown || b.Type == kNSKeyUp;
+    if (keyA || keyB)
+        return keyA && keyB && SameKey(a, b);
+    return ButtonOf(a.Type) >= 0 && ButtonOf(a.Type) == ButtonOf(b.Type);
+}
+
+template <class T, class F> void EraseIf(std::vector<T>& items, F matches)
+{
+    items.erase(std::remove_if(items.begin(), items.end(), matches), items.end());
+}
+
 } // namespace
 
 struct CNSApplication::SImpl
@@ -46,6 +106,10 @@ struct CNSApplication::SImpl
     std::deque<std::function<void()>> Scripts;
     double WatchdogSeconds = 2.0;
     bool Ending = false;
+    // The keys and buttons held, oldest first.
+    std::vector<SHeld> Held;
+    // The keys and buttons EndHeldInput ended (their downs), whose own release is still to come.
+    std::vector<SEventData> Ended;
 };
 
 Class CNSApplication::GetNSApplicationClass()
@@ -103,6 +167,8 @@ void CNSApplication::Reset()
     m_Impl->Scripts.clear();
     m_Impl->WatchdogSeconds = 2.0;
     m_Impl->Ending = false;
+    m_Impl->Held.clear();
+    m_Impl->Ended.clear();
 }
 
 void CNSApplication::EndModalSessions()
@@ -367,6 +433,8 @@ void CNSApplication::SendEvent(CNSEvent* event)
         else if (key && AcceptsEventsFor(key))
             window = key;
     }
+    if (!FollowHeld(event->GetData(), window))
+        return;
     if (tracking && window && !AcceptsEventsFor(window) && m_Impl->Sessions.back().Window &&
         (type == kNSMouseMoved || type == kNSLeftMouseDragged || type == kNSRightMouseDragged ||
          type == kNSOtherMouseDragged || type == kNSLeftMouseUp || type == kNSRightMouseUp ||
@@ -426,6 +494,93 @@ void CNSApplication::SendEvent(CNSEvent* event)
         window->SendEvent(event);
     }
     Kit::Release(pool);
+}
+
+bool CNSApplication::FollowHeld(const SEventData& data, CNSWindow* window)
+{
+    const int type = data.Type;
+    const int button = ButtonOf(type);
+    const bool down = type == kNSKeyDown || type == kNSLeftMouseDown || type == kNSRightMouseDown ||
+                      type == kNSOtherMouseDown;
+    const bool up = type == kNSKeyUp || type == kNSLeftMouseUp || type == kNSRightMouseUp ||
+                    type == kNSOtherMouseUp;
+    const bool drag = button >= 0 && !down && !up;
+    if (!down && !up && !drag)
+        return true;
+    auto same = [&data](const SEventData& other) { return SameInput(data, other); };
+    std::vector<SEventData>& ended = m_Impl->Ended;
+    const bool wasEnded = std::find_if(ended.begin(), ended.end(), same) != ended.end();
+    std::vector<SHeld>& held = m_Impl->Held;
+    auto it =
+        std::find_if(held.begin(), held.end(), [&same](const SHeld& h) { return same(h.Down); });
+    if (down)
+    {
+        // Pressed again: a new gesture, whose release is wanted.
+        EraseIf(ended, same);
+        if (!window || !AcceptsEventsFor(window))
+            return true; // dropped: nothing is held in a window
+        const SHeld now = {window->GetWindowNumber(), data};
+        if (it != held.end())
+            *it = now; // a repeat of a key held
+        else
+            held.push_back(now);
+        return true;
+    }
+    if (wasEnded)
+    {
+        // What EndHeldInput let go already: its drags and its release come too late.
+        if (up)
+            EraseIf(ended, same);
+        return false;
+    }
+    if (it != held.end())
+    {
+        if (up)
+            held.erase(it);
+        else
+        {
+            it->Down.Location = data.Location;
+            it->Down.ModifierFlags = data.ModifierFlags;
+        }
+    }
+    return true;
+}
+
+void CNSApplication::EndHeldInput()
+{
+    NoteApplication("EndHeldInput");
+    std::vector<SHeld> held;
+    held.swap(m_Impl->Held);
+    const bool tracking = !m_Impl->Sessions.empty() && std::strcmp(m_Impl->Sessions.back().Mode,
+                                                                   NSEventTrackingRunLoopMode) == 0;
+    for (const SHeld& h : held)
+    {
+        m_Impl->Ended.push_back(h.Down);
+        CNSWindow* window = CNSWindow::FindWindowByNumber(h.WindowNumber);
+        if (!window)
+            continue;
+        SEventData data = h.Down;
+        const int button = ButtonOf(data.Type);
+        if (button >= 0)
+        {
+            // The rest of a press that opened a menu belongs to the menu, and a window a modal
+            // session keeps from its events would not have heard the real release either.
+            if (tracking || !AcceptsEventsFor(window))
+                continue;
+            data.Type = UpOf(button);
+        }
+        else
+            data.Type = kNSKeyUp;
+        data.Timestamp = CFAbsoluteTimeGetCurrent();
+        CNSEvent* up = CNSEvent::New(data, window);
+        CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
+        {
+            CDispatchBracketScope bracket;
+            window->SendEvent(up);
+        }
+        Kit::Release(pool);
+        Kit::Release(up);
+    }
 }
 
 CNSWindow* CNSApplication::GetKeyWindow() const

@@ -27,6 +27,17 @@
 // - While a menu is tracked (the innermost session runs in NSEventTrackingRunLoopMode), key
 //   events go to the session's window, and a mouse down at a window that may not take events
 //   aborts the session (a click beside a menu dismisses it).
+// - Held input: SendEvent keeps the keys whose down it dispatched and not yet their up (a key
+//   is its key code; without one, its characters ignoring modifiers; a key down of a key held
+//   is a repeat of it), each with the window the down went to, and the mouse buttons pressed,
+//   with the window and the last place a down or drag put them. EndHeldInput (the display
+//   took the keyboard and the pointer away: another program's window became active, a grab, a
+//   window hidden) ends them as if they were let go there and then: each key held gets its key
+//   up at its window (with the characters and modifiers of its last down), each button its up
+//   at its last place, unless a menu is tracked or the window may not take events now (its up
+//   would not have reached it either); a window gone gets nothing. The release of a key or
+//   button so ended that still comes later is dropped, with a button's drags before it, until
+//   it is pressed again: each press is one gesture, ended once.
 //
 // Threads: the UI thread's.
 #include "Platform/Kit/NSResponder.h"
@@ -41,6 +52,7 @@ namespace Kit
 
 class CNSEvent;
 class CNSWindow;
+struct SEventData;
 
 constexpr long kNSRunStoppedResponse = -1000;
 constexpr long kNSRunAbortedResponse = -1001;
@@ -93,14 +105,20 @@ public:
     void EndModalSessions();
     bool IsEndingModalSessions() const;
 
-    // Drops queued events and pending modal scripts, puts the watchdog back to 2 s and lets
-    // modal sessions run again (Kit shutdown).
+    // Ends the keys and mouse buttons held (see above): the display took them away.
+    void EndHeldInput();
+
+    // Drops queued events, pending modal scripts and the input held, puts the watchdog back to
+    // 2 s and lets modal sessions run again (Kit shutdown).
     void Reset();
 
     static CNSObject* Create(Class cls);
 
 private:
     explicit CNSApplication(Class cls);
+    // Follows the keys and buttons held through an event dispatched to the window; false for
+    // the release (or a drag) of one EndHeldInput ended, which is dropped.
+    bool FollowHeld(const SEventData& data, CNSWindow* window);
     struct SImpl;
     SImpl* m_Impl;
 

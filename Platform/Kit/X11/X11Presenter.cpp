@@ -16,6 +16,7 @@
 #include "Platform/Quartz/QuartzLine.h"
 #include "Platform/Quartz/QuartzPNG.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -456,6 +457,11 @@ bool CX11Presenter::Start(const char* display)
         x.Call(XRRSelectInput, root, RRScreenChangeNotifyMask);
     ReadScreen();
     ReadWindowDecoration();
+    // A held key is one gesture, as a drag is: the server is asked to repeat it with presses
+    // alone. One that cannot goes on sending a release and a press for each repeat, which
+    // IsRepeatRelease takes as one.
+    Bool detectable = False;
+    x.Call(XkbSetDetectableAutoRepeat, True, &detectable);
     m_Impl->SavedWatchdog = NSApp()->GetModalWatchdogSeconds();
     NSApp()->SetModalWatchdogSeconds(0);
     m_Impl->SourceId = CNSRunLoop::GetCurrent()->AddFdSource(
@@ -1173,7 +1179,7 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
         attributes.override_redirect = overrideRedirect ? True : False;
         attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask |
                                 ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                                KeyReleaseMask | LeaveWindowMask;
+                                KeyReleaseMask | LeaveWindowMask | FocusChangeMask;
         const Window xw =
             x.Call(XCreateWindow, RootWindow(x.Get(), m_Impl->XScreen), left, top,
                    static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 24, InputOutput,
@@ -1728,11 +1734,33 @@ void CX11Presenter::HandleEvent(void* xevent)
         // A grab (the window manager's, around a click) moves no pointer.
         if (!m_Impl->HeldButtons && c.mode == NotifyNormal && c.detail != NotifyInferior)
             m_Driver.MouseExited(window, c.x, c.y, FlagsOfState(c.state));
+        // Another client took the pointer in the middle of a drag: the button's release goes
+        // to it, so the drag ends here and now.
+        if (m_Impl->HeldButtons && c.mode == NotifyGrab)
+            m_Driver.FocusLost();
+        break;
+    }
+    case FocusOut:
+    {
+        // The keyboard went to another program's window (or was taken by another client's
+        // grab, as a window manager's window switcher does): the releases of the keys held go
+        // there, so every key and button gesture ends now. The focus moving to another window
+        // of this process (a dialog coming up) takes nothing away.
+        const XFocusChangeEvent& f = event.xfocus;
+        if (f.detail == NotifyInferior || f.detail == NotifyPointer)
+            break;
+        Window focus = 0;
+        int revert = 0;
+        m_Impl->X.Call(XGetInputFocus, &focus, &revert);
+        if (f.mode == NotifyGrab || !FindKitWindow(focus))
+            m_Driver.FocusLost();
         break;
     }
     case KeyPress:
     case KeyRelease:
     {
+        if (event.type == KeyRelease && IsRepeatRelease(&event))
+            break;
         CancelToolTip();
         // A pop-up that is key (the type-in box) takes the keys: the window manager gives the
         // focus to no pop-up, so they arrive at the window beneath it.
@@ -1806,6 +1834,21 @@ void CX11Presenter::HandleEvent(void* xevent)
         break;
     }
     Release(window);
+}
+
+bool CX11Presenter::IsRepeatRelease(const void* xevent)
+{
+    const XKeyEvent& release = static_cast<const XEvent*>(xevent)->xkey;
+    // A server that repeats a held key with a release and a press sends both at once, with
+    // the same time: the press is already here when the release is handled. A key let go
+    // and pressed again is a moment later.
+    if (m_Impl->X.Call(XEventsQueued, QueuedAfterReading) <= 0)
+        return false;
+    XEvent next = {};
+    if (m_Impl->X.CallOr(-1, XPeekEvent, &next) < 0)
+        return false;
+    return next.type == KeyPress && next.xkey.window == release.window &&
+           next.xkey.keycode == release.keycode && next.xkey.time == release.time;
 }
 
 void CX11Presenter::ArmToolTipTimer()

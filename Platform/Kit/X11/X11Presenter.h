@@ -77,7 +77,14 @@
 //   0xF728, arrows 0xF700–0xF703, Prior/Next 0xF72C/0xF72D, Home/End 0xF729/0xF72B, F1… 0xF704…);
 //   modifier keys → flagsChanged: (Mod1 Option, Mod4 Command, Control, Shift). Control alone
 //   with a, x, c or v (the editing shortcuts of a Linux keyboard) comes as Command with that
-//   letter (select all, cut, copy, paste); other Control keys keep Control. The window manager
+//   letter (select all, cut, copy, paste); other Control keys keep Control. A key held is
+//   pressed once and let go once, its repeats coming as more presses: the server is asked for
+//   detectable auto-repeat (XkbSetDetectableAutoRepeat), and where it repeats with a release
+//   and a press, a release followed at once by the press of the same key at the same time is
+//   no release. The keyboard going to a window of another client (FocusOut; the focus moving
+//   to another window of the process takes nothing away), or taken by another client's grab,
+//   and the pointer grabbed by another client during a drag, are the focus lost
+//   (CKitDriver::FocusLost: every key and button held is let go). The window manager
 //   gives the keyboard to no pop-up, so while a shown pop-up is the Kit's key window (a type-in
 //   box) the keys go to it, whichever X window they reach. Cursors become
 //   X cursors. The pointer leaving a window is a mouse-exited event there (unless a button is
@@ -202,6 +209,9 @@ private:
     // Copies the backing stores of the mapped windows under a root rectangle a window left.
     void RepaintUncovered(int left, int top, int width, int height);
     void HandleEvent(void* xevent);
+    // Whether a key release is one of the server's repeats of a held key (the press of the
+    // same key at the same time follows it at once): such a key is still held.
+    bool IsRepeatRelease(const void* xevent);
     CNSWindow* FindKitWindow(unsigned long xwindow) const;
     // The X window of the frontmost shown Kit window that the window manager manages (not a
     // menu or a tooltip), other than except; 0 when there is none.

@@ -21,6 +21,7 @@
 #include "Platform/Kit/X11/WindowManager.h"
 #include "Platform/Kit/X11/XvfbServer.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -1663,6 +1664,134 @@ TEST_F(X11PresenterTest, ThePointerLeavingAWindowExitsItsTrackingAreas)
     view->RemoveTrackingArea(area);
     Release(area);
     Release(owner);
+    window->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// A key held is one gesture whichever way the server repeats it, and the keyboard going to
+// another client ends every gesture: the key held and the button held get their releases then,
+// and their own releases, coming later, are dropped.
+TEST_F(X11PresenterTest, AHeldKeyIsOneGestureAndLosingTheFocusEndsEveryGesture)
+{
+    START_XVFB_OR_SKIP();
+    CNSWindow* window = MakeRedWindow(200, 100);
+    window->MakeKeyAndOrderFront(nullptr);
+    Settle();
+    const Window xw = m_Presenter.GetXWindow(window);
+    ASSERT_NE(0u, xw);
+    const KeyCode minus = XKeysymToKeycode(m_Peer, XK_minus);
+    XKeyEvent key = {};
+    key.root = DefaultRootWindow(m_Peer);
+    key.keycode = minus;
+    key.same_screen = True;
+    auto queue = [&](int type, Time time)
+    {
+        XEvent event = {};
+        event.xkey = key;
+        event.type = type;
+        event.xkey.time = time;
+        event.xany.window = xw;
+        event.xany.display = m_Peer;
+        XSendEvent(m_Peer, xw, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    };
+
+    // A server without detectable repeat: a release and a press at the same time for each
+    // repeat. The key let go and pressed again a moment later is a key of its own.
+    queue(KeyPress, 100);
+    queue(KeyRelease, 140);
+    queue(KeyPress, 140);
+    queue(KeyRelease, 180);
+    queue(KeyPress, 180);
+    queue(KeyRelease, 200);
+    Settle();
+    EXPECT_EQ(3u, CountSeen("keyDown:"));
+    EXPECT_EQ(1u, CountSeen("keyUp:"));
+    queue(KeyPress, 300);
+    queue(KeyRelease, 330);
+    Settle();
+    EXPECT_EQ(4u, CountSeen("keyDown:"));
+    EXPECT_EQ(2u, CountSeen("keyUp:"));
+
+    // The server's own repeat of a key held through XTest, asked fast: presses alone.
+    XkbSetAutoRepeatRate(m_Peer, XkbUseCoreKbd, 50, 20);
+    XSetInputFocus(m_Peer, xw, RevertToParent, CurrentTime);
+    Settle();
+    Seen().clear();
+    XTestFakeKeyEvent(m_Peer, minus, True, CurrentTime);
+    for (int i = 0; i < 400 && CountSeen("keyDown:") < 4; ++i)
+    {
+        Settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    XTestFakeKeyEvent(m_Peer, minus, False, CurrentTime);
+    Settle();
+    EXPECT_LE(4u, CountSeen("keyDown:")) << "the server repeats a key held";
+    EXPECT_EQ(1u, CountSeen("keyUp:"));
+
+    // The focus goes to another client's window while "-" and then the left button are held.
+    const Window other =
+        XCreateSimpleWindow(m_Peer, DefaultRootWindow(m_Peer), 400, 300, 50, 50, 0, 0, 0);
+    XMapWindow(m_Peer, other);
+    XSync(m_Peer, False);
+    struct SCase
+    {
+        const char* name;
+        bool button;
+        const char* ended; // the release the loss delivers
+    };
+    const SCase cases[] = {{"a key held", false, "keyUp:"}, {"a button held", true, "mouseUp:"}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        XSetInputFocus(m_Peer, xw, RevertToParent, CurrentTime);
+        Settle();
+        Seen().clear();
+        XEvent press = Button(ButtonPress, xw, 1, 20, 30);
+        XEvent drag = Motion(20, 50);
+        drag.xmotion.state = Button1Mask;
+        XEvent release = Button(ButtonRelease, xw, 1, 20, 50);
+        if (c.button)
+        {
+            Send(xw, press, ButtonPressMask);
+            Send(xw, drag, PointerMotionMask);
+        }
+        else
+        {
+            queue(KeyPress, 1000);
+            Settle();
+        }
+        XSetInputFocus(m_Peer, other, RevertToParent, CurrentTime);
+        Settle();
+        EXPECT_EQ(1u, CountSeen(c.ended)) << "the focus lost ends the gesture";
+        // The real release still comes, late: it is dropped, and so is a drag before it.
+        if (c.button)
+        {
+            drag.xmotion.y = 70;
+            Send(xw, drag, PointerMotionMask);
+            Send(xw, release, ButtonReleaseMask);
+            EXPECT_EQ(1u, CountSeen("mouseDragged:"));
+        }
+        else
+        {
+            queue(KeyRelease, 1100);
+            Settle();
+        }
+        EXPECT_EQ(1u, CountSeen(c.ended));
+        // Pressed again, it is a new gesture with its own release.
+        if (c.button)
+        {
+            Send(xw, press, ButtonPressMask);
+            Send(xw, release, ButtonReleaseMask);
+        }
+        else
+        {
+            queue(KeyPress, 1200);
+            queue(KeyRelease, 1300);
+            Settle();
+        }
+        EXPECT_EQ(2u, CountSeen(c.ended));
+    }
+    XDestroyWindow(m_Peer, other);
     window->Close();
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }

@@ -2,7 +2,8 @@
 // scratch pad, the joystick, and the knob's keyboard controller in the knob, the linear slider
 // and the text control) ends it with that key's release, whatever modifiers come and go between
 // the key's press and its release, so that each key is one undo step and the host hears every
-// touch released.
+// touch released. A key held (its repeats) is one gesture, and the display taking the focus
+// away ends every gesture, a key's or a drag's, at once; the next press starts a new one.
 #include "KitHostedTree.h"
 #include "ParamRecorder.h"
 
@@ -84,11 +85,14 @@ private:
 // held at that instant make of it, and the same key code (the key on the keyboard).
 struct SInput
 {
-    char type; // 'd' key down, 'u' key up, 'm' modifiers changed (Shift pressed or released)
+    // 'd' key down, 'u' key up, 'm' modifiers changed (Shift pressed or released); 'f' the
+    // display took the focus away; 'p', 'g', 'r': the left button pressed at the widget's
+    // centre, dragged 10 pixels up, released.
+    char type;
     const char* characters;
     bool shift; // Shift held during the event (for 'm': from now on)
     unsigned short key;
-    // After a key's release: the undo steps made so far, with no gesture open. -1: not checked.
+    // After the input: the undo steps made so far, with no gesture open. -1: not checked.
     int steps;
 };
 
@@ -116,65 +120,55 @@ protected:
             tree->KeyDown(input.characters, modifiers, input.key);
         else if (input.type == 'u')
             tree->KeyUp(input.characters, modifiers, input.key);
+        else if (input.type == 'f')
+            tree->driver.FocusLost();
+        else if (input.type == 'p')
+        {
+            m_DragY = 40;
+            tree->Move(50, m_DragY);
+            tree->Down(50, m_DragY, modifiers);
+        }
+        else if (input.type == 'g')
+            tree->Drag(50, m_DragY -= 10, modifiers);
+        else if (input.type == 'r')
+            tree->Up(50, m_DragY, modifiers);
         else
             tree->Modifiers(modifiers);
     }
 
-    CCaptureParam x, y, z;
-};
-
-TEST_F(HostedKeyGestureTest, EveryKeyGestureEndsWithItsKeyWhateverTheModifiersDo)
-{
-    const struct
+    struct SWidget
     {
         const char* name;
         std::function<Zephal::GUI::CLightWidget*(CCaptureParam&, CCaptureParam&, CCaptureParam&)>
             make;
-    } widgets[] = {
-        {"scratch pad", [](CCaptureParam& a, CCaptureParam& b, CCaptureParam& c)
-         { return new W::CParamScratchPad(a, b, c); }},
-        {"joystick", [](CCaptureParam& a, CCaptureParam& b, CCaptureParam& c)
-         { return new W::CGUIImageParamJoystick(a, b, c); }},
-        {"knob", [](CCaptureParam& a, CCaptureParam&, CCaptureParam&)
-         { return new W::CGUIImageParamKnob(a); }},
-        {"linear slider", [](CCaptureParam& a, CCaptureParam&, CCaptureParam&)
-         { return new W::CSkinLinearParamSlider(a); }},
-        {"text control", [](CCaptureParam& a, CCaptureParam&, CCaptureParam&)
-         { return new W::CGUIParamTextControl(a, false); }},
+        // A press at its centre and a drag open a gesture (the knob and the slider need their
+        // images for it, the joystick its handle; the text control drags as the knob does).
+        bool drags;
     };
-    const struct
+    static std::vector<SWidget> Widgets();
+
+    struct SSequence
     {
         const char* name;
         std::vector<SInput> inputs;
-    } sequences[] = {
-        // As `xdotool key plus` types it, and many people: Shift comes up before "=".
-        {"\"+\" with Shift released before the key, then Up",
-         {{'m', "", true, 0, -1},
-          {'d', "+", true, kEqualsKey, -1},
-          {'m', "", false, 0, -1},
-          {'u', "=", false, kEqualsKey, 1},
-          {'d', kUp, false, kUpKey, -1},
-          {'u', kUp, false, kUpKey, 2}}},
-        {"\"+\" with Shift released before the key, then \"-\"",
-         {{'m', "", true, 0, -1},
-          {'d', "+", true, kEqualsKey, -1},
-          {'m', "", false, 0, -1},
-          {'u', "=", false, kEqualsKey, 1},
-          {'d', "-", false, kMinusKey, -1},
-          {'u', "-", false, kMinusKey, 2}}},
-        // Shift pressed while "-" is held makes its release "_"; "+" follows with Shift still
-        // held.
-        {"\"-\" with Shift pressed after it, then \"+\"",
-         {{'d', "-", false, kMinusKey, -1},
-          {'m', "", true, 0, -1},
-          {'u', "_", true, kMinusKey, 1},
-          {'d', "+", true, kEqualsKey, -1},
-          {'u', "+", true, kEqualsKey, 2},
-          {'m', "", false, 0, -1}}},
+        int steps; // at the end
+        bool drag; // played only on the widgets that drag
     };
-    for (const auto& w : widgets)
+    // Plays each sequence on each widget, focused, checking the undo steps and that every touch
+    // the host heard was released.
+    void Play(const std::vector<SSequence>& sequences);
+
+    CCaptureParam x, y, z;
+    int m_DragY = 40;
+};
+
+void HostedKeyGestureTest::Play(const std::vector<SSequence>& sequences)
+{
+    for (const auto& w : Widgets())
         for (const auto& sequence : sequences)
         {
+            if (sequence.drag && !w.drags)
+                continue;
             SCOPED_TRACE(std::string(w.name) + ": " + sequence.name);
             for (CCaptureParam* p : {&x, &y, &z})
                 p->SetValue(0.5f);
@@ -185,21 +179,127 @@ TEST_F(HostedKeyGestureTest, EveryKeyGestureEndsWithItsKeyWhateverTheModifiersDo
             CParamRecorder rx(x), ry(y), rz(z);
             {
                 CUndoSteps undo({&x, &y, &z});
+                int at = 0;
                 for (const SInput& input : sequence.inputs)
                 {
                     Send(input);
+                    ++at;
                     if (input.steps < 0)
                         continue;
-                    EXPECT_EQ(input.steps, undo.steps) << "after the release of key " << input.key;
-                    EXPECT_EQ(0, undo.open) << "after the release of key " << input.key;
+                    EXPECT_EQ(input.steps, undo.steps) << "after input " << at;
+                    EXPECT_EQ(0, undo.open) << "after input " << at;
                 }
-                EXPECT_EQ(2, undo.steps) << "one undo step per key";
+                EXPECT_EQ(sequence.steps, undo.steps);
             }
             for (CParamRecorder* r : {&rx, &ry, &rz})
                 EXPECT_EQ(r->Begins(), r->Ends()) << "every touch is released: " << r->Text();
             EXPECT_FALSE(x.IsCaptured() || y.IsCaptured() || z.IsCaptured());
+            EXPECT_TRUE(widget->HasFocus()) << "the focus comes back where it was";
             delete widget;
         }
+}
+
+std::vector<HostedKeyGestureTest::SWidget> HostedKeyGestureTest::Widgets()
+{
+    return {
+        {"scratch pad",
+         [](CCaptureParam& a, CCaptureParam& b, CCaptureParam& c)
+         { return new W::CParamScratchPad(a, b, c); },
+         true},
+        {"joystick",
+         [](CCaptureParam& a, CCaptureParam& b, CCaptureParam& c)
+         { return new W::CGUIImageParamJoystick(a, b, c); },
+         false},
+        {"knob",
+         [](CCaptureParam& a, CCaptureParam&, CCaptureParam&)
+         { return new W::CGUIImageParamKnob(a); },
+         false},
+        {"linear slider",
+         [](CCaptureParam& a, CCaptureParam&, CCaptureParam&)
+         { return new W::CSkinLinearParamSlider(a); },
+         false},
+        {"text control",
+         [](CCaptureParam& a, CCaptureParam&, CCaptureParam&)
+         { return new W::CGUIParamTextControl(a, false); },
+         true},
+    };
+}
+
+TEST_F(HostedKeyGestureTest, EveryKeyGestureEndsWithItsKeyWhateverTheModifiersDo)
+{
+    Play({
+        // As `xdotool key plus` types it, and many people: Shift comes up before "=".
+        {"\"+\" with Shift released before the key, then Up",
+         {{'m', "", true, 0, -1},
+          {'d', "+", true, kEqualsKey, -1},
+          {'m', "", false, 0, -1},
+          {'u', "=", false, kEqualsKey, 1},
+          {'d', kUp, false, kUpKey, -1},
+          {'u', kUp, false, kUpKey, 2}},
+         2,
+         false},
+        {"\"+\" with Shift released before the key, then \"-\"",
+         {{'m', "", true, 0, -1},
+          {'d', "+", true, kEqualsKey, -1},
+          {'m', "", false, 0, -1},
+          {'u', "=", false, kEqualsKey, 1},
+          {'d', "-", false, kMinusKey, -1},
+          {'u', "-", false, kMinusKey, 2}},
+         2,
+         false},
+        // Shift pressed while "-" is held makes its release "_"; "+" follows with Shift still
+        // held.
+        {"\"-\" with Shift pressed after it, then \"+\"",
+         {{'d', "-", false, kMinusKey, -1},
+          {'m', "", true, 0, -1},
+          {'u', "_", true, kMinusKey, 1},
+          {'d', "+", true, kEqualsKey, -1},
+          {'u', "+", true, kEqualsKey, 2},
+          {'m', "", false, 0, -1}},
+         2,
+         false},
+    });
+}
+
+TEST_F(HostedKeyGestureTest, LosingTheFocusEndsEveryGestureAndTheNextPressStartsANewOne)
+{
+    Play({
+        // The key's release went to the program that took the focus: pressed again after
+        // coming back, it is a gesture of its own, not a part of the first.
+        {"\"-\" held (repeating) as the focus goes, then \"+\" and \"-\" after it came back",
+         {{'d', "-", false, kMinusKey, -1},
+          {'d', "-", false, kMinusKey, -1},
+          {'f', "", false, 0, 1},
+          {'d', "+", true, kEqualsKey, -1},
+          {'u', "+", true, kEqualsKey, 2},
+          {'d', "-", false, kMinusKey, -1},
+          {'u', "-", false, kMinusKey, 3}},
+         3,
+         false},
+        // The release comes back late, while another key is held: it ends nothing, the other
+        // key's repeats stay in its one gesture.
+        {"\"-\" held as the focus goes, its release late during Up",
+         {{'d', "-", false, kMinusKey, -1},
+          {'f', "", false, 0, 1},
+          {'d', kUp, false, kUpKey, -1},
+          {'u', "-", false, kMinusKey, -1},
+          {'d', kUp, false, kUpKey, -1},
+          {'u', kUp, false, kUpKey, 2}},
+         2,
+         false},
+        // A drag: the button's release goes elsewhere or comes late; the drags and the
+        // release that follow the loss move and end nothing.
+        {"a drag as the focus goes, then \"-\"",
+         {{'p', "", false, 0, -1},
+          {'g', "", false, 0, -1},
+          {'f', "", false, 0, 1},
+          {'g', "", false, 0, 1},
+          {'r', "", false, 0, 1},
+          {'d', "-", false, kMinusKey, -1},
+          {'u', "-", false, kMinusKey, 2}},
+         2,
+         true},
+    });
 }
 
 } // namespace
