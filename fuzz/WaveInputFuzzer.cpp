@@ -297,6 +297,7 @@ void ReadCaf(const std::string& bytes, SWave& wave)
 {
     wave.container = "CAF";
     bool described = false;
+    size_t descAt = 0;
     for (size_t at = 8;;)
     {
         if (at + 12 > bytes.size())
@@ -323,6 +324,7 @@ void ReadCaf(const std::string& bytes, SWave& wave)
             if (width > 0 && Number(bytes, at + 32, 4, true) == 1 && channels * width == packet)
                 wave.frameBytes = static_cast<long long>(packet);
             described = true;
+            descAt = at;
         }
         if (IdAt(bytes, at, "data"))
         {
@@ -338,15 +340,26 @@ void ReadCaf(const std::string& bytes, SWave& wave)
             wave.size = size - 4;
             wave.judged = wave.unknown || (size >= 4 && size < (1ll << 62));
             // The library reads a CAF data chunk that runs past the file's end (or of a size
-            // not known) from the wrong place, or not at all: it is shown the chunk the file
-            // holds, whose samples are the source's. plughost may refuse such a chunk (but one
-            // of a size not known, which it reads to the end) rather than show the library a
-            // header of its own; what it reads of it must be the source's, said cut.
+            // not known) from the wrong place, or not at all, and so it does the frames after a
+            // large chunk before them: a file of frames of samples is shown to it as its
+            // description and its data alone, a data chunk past the file's end as long as what
+            // the file holds, whose samples are the source's. plughost may refuse a chunk past
+            // the file's end, and one of a size not known (a writer into a pipe leaves it, and
+            // the library refuses it), rather than show the library a header of its own; what it
+            // reads of it must be the source's, said cut.
             const uint64_t holds = bytes.size() - wave.dataAt + 4;
-            wave.refused = !wave.unknown && static_cast<uint64_t>(size) > holds;
-            for (int i = 0; (wave.unknown || static_cast<uint64_t>(size) > holds) && i < 8; ++i)
-                wave.reference[at + 4 + static_cast<size_t>(i)] =
-                    static_cast<char>(holds >> (8 * (7 - i)) & 0xFF);
+            const bool past = wave.unknown || static_cast<uint64_t>(size) > holds;
+            wave.refused = past;
+            const uint64_t shown = past ? holds : static_cast<uint64_t>(size);
+            std::string sizeBytes(8, '\0');
+            for (int i = 0; i < 8; ++i)
+                sizeBytes[static_cast<size_t>(i)] =
+                    static_cast<char>(shown >> (8 * (7 - i)) & 0xFF);
+            if (wave.frameBytes > 0)
+                wave.reference = bytes.substr(0, 8) + bytes.substr(descAt, 12 + 32) + "data" +
+                                 sizeBytes + bytes.substr(at + 12);
+            else if (past)
+                wave.reference.replace(at + 4, 8, sizeBytes);
             return;
         }
         if (size < 0 || size > (1ll << 62))
