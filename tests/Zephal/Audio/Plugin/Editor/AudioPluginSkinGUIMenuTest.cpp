@@ -17,6 +17,7 @@
 #include "Zephal/Serialization/IncrementalHistoryManager.h"
 #include "Zephal/Serialization/MemDataObject.h"
 #include "Zephal/Serialization/Serialize.h"
+#include "Zephal/Serialization/XmlDataObject.h"
 #include "Zephal/SkinEngine/FindDynamicObject.h"
 #include "Support/FileSystemUser.h"
 #include "tests/Platform/System/StartedChild.h"
@@ -35,7 +36,8 @@ namespace EditorTest
 namespace
 {
 
-// A preset that counts its loads.
+// A preset that counts its loads; with a body, loading it runs the body (which answers whether
+// the instance took it).
 class CTestPreset : public Audio::Plugin::IPreset
 {
 public:
@@ -44,10 +46,13 @@ public:
     bool Load() override
     {
         ++loads;
+        if (body)
+            return body();
         return !refused;
     }
     bool refused = false;
     int loads = 0;
+    std::function<bool()> body;
 
 private:
     std::string m_Name;
@@ -554,6 +559,165 @@ TEST_F(AudioPluginSkinGUIMenuTest, ACommandThatChangesNothingLeavesTheUsersStepA
         EXPECT_EQ(5.0f, p()->GetValue()) << "the user's step as it was recorded";
     }
     EXPECT_TRUE(AlertTexts().empty());
+}
+
+// The instance state as a plug-in keeps it: a host value (Offset) and the editor's own state.
+class COffsetState : public Serialization::ISerializable
+{
+public:
+    explicit COffsetState(CAudioPluginSkinGUI& editor) : m_Editor(editor) {}
+    bool Serialize(Serialization::IWriteDataStream& stream) const override
+    {
+        return stream.WriteFloat("Offset", offset) && stream.WriteObject("GUI", m_Editor);
+    }
+    bool DeSerialize(const Serialization::IReadDataStream& stream) override
+    {
+        stream.ReadFloat("Offset", offset);
+        return stream.ReadObject("GUI", m_Editor);
+    }
+    float offset = 0.0f;
+
+private:
+    CAudioPluginSkinGUI& m_Editor;
+};
+
+// A preset saved with a skin of its own (and Offset 5), whose skin then goes or stops parsing,
+// loaded over another skin of the user's (and Offset 1), from a file or as a factory preset
+// chosen in the menu: the skin's report and the editor's alerts say so, the panel that asks for
+// another skin is cancelled, and the editor falls back to the global skin, drawn, with the
+// preset's Offset, as one step. Undo puts back the user's skin and Offset, Redo the preset's
+// values over the global skin again, silently; "Use Global Skin" then has nothing to do, and
+// Undo still goes back to before the preset (a real history over the instance state).
+TEST_F(AudioPluginSkinGUIMenuTest, APresetWhoseSkinCannotLoadFallsBackToTheGlobalSkinInOneStep)
+{
+    const struct
+    {
+        const char* name;
+        const char* brokenSkin; // null: the file is gone
+        bool factory;
+    } cases[] = {
+        {"a preset file whose skin is gone", nullptr, false},
+        {"a preset file whose skin no longer parses", "<MODEL/>", false},
+        {"a factory preset chosen in the menu whose skin is gone", nullptr, true},
+    };
+    const uint32_t global = 0xFF20A040, users = 0xFFC03020;
+    WriteSkin("Skins/default.xml", 120, 80, " background_color=\"#20A040\"");
+    m_Bank.Add("Gone");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Kit::Scripts::ResetScripts();
+        WriteSkin("Skins/gone.xml", 100, 70, " background_color=\"#2040C0\"");
+        WriteSkin("Skins/own.xml", 90, 60, " background_color=\"#C03020\"");
+        m_Editor.reset(new CAudioPluginSkinGUI(m_DataFolder.c_str()));
+        CAudioPluginSkinGUI& editor = *m_Editor;
+        // The skin's own report, as a user sees it (recorded by the message box hook).
+        editor.GetSkinWindow().SetShowReport(true);
+        COffsetState state(editor);
+        Serialization::CIncrementalHistoryManager history(&state);
+        m_Connections.SetState(&state);
+        m_Connections.SetHistory(&history);
+        m_Bank.At(5).body = [this, &state]
+        {
+            Serialization::CXmlDataObject document("Preset", 0);
+            return document.LoadFromFile(Path("gone.preset").c_str()) &&
+                   state.DeSerialize(document);
+        };
+        // The editor lets go of the history and state before they go.
+        using Test = std::remove_pointer_t<decltype(this)>;
+        struct SLetGo
+        {
+            Test* test;
+            ~SLetGo()
+            {
+                test->m_Bank.At(5).body = nullptr;
+                test->m_Editor->Close();
+                test->m_Connections.SetHistory(&test->m_History);
+                test->m_Connections.SetState(&test->m_State);
+                test->m_Editor->SetConnections(&test->m_Connections);
+                test->m_Driver.PumpUntilIdle();
+            }
+        } letGo{this};
+        editor.SetConnections(&m_Connections);
+        ASSERT_TRUE(editor.Open(Parent()));
+        editor.Show(true);
+        m_Host->window->MakeKeyAndOrderFront(nullptr);
+        auto shown = [this]
+        {
+            m_Driver.PumpUntilIdle();
+            return m_Driver.PixelAt(m_Host->window, 10, 10);
+        };
+        ASSERT_EQ(global, shown());
+
+        state.offset = 5.0f;
+        Choose(Path("Skins/gone.xml"));
+        editor.SetPresetSkin();
+        Choose(Path("gone"));
+        editor.SavePreset();
+        state.offset = 1.0f;
+        Choose(Path("Skins/own.xml"));
+        editor.SetPresetSkin();
+        ASSERT_EQ(users, shown());
+        const int steps = history.GetCount();
+        if (c.brokenSkin != nullptr)
+            ASSERT_TRUE(m_Folder.WriteFile("Skins/gone.xml", c.brokenSkin));
+        else
+            ASSERT_TRUE(std::filesystem::remove(Path("Skins/gone.xml")));
+
+        const size_t reports = m_Boxes.GetBoxes().size();
+        if (!c.factory)
+            Choose(Path("gone.preset"));
+        Cancel(); // the panel that asks for another skin
+        Alerts(2);
+        if (c.factory)
+        {
+            m_Driver.ScriptMenu({0, 5});
+            ShowMenu();
+            EXPECT_EQ(1, m_Bank.At(5).loads);
+            m_Bank.At(5).loads = 0;
+        }
+        else
+        {
+            editor.LoadPreset();
+        }
+        ASSERT_EQ(reports + 1, m_Boxes.GetBoxes().size()) << "the skin's report";
+        const auto& report = m_Boxes.GetBoxes().back();
+        EXPECT_EQ("Skin Parsing Error", report.headline);
+        if (c.brokenSkin == nullptr)
+        {
+            EXPECT_NE(std::string::npos, report.text.find("file does not exist")) << report.text;
+        }
+        EXPECT_EQ((std::vector<std::string>{
+                      "Could not load skin. Please choose a valid skin file. | Error",
+                      "Loading global skin. | Information"}),
+                  AlertTexts());
+        EXPECT_EQ(global, shown()) << "the global skin, not an empty editor";
+        EXPECT_TRUE(editor.IsUsingDefaultSkin());
+        EXPECT_EQ(5.0f, state.offset) << "the preset's other values apply";
+        EXPECT_EQ(steps + 1, history.GetCount()) << "the load is one step";
+        EXPECT_TRUE(editor.GetUndoAction()->IsEnabled());
+        EXPECT_FALSE(editor.GetRedoAction()->IsEnabled());
+
+        editor.GetUndoAction()->Execute();
+        EXPECT_EQ(users, shown()) << "Undo: the user's skin";
+        EXPECT_EQ(1.0f, state.offset) << "Undo: the user's Offset";
+        EXPECT_FALSE(editor.IsUsingDefaultSkin());
+        EXPECT_EQ(Path("Skins/own.xml"), editor.GetSkinPath());
+        EXPECT_TRUE(editor.GetRedoAction()->IsEnabled());
+
+        editor.GetRedoAction()->Execute();
+        EXPECT_EQ(global, shown()) << "Redo: the global skin again";
+        EXPECT_EQ(5.0f, state.offset) << "Redo: the preset's Offset";
+        EXPECT_FALSE(editor.GetRedoAction()->IsEnabled());
+
+        editor.UseGlobalSkin();
+        EXPECT_EQ(steps + 1, history.GetCount()) << "already the global skin: no step";
+        editor.GetUndoAction()->Execute();
+        EXPECT_EQ(users, shown());
+        EXPECT_EQ(1.0f, state.offset);
+        EXPECT_EQ(2u, AlertTexts().size()) << "nothing more to tell";
+        EXPECT_EQ(reports + 1, m_Boxes.GetBoxes().size());
+    }
 }
 
 // A presenter that shows nothing: with one set, the Kit answers file panels with its own
