@@ -194,6 +194,7 @@ void CAudioPluginSkinGUI::DoSetConnections(const IPluginGUIConnections* connecti
     m_SkinWindow.GetSizeEvents().RemoveListener(&m_SizeSyncCommand);
     m_IsolationWidget.DestroySystemObject();
     m_SkinWindow.DestroySystemObject();
+    m_HasShownSkin = false;
     delete m_RedoAction;
     m_RedoAction = nullptr;
     delete m_UndoAction;
@@ -293,6 +294,7 @@ void CAudioPluginSkinGUI::DoClose()
     // The skin window's view went with its parent's; make sure it is gone (state captured,
     // skin unloaded) even if the native layer kept it.
     m_SkinWindow.DestroySystemObject();
+    m_HasShownSkin = false;
 }
 
 void CAudioPluginSkinGUI::Show(bool show)

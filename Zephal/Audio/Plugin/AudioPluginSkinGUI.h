@@ -15,7 +15,11 @@
 //
 // Skins (LoadSkinWithFallback): the preset's own skin, else the one the user chooses, else the
 // global skin, else the factory skin, each failed stage telling the user before the next one;
-// a successful load with use default skin true writes the path back as the global skin.
+// when none loads, the skin the open editor showed before comes back with its choice, so an
+// editor that showed a skin keeps one. A successful load with use default skin true writes the
+// path back as the global skin. Every command that swaps the shown skin (Set Preset Skin after
+// a failed or cancelled choice, Use Global Skin, the skin of either settings dialog) goes
+// through this chain; a command whose chain ends on the choice it started from is no step.
 // A state restored while the editor is open (a preset file, a factory preset, the host's
 // state, an undo or a redo) whose skin choice differs goes through the same chain, so a skin
 // that cannot be loaded never leaves the editor empty while another one can; the editor's
@@ -236,6 +240,9 @@ private:
     // the step.
     void BeginHistoryStep() const;
     void AbandonHistoryStep() const;
+    // Ends a skin command's step: recorded when the skin choice differs from the given one,
+    // abandoned otherwise.
+    void FinishSkinStep(const Core::CCharString& previousPath, bool previousUseDefault);
     // An alert (error or information) with the given headline, owned by the skin window's view.
     void ShowMessage(const char* text, const char* title, bool error) const;
     // The alerts about the global settings: while the editor opens they wait until Open has let
@@ -257,6 +264,11 @@ private:
 
     bool m_UseDefaultSkin;
     Core::CCharString m_SkinPath;
+    // The choice of the skin last loaded into the open editor (m_HasShownSkin false while the
+    // editor is closed, or once that skin failed too): the chain's last resort.
+    bool m_HasShownSkin = false;
+    bool m_ShownUseDefault = true;
+    Core::CCharString m_ShownSkinPath;
     Core::CCharString m_DataFolder;
     Core::TCommand<CAudioPluginSkinGUI> m_SizeSyncCommand;
     Core::TCommand<CAudioPluginSkinGUI> m_SizeNotifyCommand;

@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <type_traits>
 
@@ -588,27 +589,103 @@ private:
 // preset's Offset, as one step. Undo puts back the user's skin and Offset, Redo the preset's
 // values over the global skin again, silently; "Use Global Skin" then has nothing to do, and
 // Undo still goes back to before the preset (a real history over the instance state).
+// The skin commands take the same fallbacks: "Use Global Skin" while the global skin cannot be
+// loaded ends on the factory skin, or keeps the user's skin when that is the only one left (no
+// step); "Set Preset Skin" whose choice fails and is cancelled while the user's skin has gone
+// ends on the global skin, as one step.
 TEST_F(AudioPluginSkinGUIMenuTest, APresetWhoseSkinCannotLoadFallsBackToTheGlobalSkinInOneStep)
 {
+    enum class Command
+    {
+        kPresetFile,
+        kFactoryPreset,
+        kUseGlobalSkin,
+        kSetPresetSkin,
+    };
+    const uint32_t global = 0xFF20A040, factory = 0xFF808080, users = 0xFFC03020;
+    const std::string choose = "Could not load skin. Please choose a valid skin file. | Error";
+    const std::string loadingGlobal = "Loading global skin. | Information";
+    const std::string factoryFailed =
+        "Could not load factory default skin. Please reinstall the software. | Error";
     const struct
     {
         const char* name;
-        const char* brokenSkin; // null: the file is gone
-        bool factory;
+        std::vector<const char*> broken; // skins that go or stop parsing before the command
+        const char* brokenSkin;          // null: the files are gone
+        Command command;
+        std::vector<std::string> alerts;
+        uint32_t shown; // what the editor shows then (the user's skin: no step)
+        bool back;      // the broken files come back before Undo
     } cases[] = {
-        {"a preset file whose skin is gone", nullptr, false},
-        {"a preset file whose skin no longer parses", "<MODEL/>", false},
-        {"a factory preset chosen in the menu whose skin is gone", nullptr, true},
+        {"a preset file whose skin is gone",
+         {"gone.xml"},
+         nullptr,
+         Command::kPresetFile,
+         {choose, loadingGlobal},
+         global,
+         false},
+        {"a preset file whose skin no longer parses",
+         {"gone.xml"},
+         "<MODEL/>",
+         Command::kPresetFile,
+         {choose, loadingGlobal},
+         global,
+         false},
+        {"a factory preset chosen in the menu whose skin is gone",
+         {"gone.xml"},
+         nullptr,
+         Command::kFactoryPreset,
+         {choose, loadingGlobal},
+         global,
+         false},
+        {"Use Global Skin while the global skin is gone",
+         {"global.xml"},
+         nullptr,
+         Command::kUseGlobalSkin,
+         {choose},
+         factory,
+         false},
+        {"Use Global Skin while the global skin no longer parses",
+         {"global.xml"},
+         "<MODEL/>",
+         Command::kUseGlobalSkin,
+         {choose},
+         factory,
+         false},
+        {"Use Global Skin while the global and factory skins are gone",
+         {"global.xml", "default.xml"},
+         nullptr,
+         Command::kUseGlobalSkin,
+         {choose, factoryFailed},
+         users,
+         false},
+        {"Set Preset Skin failed and cancelled while the user's skin is gone",
+         {"own.xml"},
+         nullptr,
+         Command::kSetPresetSkin,
+         {choose, choose, loadingGlobal},
+         global,
+         true},
     };
-    const uint32_t global = 0xFF20A040, users = 0xFFC03020;
-    WriteSkin("Skins/default.xml", 120, 80, " background_color=\"#20A040\"");
     m_Bank.Add("Gone");
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        const bool preset =
+            c.command == Command::kPresetFile || c.command == Command::kFactoryPreset;
         Kit::Scripts::ResetScripts();
-        WriteSkin("Skins/gone.xml", 100, 70, " background_color=\"#2040C0\"");
-        WriteSkin("Skins/own.xml", 90, 60, " background_color=\"#C03020\"");
+        const std::map<std::string, std::string> skins = {
+            {"global.xml", " background_color=\"#20A040\""},
+            {"default.xml", " background_color=\"#808080\""},
+            {"gone.xml", " background_color=\"#2040C0\""},
+            {"own.xml", " background_color=\"#C03020\""}};
+        auto writeSkins = [this, &skins]
+        {
+            for (const auto& skin : skins)
+                WriteSkin("Skins/" + skin.first, 100, 70, skin.second);
+        };
+        writeSkins();
+        m_Settings->SetSkinFile(Path("Skins/global.xml").c_str());
         m_Editor.reset(new CAudioPluginSkinGUI(m_DataFolder.c_str()));
         CAudioPluginSkinGUI& editor = *m_Editor;
         // The skin's own report, as a user sees it (recorded by the message box hook).
@@ -659,44 +736,66 @@ TEST_F(AudioPluginSkinGUIMenuTest, APresetWhoseSkinCannotLoadFallsBackToTheGloba
         editor.SetPresetSkin();
         ASSERT_EQ(users, shown());
         const int steps = history.GetCount();
-        if (c.brokenSkin != nullptr)
-            ASSERT_TRUE(m_Folder.WriteFile("Skins/gone.xml", c.brokenSkin));
-        else
-            ASSERT_TRUE(std::filesystem::remove(Path("Skins/gone.xml")));
+        for (const char* skin : c.broken)
+            if (c.brokenSkin != nullptr)
+                ASSERT_TRUE(m_Folder.WriteFile(std::string("Skins/") + skin, c.brokenSkin));
+            else
+                ASSERT_TRUE(std::filesystem::remove(Path(std::string("Skins/") + skin)));
 
         const size_t reports = m_Boxes.GetBoxes().size();
-        if (!c.factory)
+        if (c.command == Command::kPresetFile)
             Choose(Path("gone.preset"));
-        Cancel(); // the panel that asks for another skin
-        Alerts(2);
-        if (c.factory)
+        if (c.command == Command::kSetPresetSkin)
         {
+            Choose(Path("Skins/none.xml")); // a choice that fails
+            Cancel();                       // the panel that asks again
+        }
+        Cancel(); // the panel that asks for another skin
+        Alerts(static_cast<int>(c.alerts.size()));
+        switch (c.command)
+        {
+        case Command::kPresetFile:
+            editor.LoadPreset();
+            break;
+        case Command::kFactoryPreset:
             m_Driver.ScriptMenu({0, 5});
             ShowMenu();
             EXPECT_EQ(1, m_Bank.At(5).loads);
             m_Bank.At(5).loads = 0;
+            break;
+        case Command::kUseGlobalSkin:
+            editor.UseGlobalSkin();
+            break;
+        case Command::kSetPresetSkin:
+            editor.SetPresetSkin();
+            break;
         }
-        else
+        if (preset)
         {
-            editor.LoadPreset();
+            ASSERT_EQ(reports + 1, m_Boxes.GetBoxes().size()) << "the skin's report";
+            const auto& report = m_Boxes.GetBoxes().back();
+            EXPECT_EQ("Skin Parsing Error", report.headline);
+            if (c.brokenSkin == nullptr)
+            {
+                EXPECT_NE(std::string::npos, report.text.find("file does not exist"))
+                    << report.text;
+            }
         }
-        ASSERT_EQ(reports + 1, m_Boxes.GetBoxes().size()) << "the skin's report";
-        const auto& report = m_Boxes.GetBoxes().back();
-        EXPECT_EQ("Skin Parsing Error", report.headline);
-        if (c.brokenSkin == nullptr)
-        {
-            EXPECT_NE(std::string::npos, report.text.find("file does not exist")) << report.text;
-        }
-        EXPECT_EQ((std::vector<std::string>{
-                      "Could not load skin. Please choose a valid skin file. | Error",
-                      "Loading global skin. | Information"}),
-                  AlertTexts());
-        EXPECT_EQ(global, shown()) << "the global skin, not an empty editor";
-        EXPECT_TRUE(editor.IsUsingDefaultSkin());
-        EXPECT_EQ(5.0f, state.offset) << "the preset's other values apply";
-        EXPECT_EQ(steps + 1, history.GetCount()) << "the load is one step";
+        EXPECT_EQ(c.alerts, AlertTexts());
+        EXPECT_EQ(c.shown, shown()) << "a skin that loads, never an empty editor";
+        const bool step = c.shown != users;
+        EXPECT_EQ(step, editor.IsUsingDefaultSkin());
+        EXPECT_EQ(preset ? 5.0f : 1.0f, state.offset) << "the preset's other values apply";
+        EXPECT_EQ(steps + (step ? 1 : 0), history.GetCount()) << "one step, or none";
         EXPECT_TRUE(editor.GetUndoAction()->IsEnabled());
         EXPECT_FALSE(editor.GetRedoAction()->IsEnabled());
+        if (!step)
+        {
+            EXPECT_EQ(Path("Skins/own.xml"), editor.GetSkinPath());
+            continue;
+        }
+        if (c.back)
+            writeSkins();
 
         editor.GetUndoAction()->Execute();
         EXPECT_EQ(users, shown()) << "Undo: the user's skin";
@@ -706,16 +805,19 @@ TEST_F(AudioPluginSkinGUIMenuTest, APresetWhoseSkinCannotLoadFallsBackToTheGloba
         EXPECT_TRUE(editor.GetRedoAction()->IsEnabled());
 
         editor.GetRedoAction()->Execute();
-        EXPECT_EQ(global, shown()) << "Redo: the global skin again";
-        EXPECT_EQ(5.0f, state.offset) << "Redo: the preset's Offset";
+        EXPECT_EQ(c.shown, shown()) << "Redo: where the command ended, again";
+        EXPECT_EQ(preset ? 5.0f : 1.0f, state.offset) << "Redo: the command's Offset";
         EXPECT_FALSE(editor.GetRedoAction()->IsEnabled());
+        EXPECT_EQ(c.alerts, AlertTexts()) << "nothing more to tell";
+        if (!preset)
+            continue;
 
         editor.UseGlobalSkin();
         EXPECT_EQ(steps + 1, history.GetCount()) << "already the global skin: no step";
         editor.GetUndoAction()->Execute();
         EXPECT_EQ(users, shown());
         EXPECT_EQ(1.0f, state.offset);
-        EXPECT_EQ(2u, AlertTexts().size()) << "nothing more to tell";
+        EXPECT_EQ(c.alerts, AlertTexts()) << "nothing more to tell";
         EXPECT_EQ(reports + 1, m_Boxes.GetBoxes().size());
     }
 }
