@@ -195,6 +195,7 @@ void CAudioPluginSkinGUI::DoSetConnections(const IPluginGUIConnections* connecti
     m_SkinWindow.GetSizeEvents().RemoveListener(&m_SizeSyncCommand);
     m_IsolationWidget.DestroySystemObject();
     m_SkinWindow.DestroySystemObject();
+    m_HasShownSkin = false;
     delete m_RedoAction;
     m_RedoAction = nullptr;
     delete m_UndoAction;
@@ -216,13 +217,15 @@ void CAudioPluginSkinGUI::DoSetConnections(const IPluginGUIConnections* connecti
     }
     if (history != nullptr)
     {
+        // Posted to the editor's own view, not to the skin's: that one is gone while no skin
+        // could be loaded, and an undo that is offered must still act then.
         m_UndoAction = new CHistoryAction(
-            &m_SkinWindow.GetThreadInvoker(), history, &Serialization::IHistoryManager::Undo,
+            &m_IsolationWidget.GetThreadInvoker(), history, &Serialization::IHistoryManager::Undo,
             &Serialization::IHistoryManager::CanUndo,
             &Serialization::IHistoryManager::GetCanUndoChangedEvent, m_Liveness);
         m_UndoAction->GetInfo().SetName("Undo");
         m_RedoAction = new CHistoryAction(
-            &m_SkinWindow.GetThreadInvoker(), history, &Serialization::IHistoryManager::Redo,
+            &m_IsolationWidget.GetThreadInvoker(), history, &Serialization::IHistoryManager::Redo,
             &Serialization::IHistoryManager::CanRedo,
             &Serialization::IHistoryManager::GetCanRedoChangedEvent, m_Liveness);
         m_RedoAction->GetInfo().SetName("Redo");
@@ -293,6 +296,7 @@ void CAudioPluginSkinGUI::DoClose()
     // The skin window's view went with its parent's; make sure it is gone (state captured,
     // skin unloaded) even if the native layer kept it.
     m_SkinWindow.DestroySystemObject();
+    m_HasShownSkin = false;
 }
 
 void CAudioPluginSkinGUI::Show(bool show)
@@ -440,9 +444,14 @@ void CAudioPluginSkinGUI::DeserializeState(const Serialization::IReadDataStream&
             delete[] text;
         }
     }
-    if (m_SkinWindow.IsCreated() &&
+    // While the editor is open a changed skin choice is loaded at once, through the fallbacks of
+    // the opening: a preset (or the host's state) naming a skin that cannot be loaded shows the
+    // global skin with the alerts, never an empty editor, and the editor's state is then the
+    // skin shown, so that the load's undo step and its redo hold what the user saw. An editor
+    // left without any skin tries again when a restored state chooses another one (an undo).
+    if (m_IsolationWidget.IsCreated() &&
         (m_UseDefaultSkin != previousUseDefault || !(m_SkinPath == previousPath)))
-        LoadSkin();
+        LoadSkinWithFallback();
     m_SkinWindow.DeSerialize(stream);
 }
 

@@ -16,12 +16,22 @@
 //
 // Skins (LoadSkinWithFallback): the preset's own skin, else the one the user chooses, else the
 // global skin, else the factory skin, each failed stage telling the user before the next one;
-// a successful load with use default skin true writes the path back as the global skin.
+// when none loads, the skin the open editor showed before comes back with its choice, so an
+// editor that showed a skin keeps one. A successful load with use default skin true writes the
+// path back as the global skin. Every command that swaps the shown skin (Set Preset Skin after
+// a failed or cancelled choice, Use Global Skin, the skin of either settings dialog) goes
+// through this chain; a command whose chain ends on the choice it started from is no step.
+// A state restored while the editor is open (a preset file, a factory preset, the host's
+// state, an undo or a redo) whose skin choice differs goes through the same chain, so a skin
+// that cannot be loaded never leaves the editor empty while another one can; the editor's
+// state is then the skin the chain ended on (the global skin after a cancelled choice), which
+// is what the command's undo step records and its redo brings back.
 // The skin panel (ChooseSkinFile) proposes the current skin until a skin has been chosen in a
 // panel; from then on it starts in that skin's folder, whatever skin is shown.
 // When no skin loads at all the editor is its own view, 20 x 20 (what the skin window gives a
 // skin of no size) or the size it had: a right click (or Control + click) on it opens the
-// plug-in menu, as on any skin, so a user can always choose another skin.
+// plug-in menu, as on any skin, so a user can always choose another skin, and Undo and Redo
+// act as on any skin (they are posted to the editor's own view, not to the skin's).
 // When the global settings had to put an unreadable settings file aside, the first editor
 // opened afterwards tells the user so (an error alert naming where the file was kept), once.
 // When they cannot be saved (from the skin choice or the settings dialog), an error alert
@@ -234,6 +244,9 @@ private:
     // the step.
     void BeginHistoryStep() const;
     void AbandonHistoryStep() const;
+    // Ends a skin command's step: recorded when the skin choice differs from the given one,
+    // abandoned otherwise.
+    void FinishSkinStep(const Core::CCharString& previousPath, bool previousUseDefault);
     // An alert (error or information) with the given headline, owned by the skin window's view.
     void ShowMessage(const char* text, const char* title, bool error) const;
     // The alerts about the global settings: while the editor opens they wait until Open has let
@@ -259,6 +272,11 @@ private:
 
     bool m_UseDefaultSkin;
     Core::CCharString m_SkinPath;
+    // The choice of the skin last loaded into the open editor (m_HasShownSkin false while the
+    // editor is closed, or once that skin failed too): the chain's last resort.
+    bool m_HasShownSkin = false;
+    bool m_ShownUseDefault = true;
+    Core::CCharString m_ShownSkinPath;
     Core::CCharString m_DataFolder;
     Core::TCommand<CAudioPluginSkinGUI> m_SizeSyncCommand;
     Core::TCommand<CAudioPluginSkinGUI> m_SizeNotifyCommand;

@@ -129,7 +129,9 @@ void CAudioPluginSkinGUI::EditPresetSettings()
 
     const Core::CCharString newSkin =
         m_UseDefaultSkin ? GetGlobalSkinFile() : Core::CCharString(skinPath.GetValue());
-    if (!(newSkin == m_SkinPath) && m_SkinWindow.IsCreated())
+    // An editor left without a skin loads the one chosen here even when it is the same file
+    // (it may be back by now); any skin goes through the fallbacks.
+    if ((!(newSkin == m_SkinPath) || !m_SkinWindow.IsCreated()) && m_IsolationWidget.IsCreated())
     {
         m_SkinPath = newSkin;
         LoadSkinWithFallback();
@@ -186,13 +188,15 @@ void CAudioPluginSkinGUI::EditGlobalSettings()
     global->SetSkinFile(skinPath.GetValue());
     global->SetOutputRefreshRate(rate.GetValue());
     SaveGlobalSettings(*global);
-    if (m_UseDefaultSkin && m_SkinPath.NotEqualsText(skinPath.GetValue()) &&
-        m_SkinWindow.IsCreated())
+    if (m_UseDefaultSkin &&
+        (m_SkinPath.NotEqualsText(skinPath.GetValue()) || !m_SkinWindow.IsCreated()) &&
+        m_IsolationWidget.IsCreated())
     {
         BeginHistoryStep();
+        const Core::CCharString previous(m_SkinPath);
         m_SkinPath = skinPath.GetValue();
         LoadSkinWithFallback();
-        RecordHistoryStep();
+        FinishSkinStep(previous, true);
     }
 }
 

@@ -74,7 +74,12 @@ bool CAudioPluginSkinGUI::LoadSkin()
                            actions, &m_SkinWindow.GetModelChangedCommand(),
                            &m_SkinWindow.GetModelModifiedCommand(), &m_ClearMIDIInputDefaultCommand,
                            &m_ClearMIDIOutputDefaultCommand);
-    return m_SkinWindow.CreateSkin(m_IsolationWidget, m_SkinPath.GetString(), true);
+    if (!m_SkinWindow.CreateSkin(m_IsolationWidget, m_SkinPath.GetString(), true))
+        return false;
+    m_HasShownSkin = true;
+    m_ShownUseDefault = m_UseDefaultSkin;
+    m_ShownSkinPath = m_SkinPath;
+    return true;
 }
 
 void CAudioPluginSkinGUI::PreparePluginSkinModel(SkinEngine::ISkinModel& model,
@@ -128,6 +133,8 @@ bool CAudioPluginSkinGUI::LoadSkinWithFallback()
             m_SkinPath = GetGlobalSkinFile();
         m_UseDefaultSkin = true;
     }
+    const Core::CCharString first(m_SkinPath);
+    const bool firstUseDefault = m_UseDefaultSkin;
     loaded = LoadSkin();
     if (!loaded)
     {
@@ -155,10 +162,23 @@ bool CAudioPluginSkinGUI::LoadSkinWithFallback()
         }
         loaded = LoadSkin();
         if (!loaded)
-        {
             ShowError(kFactorySkinError);
-            return false;
-        }
+    }
+    // Every stage took the shown skin down before failing: the skin the open editor showed
+    // before comes back with its choice rather than an empty editor (unless that skin is the
+    // one that failed first).
+    if (!loaded && m_HasShownSkin &&
+        !(m_ShownUseDefault == firstUseDefault && m_ShownSkinPath == first))
+    {
+        m_HasShownSkin = false;
+        m_UseDefaultSkin = m_ShownUseDefault;
+        m_SkinPath = m_ShownSkinPath;
+        loaded = LoadSkin();
+    }
+    if (!loaded)
+    {
+        m_HasShownSkin = false;
+        return false;
     }
     if (m_UseDefaultSkin)
     {
@@ -176,6 +196,7 @@ void CAudioPluginSkinGUI::SetPresetSkin()
     const Core::CCharString previousPath(m_SkinPath);
     const bool previousUseDefault = m_UseDefaultSkin;
     const Core::C2DPoint position = m_SkinWindow.GetPositionInParent();
+    const bool shown = m_SkinWindow.IsCreated();
     BeginHistoryStep();
     m_UseDefaultSkin = false;
     if (ChooseSkinFile())
@@ -185,18 +206,15 @@ void CAudioPluginSkinGUI::SetPresetSkin()
         return;
     }
     m_UseDefaultSkin = previousUseDefault;
-    if (!(m_SkinPath == previousPath))
-    {
-        m_SkinPath = previousPath;
-        if (LoadSkin())
-        {
-            m_SkinWindow.SetPosition(position);
-            RecordHistoryStep();
-            return;
-        }
-    }
-    // A cancelled choice: the current step stays as it was recorded.
-    AbandonHistoryStep();
+    m_SkinPath = previousPath;
+    // A failed choice took the shown skin down: the previous choice comes back through the
+    // fallbacks, as its skin may have gone meanwhile (or be the very file that failed). An
+    // editor that showed no skin before stays as it was.
+    if (shown && !m_SkinWindow.IsCreated())
+        LoadSkinWithFallback();
+    if (m_SkinWindow.IsCreated())
+        m_SkinWindow.SetPosition(position);
+    FinishSkinStep(previousPath, previousUseDefault);
 }
 
 void CAudioPluginSkinGUI::UseGlobalSkin()
@@ -204,17 +222,29 @@ void CAudioPluginSkinGUI::UseGlobalSkin()
     if (m_UseDefaultSkin)
         return;
     BeginHistoryStep();
-    m_UseDefaultSkin = true;
     const Core::CCharString previous(m_SkinPath);
+    m_UseDefaultSkin = true;
     if (m_Connections.GetDefaultSettings() != nullptr)
         m_SkinPath = GetGlobalSkinFile();
-    if (m_SkinPath == previous)
+    // The skin shown is already the global one: only the choice changes.
+    if (m_SkinPath == previous && m_SkinWindow.IsCreated())
     {
         AbandonHistoryStep();
         return;
     }
-    LoadSkin();
-    RecordHistoryStep();
+    LoadSkinWithFallback();
+    FinishSkinStep(previous, false);
+}
+
+void CAudioPluginSkinGUI::FinishSkinStep(const Core::CCharString& previousPath,
+                                         bool previousUseDefault)
+{
+    // A choice that ended where it started (a cancelled choice, a skin that fell back to the
+    // one shown before) changes nothing and is no step.
+    if (m_UseDefaultSkin == previousUseDefault && m_SkinPath == previousPath)
+        AbandonHistoryStep();
+    else
+        RecordHistoryStep();
 }
 
 } // namespace Plugin

@@ -188,6 +188,9 @@ float CGUISkinWindow::GetOpacity() const
 
 ISkinModelExposure* CGUISkinWindow::PreParseSkin(const char* path)
 {
+    // A load sees the files as they are now: a skin found missing by a load that failed before
+    // its creation (which empties the cache) may be back since.
+    m_Parser.ClearStringTable();
     const bool ok = m_Factory.PreParse(path);
     const int errors = m_Log.GetMessagesCount(kErrorType);
     if (m_ShowReport && !ShowReport(m_Log))

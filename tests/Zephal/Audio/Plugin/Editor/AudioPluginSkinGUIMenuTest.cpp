@@ -18,6 +18,7 @@
 #include "Zephal/Serialization/IncrementalHistoryManager.h"
 #include "Zephal/Serialization/MemDataObject.h"
 #include "Zephal/Serialization/Serialize.h"
+#include "Zephal/Serialization/XmlDataObject.h"
 #include "Zephal/SkinEngine/FindDynamicObject.h"
 #include "Support/FileSystemUser.h"
 #include "tests/Platform/System/StartedChild.h"
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <type_traits>
 
@@ -36,7 +38,8 @@ namespace EditorTest
 namespace
 {
 
-// A preset that counts its loads.
+// A preset that counts its loads; with a body, loading it runs the body (which answers whether
+// the instance took it).
 class CTestPreset : public Audio::Plugin::IPreset
 {
 public:
@@ -45,10 +48,13 @@ public:
     bool Load() override
     {
         ++loads;
+        if (body)
+            return body();
         return !refused;
     }
     bool refused = false;
     int loads = 0;
+    std::function<bool()> body;
 
 private:
     std::string m_Name;
@@ -555,6 +561,266 @@ TEST_F(AudioPluginSkinGUIMenuTest, ACommandThatChangesNothingLeavesTheUsersStepA
         EXPECT_EQ(5.0f, p()->GetValue()) << "the user's step as it was recorded";
     }
     EXPECT_TRUE(AlertTexts().empty());
+}
+
+// The instance state as a plug-in keeps it: a host value (Offset) and the editor's own state.
+class COffsetState : public Serialization::ISerializable
+{
+public:
+    explicit COffsetState(CAudioPluginSkinGUI& editor) : m_Editor(editor) {}
+    bool Serialize(Serialization::IWriteDataStream& stream) const override
+    {
+        return stream.WriteFloat("Offset", offset) && stream.WriteObject("GUI", m_Editor);
+    }
+    bool DeSerialize(const Serialization::IReadDataStream& stream) override
+    {
+        stream.ReadFloat("Offset", offset);
+        return stream.ReadObject("GUI", m_Editor);
+    }
+    float offset = 0.0f;
+
+private:
+    CAudioPluginSkinGUI& m_Editor;
+};
+
+// A preset saved with a skin of its own (and Offset 5), whose skin then goes or stops parsing,
+// loaded over another skin of the user's (and Offset 1), from a file or as a factory preset
+// chosen in the menu: the skin's report and the editor's alerts say so, the panel that asks for
+// another skin is cancelled, and the editor falls back to the global skin, drawn, with the
+// preset's Offset, as one step. Undo puts back the user's skin and Offset, Redo the preset's
+// values over the global skin again, silently; "Use Global Skin" then has nothing to do, and
+// Undo still goes back to before the preset (a real history over the instance state).
+// The skin commands take the same fallbacks: "Use Global Skin" while the global skin cannot be
+// loaded ends on the factory skin, or keeps the user's skin when that is the only one left (no
+// step); "Set Preset Skin" whose choice fails and is cancelled while the user's skin has gone
+// ends on the global skin, as one step.
+TEST_F(AudioPluginSkinGUIMenuTest, APresetWhoseSkinCannotLoadFallsBackToTheGlobalSkinInOneStep)
+{
+    enum class Command
+    {
+        kPresetFile,
+        kFactoryPreset,
+        kUseGlobalSkin,
+        kSetPresetSkin,
+    };
+    const uint32_t global = 0xFF20A040, factory = 0xFF808080, users = 0xFFC03020;
+    const std::string choose = "Could not load skin. Please choose a valid skin file. | Error";
+    const std::string loadingGlobal = "Loading global skin. | Information";
+    const std::string factoryFailed =
+        "Could not load factory default skin. Please reinstall the software. | Error";
+    const struct
+    {
+        const char* name;
+        std::vector<const char*> broken; // skins that go or stop parsing before the command
+        const char* brokenSkin;          // null: the files are gone
+        Command command;
+        std::vector<std::string> alerts;
+        uint32_t shown; // what the editor shows then (the user's skin: no step)
+        bool back;      // the broken files come back before Undo
+    } cases[] = {
+        {"a preset file whose skin is gone",
+         {"gone.xml"},
+         nullptr,
+         Command::kPresetFile,
+         {choose, loadingGlobal},
+         global,
+         false},
+        {"a preset file whose skin no longer parses",
+         {"gone.xml"},
+         "<MODEL/>",
+         Command::kPresetFile,
+         {choose, loadingGlobal},
+         global,
+         false},
+        {"a factory preset chosen in the menu whose skin is gone",
+         {"gone.xml"},
+         nullptr,
+         Command::kFactoryPreset,
+         {choose, loadingGlobal},
+         global,
+         false},
+        {"Use Global Skin while the global skin is gone",
+         {"global.xml"},
+         nullptr,
+         Command::kUseGlobalSkin,
+         {choose},
+         factory,
+         false},
+        {"Use Global Skin while the global skin no longer parses",
+         {"global.xml"},
+         "<MODEL/>",
+         Command::kUseGlobalSkin,
+         {choose},
+         factory,
+         false},
+        {"Use Global Skin while the global and factory skins are gone",
+         {"global.xml", "default.xml"},
+         nullptr,
+         Command::kUseGlobalSkin,
+         {choose, factoryFailed},
+         users,
+         false},
+        {"Set Preset Skin failed and cancelled while the user's skin is gone",
+         {"own.xml"},
+         nullptr,
+         Command::kSetPresetSkin,
+         {choose, choose, loadingGlobal},
+         global,
+         true},
+    };
+    m_Bank.Add("Gone");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const bool preset =
+            c.command == Command::kPresetFile || c.command == Command::kFactoryPreset;
+        Kit::Scripts::ResetScripts();
+        const std::map<std::string, std::string> skins = {
+            {"global.xml", " background_color=\"#20A040\""},
+            {"default.xml", " background_color=\"#808080\""},
+            {"gone.xml", " background_color=\"#2040C0\""},
+            {"own.xml", " background_color=\"#C03020\""}};
+        auto writeSkins = [this, &skins]
+        {
+            for (const auto& skin : skins)
+                WriteSkin("Skins/" + skin.first, 100, 70, skin.second);
+        };
+        writeSkins();
+        m_Settings->SetSkinFile(Path("Skins/global.xml").c_str());
+        m_Editor.reset(new CAudioPluginSkinGUI(m_DataFolder.c_str()));
+        CAudioPluginSkinGUI& editor = *m_Editor;
+        // The skin's own report, as a user sees it (recorded by the message box hook).
+        editor.GetSkinWindow().SetShowReport(true);
+        COffsetState state(editor);
+        Serialization::CIncrementalHistoryManager history(&state);
+        m_Connections.SetState(&state);
+        m_Connections.SetHistory(&history);
+        m_Bank.At(5).body = [this, &state]
+        {
+            Serialization::CXmlDataObject document("Preset", 0);
+            return document.LoadFromFile(Path("gone.preset").c_str()) &&
+                   state.DeSerialize(document);
+        };
+        // The editor lets go of the history and state before they go.
+        using Test = std::remove_pointer_t<decltype(this)>;
+        struct SLetGo
+        {
+            Test* test;
+            ~SLetGo()
+            {
+                test->m_Bank.At(5).body = nullptr;
+                test->m_Editor->Close();
+                test->m_Connections.SetHistory(&test->m_History);
+                test->m_Connections.SetState(&test->m_State);
+                test->m_Editor->SetConnections(&test->m_Connections);
+                test->m_Driver.PumpUntilIdle();
+            }
+        } letGo{this};
+        editor.SetConnections(&m_Connections);
+        ASSERT_TRUE(editor.Open(Parent()));
+        editor.Show(true);
+        m_Host->window->MakeKeyAndOrderFront(nullptr);
+        auto shown = [this]
+        {
+            m_Driver.PumpUntilIdle();
+            return m_Driver.PixelAt(m_Host->window, 10, 10);
+        };
+        ASSERT_EQ(global, shown());
+
+        state.offset = 5.0f;
+        Choose(Path("Skins/gone.xml"));
+        editor.SetPresetSkin();
+        Choose(Path("gone"));
+        editor.SavePreset();
+        state.offset = 1.0f;
+        Choose(Path("Skins/own.xml"));
+        editor.SetPresetSkin();
+        ASSERT_EQ(users, shown());
+        const int steps = history.GetCount();
+        for (const char* skin : c.broken)
+            if (c.brokenSkin != nullptr)
+                ASSERT_TRUE(m_Folder.WriteFile(std::string("Skins/") + skin, c.brokenSkin));
+            else
+                ASSERT_TRUE(std::filesystem::remove(Path(std::string("Skins/") + skin)));
+
+        const size_t reports = m_Boxes.GetBoxes().size();
+        if (c.command == Command::kPresetFile)
+            Choose(Path("gone.preset"));
+        if (c.command == Command::kSetPresetSkin)
+        {
+            Choose(Path("Skins/none.xml")); // a choice that fails
+            Cancel();                       // the panel that asks again
+        }
+        Cancel(); // the panel that asks for another skin
+        Alerts(static_cast<int>(c.alerts.size()));
+        switch (c.command)
+        {
+        case Command::kPresetFile:
+            editor.LoadPreset();
+            break;
+        case Command::kFactoryPreset:
+            m_Driver.ScriptMenu({0, 5});
+            ShowMenu();
+            EXPECT_EQ(1, m_Bank.At(5).loads);
+            m_Bank.At(5).loads = 0;
+            break;
+        case Command::kUseGlobalSkin:
+            editor.UseGlobalSkin();
+            break;
+        case Command::kSetPresetSkin:
+            editor.SetPresetSkin();
+            break;
+        }
+        if (preset)
+        {
+            ASSERT_EQ(reports + 1, m_Boxes.GetBoxes().size()) << "the skin's report";
+            const auto& report = m_Boxes.GetBoxes().back();
+            EXPECT_EQ("Skin Parsing Error", report.headline);
+            if (c.brokenSkin == nullptr)
+            {
+                EXPECT_NE(std::string::npos, report.text.find("file does not exist"))
+                    << report.text;
+            }
+        }
+        EXPECT_EQ(c.alerts, AlertTexts());
+        EXPECT_EQ(c.shown, shown()) << "a skin that loads, never an empty editor";
+        const bool step = c.shown != users;
+        EXPECT_EQ(step, editor.IsUsingDefaultSkin());
+        EXPECT_EQ(preset ? 5.0f : 1.0f, state.offset) << "the preset's other values apply";
+        EXPECT_EQ(steps + (step ? 1 : 0), history.GetCount()) << "one step, or none";
+        EXPECT_TRUE(editor.GetUndoAction()->IsEnabled());
+        EXPECT_FALSE(editor.GetRedoAction()->IsEnabled());
+        if (!step)
+        {
+            EXPECT_EQ(Path("Skins/own.xml"), editor.GetSkinPath());
+            continue;
+        }
+        if (c.back)
+            writeSkins();
+
+        editor.GetUndoAction()->Execute();
+        EXPECT_EQ(users, shown()) << "Undo: the user's skin";
+        EXPECT_EQ(1.0f, state.offset) << "Undo: the user's Offset";
+        EXPECT_FALSE(editor.IsUsingDefaultSkin());
+        EXPECT_EQ(Path("Skins/own.xml"), editor.GetSkinPath());
+        EXPECT_TRUE(editor.GetRedoAction()->IsEnabled());
+
+        editor.GetRedoAction()->Execute();
+        EXPECT_EQ(c.shown, shown()) << "Redo: where the command ended, again";
+        EXPECT_EQ(preset ? 5.0f : 1.0f, state.offset) << "Redo: the command's Offset";
+        EXPECT_FALSE(editor.GetRedoAction()->IsEnabled());
+        EXPECT_EQ(c.alerts, AlertTexts()) << "nothing more to tell";
+        if (!preset)
+            continue;
+
+        editor.UseGlobalSkin();
+        EXPECT_EQ(steps + 1, history.GetCount()) << "already the global skin: no step";
+        editor.GetUndoAction()->Execute();
+        EXPECT_EQ(users, shown());
+        EXPECT_EQ(1.0f, state.offset);
+        EXPECT_EQ(c.alerts, AlertTexts()) << "nothing more to tell";
+        EXPECT_EQ(reports + 1, m_Boxes.GetBoxes().size());
+    }
 }
 
 // A presenter that shows nothing: with one set, the Kit answers file panels with its own

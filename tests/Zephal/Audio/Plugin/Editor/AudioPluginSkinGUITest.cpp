@@ -600,6 +600,33 @@ TEST_F(AudioPluginSkinGUITest, WithoutAnySkinTheLastMessageAsksForAReinstall)
               all);
 }
 
+// A state restored into the open editor (a preset, the host's) whose skin cannot be loaded goes
+// through the whole chain, as at opening; when no skin loads at all the editor is its own view,
+// and Undo and Redo still act on the history: an empty editor is no dead end.
+TEST_F(AudioPluginSkinGUITest, WithNoSkinLoadedUndoAndRedoStillAct)
+{
+    const std::string factory = WriteSkin("Skins/default.xml", 120, 80);
+    m_History.undoable = true;
+    m_Editor->SetConnections(&m_Connections);
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    ASSERT_TRUE(std::filesystem::remove(factory));
+    Serialization::CMemDataObject state;
+    state.WriteBool("useDefault", false);
+    state.WriteString("skinFile", "Skins/missing.xml");
+    Cancel();
+    Alerts(4);
+    m_Editor->Deserialize(state);
+    EXPECT_EQ((std::vector<std::string>{kChoose, kLoadingGlobal, kGlobalFailed, kFactoryFailed}),
+              AlertTexts());
+    EXPECT_FALSE(m_Editor->GetSkinWindow().IsCreated());
+
+    m_Editor->GetUndoAction()->Execute();
+    m_Editor->GetRedoAction()->Execute();
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(1, m_History.undos.load());
+    EXPECT_EQ(1, m_History.redos.load());
+}
+
 TEST_F(AudioPluginSkinGUITest, AChosenSkinThatFailsAsksAgainUntilOneLoads)
 {
     EXPECT_TRUE(m_Folder.WriteFile("Skins/bad.xml", "<MODEL/>"));

@@ -14,6 +14,7 @@
 #include "Zephal/DataModel/GUIWidgets/GUIParamTextControl.h"
 #include "Zephal/DataModel/GUIWidgets/GUISysParamCheckBox.h"
 #include "Zephal/DataModel/Objects/CaptureParam.h"
+#include "Zephal/Serialization/MemDataObject.h"
 #include "Support/FileSystemUser.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <tuple>
+#include <vector>
 
 namespace EditorTest
 {
@@ -231,22 +233,97 @@ TEST_F(SettingsDialogTest, EveryGlobalOkRewritesTheGlobalSettingsFile)
     EXPECT_EQ(6, output.Get(0)->GetChannel());
 }
 
+// The skin named in Global Settings is loaded through the editor's fallbacks: a skin that
+// loads is shown as one step; one that cannot load while the factory skin is gone too leaves
+// the skin shown before (and the global skin) as they were, no step; an editor left empty by
+// then shows the named skin again once its file is back, though its name did not change.
 TEST_F(SettingsDialogTest, GlobalOkReloadsTheSkinWhenThePresetUsesTheGlobalSkin)
 {
-    Connect(1, 1);
-    ASSERT_TRUE(m_Editor->IsUsingDefaultSkin());
-    const std::string other = WriteSkin("Skins/other.xml", 150, 90);
-    const int pushes = m_History.pushes.load();
-    Run(&CAudioPluginSkinGUI::EditGlobalSettings,
-        [&](CPluginSettingsDialog& dialog)
+    const std::string choose = "Could not load skin. Please choose a valid skin file. | Error";
+    const std::string loadingGlobal = "Loading global skin. | Information";
+    const std::string globalFailed =
+        "Could not load global skin. Loading factory default skin instead. | Error";
+    const std::string factoryFailed =
+        "Could not load factory default skin. Please reinstall the software. | Error";
+    const struct
+    {
+        const char* name;
+        const char* named; // the skin named in the dialog
+        bool factoryGone;  // the factory skin has gone before the dialog
+        bool emptied;      // a restored state left the editor empty before the dialog
+        std::vector<std::string> alerts;
+        const char* shownAfter;
+        int width; // of the skin shown after
+        int steps;
+    } cases[] = {
+        {"a skin that loads", "Skins/other.xml", false, false, {}, "Skins/other.xml", 150, 1},
+        {"a skin that cannot load, the factory skin gone too",
+         "Skins/none.xml",
+         true,
+         false,
+         {choose, factoryFailed},
+         "Skins/shown.xml",
+         130,
+         0},
+        {"the skin of an editor left empty, back meanwhile",
+         "Skins/shown.xml",
+         true,
+         true,
+         {choose, loadingGlobal, globalFailed, factoryFailed},
+         "Skins/shown.xml",
+         130,
+         0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Kit::Scripts::ResetScripts();
+        // The editor lets go of the last case's parameters before they are made anew.
+        m_Editor->SetConnections(nullptr);
+        WriteSkin("Skins/default.xml", 120, 80);
+        WriteSkin("Skins/other.xml", 150, 90);
+        const std::string shown = WriteSkin("Skins/shown.xml", 130, 85);
+        m_Settings->SetSkinFile(shown.c_str());
+        Connect(1, 1);
+        ASSERT_TRUE(m_Editor->IsUsingDefaultSkin());
+        ASSERT_EQ(130, m_Editor->GetSize().width);
+        if (c.factoryGone)
         {
-            dialog.GetGeneralPane().GetSkinPathBox().GetTextValue()->SetValue(other.c_str());
-            dialog.GetOkButton().Click();
-        });
-    EXPECT_EQ(other, m_Editor->GetSkinPath());
-    EXPECT_EQ(other, GlobalSkin());
-    EXPECT_EQ(150, m_Editor->GetSize().width);
-    EXPECT_EQ(pushes + 1, m_History.pushes.load());
+            ASSERT_TRUE(std::filesystem::remove(Path("Skins/default.xml")));
+        }
+        if (c.emptied)
+        {
+            ASSERT_TRUE(std::filesystem::remove(shown));
+            Serialization::CMemDataObject state;
+            state.WriteBool("useDefault", false);
+            state.WriteString("skinFile", "Skins/missing.xml");
+            Cancel();
+            Alerts(4);
+            m_Editor->Deserialize(state);
+            ASSERT_FALSE(m_Editor->GetSkinWindow().IsCreated());
+            WriteSkin("Skins/shown.xml", 130, 85);
+        }
+        else
+        {
+            Cancel(); // the panel that asks for another global skin
+            Alerts(static_cast<int>(c.alerts.size()));
+        }
+        const int pushes = m_History.pushes.load();
+        Run(&CAudioPluginSkinGUI::EditGlobalSettings,
+            [&](CPluginSettingsDialog& dialog)
+            {
+                dialog.GetGeneralPane().GetSkinPathBox().GetTextValue()->SetValue(
+                    Path(c.named).c_str());
+                dialog.GetOkButton().Click();
+            });
+        EXPECT_EQ(c.alerts, AlertTexts());
+        EXPECT_TRUE(m_Editor->GetSkinWindow().IsCreated()) << "never an empty editor";
+        EXPECT_TRUE(m_Editor->IsUsingDefaultSkin());
+        EXPECT_EQ(Path(c.shownAfter), m_Editor->GetSkinPath());
+        EXPECT_EQ(Path(c.shownAfter), GlobalSkin());
+        EXPECT_EQ(c.width, m_Editor->GetSize().width);
+        EXPECT_EQ(pushes + c.steps, m_History.pushes.load());
+    }
 }
 
 // The view of a widget of the dialog, and its middle as a content point of the window (top-left
