@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <optional>
 
 namespace PlugHost
 {
@@ -185,20 +184,30 @@ CInput::CLibraryWords::CLibraryWords(const std::string& input) : m_Input(input)
     cookie_io_functions_t io = {nullptr, &CLibraryWords::Write, nullptr, nullptr};
     m_Saved = stderr;
     m_Stream = fopencookie(this, "w", io);
-    if (m_Stream == nullptr)
-        return;
-    setvbuf(m_Stream, nullptr, _IONBF, 0);
-    stderr = m_Stream;
+    if (m_Stream != nullptr)
+        setvbuf(m_Stream, nullptr, _IONBF, 0);
 }
 
 CInput::CLibraryWords::~CLibraryWords()
 {
     if (m_Stream == nullptr)
         return;
-    stderr = m_Saved;
+    Give();
     std::fclose(m_Stream);
     if (!m_Line.empty())
         Say();
+}
+
+void CInput::CLibraryWords::Take()
+{
+    if (m_Stream != nullptr)
+        stderr = m_Stream;
+}
+
+void CInput::CLibraryWords::Give()
+{
+    if (m_Stream != nullptr && stderr == m_Stream)
+        stderr = m_Saved;
 }
 
 ssize_t CInput::CLibraryWords::Write(void* self, const char* bytes, size_t size)
@@ -296,7 +305,8 @@ bool CInput::Open(const SOptions& o, int32_t wantedChannels)
         bool isWave = false;
         int openError = 0;
         {
-            const CLibraryWords words(o.input);
+            CLibraryWords words(o.input);
+            const CLibraryWords::CTaken taken(&words);
             isWave = OpenFile(ReadPath(o.input), &info, &wave, &refused);
             openError = errno;
         }
@@ -330,6 +340,8 @@ bool CInput::Open(const SOptions& o, int32_t wantedChannels)
         const int encoding = info.format & SF_FORMAT_SUBMASK;
         m_Mpeg = encoding == SF_FORMAT_MPEG_LAYER_I || encoding == SF_FORMAT_MPEG_LAYER_II ||
                  encoding == SF_FORMAT_MPEG_LAYER_III;
+        if (m_Mpeg)
+            m_MpegWords = std::make_unique<CLibraryWords>(o.input);
         m_Frames = static_cast<long long>(info.frames);
         // The library's count of a file whose end it could not find: read to where it ends.
         if (info.frames == SF_COUNT_MAX)
@@ -480,9 +492,7 @@ int32_t CInput::Read(std::vector<std::vector<float>>& channels, int32_t n)
     {
         m_Interleaved.resize(static_cast<size_t>(count) * static_cast<size_t>(m_Channels));
         // The MPEG decoder prints notes of its own on what it cannot decode.
-        std::optional<CLibraryWords> words;
-        if (m_Mpeg)
-            words.emplace(m_Options->input);
+        const CLibraryWords::CTaken words(m_MpegWords.get());
         sf_count_t got = sf_readf_float(m_File, m_Interleaved.data(), count);
         // A stream of a codec's blocks is given to the library a segment at a time.
         while (got < count && m_Segmented && !m_Virtual.ended && !m_Interrupted.load() &&

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <random>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -223,8 +224,11 @@ private:
         static sf_count_t Read(void* to, sf_count_t count, void* self);
     };
 
-    // While it lives, the lines printed on standard error (the library's decoders print notes
-    // of their own there) reach it prefixed as plughost's, with the input's name.
+    // While it is taken, the lines printed on standard error (the library's decoders print notes
+    // of their own there) reach it prefixed as plughost's, with the input's name. Its stream
+    // lives as long as it does, not as long as it is taken: another thread that found it in
+    // standard error's place still prints into a stream that is there, and a line of plughost's
+    // own goes through it as it is.
     class CLibraryWords
     {
     public:
@@ -232,6 +236,29 @@ private:
         CLibraryWords(const CLibraryWords&) = delete;
         CLibraryWords& operator=(const CLibraryWords&) = delete;
         ~CLibraryWords();
+        void Take();
+        void Give();
+
+        // Takes the words for the scope's length.
+        class CTaken
+        {
+        public:
+            explicit CTaken(CLibraryWords* words) : m_Words(words)
+            {
+                if (m_Words != nullptr)
+                    m_Words->Take();
+            }
+            ~CTaken()
+            {
+                if (m_Words != nullptr)
+                    m_Words->Give();
+            }
+            CTaken(const CTaken&) = delete;
+            CTaken& operator=(const CTaken&) = delete;
+
+        private:
+            CLibraryWords* m_Words;
+        };
 
     private:
         static constexpr size_t kMostLineBytes = 4096;
@@ -243,6 +270,8 @@ private:
         FILE* m_Saved = nullptr;
         FILE* m_Stream = nullptr;
     };
+    // An MPEG input's words, taken around each read (audio thread).
+    std::unique_ptr<CLibraryWords> m_MpegWords;
 
     std::atomic<EAtEnd> m_AtEnd{kEnd};
     std::atomic<bool> m_Interrupted{false};
