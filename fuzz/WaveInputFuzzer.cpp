@@ -411,6 +411,12 @@ void ReadWave64(const std::string& bytes, SWave& wave)
                 Number(bytes, format + 14, 2, false), Number(bytes, format + 12, 2, false));
             wave.size = static_cast<long long>(size) - 24;
             wave.judged = size >= 24 && size < (1ull << 62);
+            // The library reads a Wave64 file's audio to the file's end, whatever its data
+            // chunk declares: the data of a known size ends the file it is shown, as a WAV
+            // file's does (an empty chunk aside: sox's mark of a length not known).
+            if (wave.judged && wave.size > 0 &&
+                wave.dataAt + static_cast<uint64_t>(wave.size) < bytes.size())
+                wave.reference.resize(wave.dataAt + static_cast<size_t>(wave.size));
             return;
         }
         if (size < 24 || size > (1ull << 62))
