@@ -289,6 +289,13 @@ void ReadAu(const std::string& bytes, SWave& wave)
     wave.unknown = size == 0xFFFFFFFFu;
     wave.size = static_cast<long long>(size);
     wave.judged = true;
+    // The library reads no frame of a data size of 2 GiB or more (it takes it for a negative
+    // one): a size past the file's end is shown to it as the bytes the file holds.
+    const uint64_t holds = bytes.size() - offset;
+    if (!wave.unknown && size > holds)
+        for (int i = 0; i < 4; ++i)
+            wave.reference[8 + static_cast<size_t>(big ? 3 - i : i)] =
+                static_cast<char>(holds >> (8 * i) & 0xFF);
 }
 
 // A CAF input (big-endian chunks of 64-bit sizes): the audio after its data chunk's edit count,
