@@ -108,8 +108,11 @@ EWaveHeader ReadChunks(std::string& made, const WaveSource& read, SWaveData* wav
             at += bytes;
             continue;
         }
+        // The library reads a ds64 chunk's 28 bytes of sizes whatever its size says, and so
+        // comes elsewhere than its chunks lead: such a file is not handed to it at all (it
+        // would walk what follows the data, a list it loops in among them).
         if (ds64 && (size < 28 || size > kMostFormatBytes))
-            return EWaveHeader::kNotWave;
+            return EWaveHeader::kBadSizes;
         if (!read(made, at + 8, static_cast<size_t>(bytes - 8)))
             return EWaveHeader::kCut;
         if (ds64)

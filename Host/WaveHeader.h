@@ -106,6 +106,8 @@ enum class EWaveHeader
                 // samples of no bits, or a fmt chunk of more than kMostFormatBytes)
     kListLoops, // a LIST chunk shown to the library whose sub-chunks it would walk without end
                 // (a size that takes its 32-bit count past 4 GiB back: see ListLoops)
+    kBadSizes,  // an RF64 ds64 chunk shorter than its sizes (28 bytes) or longer than
+                // kMostFormatBytes: no header its chunks lead through as the library reads them
 };
 
 // Reads count bytes of the input from its offset at, appending them to the bytes given (as many

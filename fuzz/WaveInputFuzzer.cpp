@@ -541,9 +541,11 @@ bool WalkRefuses(const std::string& bytes)
         if (at + 8 > bytes.size())
             return true;
         const uint32_t size = word(at + 4, 4);
-        // A ds64 chunk too short for its sizes makes no RF64 header plughost reads.
+        // A ds64 chunk too short for its sizes, or past 64 KiB, is refused.
         if (!big && at == 12 && bytes.compare(at, 4, "ds64") == 0 &&
-            (size < 28 || at + 8 + 16 > bytes.size()))
+            (size < 28 || size > (64u << 10)))
+            return true;
+        if (!big && at == 12 && bytes.compare(at, 4, "ds64") == 0 && at + 8 + 16 > bytes.size())
             return false;
         if (bytes.compare(at, 4, "data") == 0)
             return format == 0 || word(format + 2, 2) == 0;

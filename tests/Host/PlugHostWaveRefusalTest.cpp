@@ -24,9 +24,10 @@ std::string LittleEndian(uint32_t value, int count)
     return bytes;
 }
 
-// A 44-byte WAV whose JUNK chunk, its first, claims more bytes than the file holds; and a WAV
-// whose fmt chunk says MPEG Layer III (its 30 bytes as MPEG's are) over bytes of ADPCM, no MPEG
-// frame among them.
+// A 44-byte WAV whose JUNK chunk, its first, claims more bytes than the file holds; a WAV whose
+// fmt chunk says MPEG Layer III (its 30 bytes as MPEG's are) over bytes of ADPCM, no MPEG frame
+// among them; an RF64 the library would read otherwise than its chunks lead. Each run is killed
+// after a minute: an input the library loops in fails the test.
 TEST(PlugHostWaveRefusalTest, RefusalsSayTheTrueReason)
 {
     Zephal::Testing::CTempFolder folder("plughost-wave-refusal");
@@ -46,6 +47,18 @@ TEST(PlugHostWaveRefusalTest, RefusalsSayTheTrueReason)
     const std::string body = "WAVEfmt " + LittleEndian(30, 4) + format + "data" +
                              LittleEndian(static_cast<uint32_t>(adpcm.size()), 4) + adpcm;
     const std::string mpeg = "RIFF" + LittleEndian(static_cast<uint32_t>(body.size()), 4) + body;
+    // An RF64 whose ds64 chunk says 24 bytes but holds the 28 of its sizes, as the library reads
+    // them: after its data, a list the library walks without end.
+    const std::string sizes = LittleEndian(0, 4) + LittleEndian(0, 4) + LittleEndian(400, 4) +
+                              LittleEndian(0, 4) + LittleEndian(100, 4) + LittleEndian(0, 4) +
+                              LittleEndian(0, 4);
+    const std::string looping = "LIST" + LittleEndian(24, 4) + "INFOINAM" + LittleEndian(4, 4) +
+                                "nameZZZZ" + LittleEndian(0xFFFFFFE8u, 4);
+    const std::string rf64 =
+        "RF64" + LittleEndian(0xFFFFFFFFu, 4) + "WAVEds64" + LittleEndian(24, 4) + sizes + "fmt " +
+        LittleEndian(16, 4) + LittleEndian(1, 2) + LittleEndian(1, 2) + LittleEndian(44100, 4) +
+        LittleEndian(88200, 4) + LittleEndian(2, 2) + LittleEndian(16, 2) + "data" +
+        LittleEndian(0xFFFFFFFFu, 4) + std::string(400, '\x10') + looping;
     const char* const cut = "its WAV header ends before its audio data";
     struct SCase
     {
@@ -58,6 +71,8 @@ TEST(PlugHostWaveRefusalTest, RefusalsSayTheTrueReason)
         {"JUNK claiming 100 bytes", junk(100), cut},
         {"MPEG Layer III over ADPCM", mpeg,
          "its WAV header says MPEG Layer III, but its data is no MPEG audio"},
+        {"RF64 of a short ds64 chunk, a looping list after its data", rf64,
+         "its RF64 header's ds64 chunk is not one of 28 bytes to 64 KiB"},
     };
     for (const SCase& c : cases)
     {
@@ -68,7 +83,7 @@ TEST(PlugHostWaveRefusalTest, RefusalsSayTheTrueReason)
                                               folder.Join("input.wav") +
                                               "' --print-every 0 --output '" +
                                               folder.Join("out.wav") + "'",
-                                          said, "env -u DISPLAY", true));
+                                          said, "timeout -s KILL 60 env -u DISPLAY", true));
         EXPECT_NE(std::string::npos, said.find(c.said)) << said;
         std::istringstream lines(said);
         for (std::string line; std::getline(lines, line);)
