@@ -124,13 +124,15 @@ bool IdAt(const std::string& bytes, size_t at, const char* id, size_t length = 4
 }
 
 // The bytes of a frame of a WAV format (tag, channels, bits per sample): a sample of each
-// channel as wide as its bits (PCM, float, A-law, mu-law); 0 for a codec's blocks. A header the
-// library reads (align: its block align) is judged only where its block align says the same:
-// which of the two the library counts frames in is left open.
+// channel as wide as its bits (PCM, float; A-law and mu-law a byte); 0 for a codec's blocks. A
+// header the library reads (align: its block align) is judged only where its block align says the
+// same: which of the two the library counts frames in is left open.
 long long WaveFrameBytes(uint64_t tag, uint64_t channels, uint64_t bits, uint64_t align = 0)
 {
     const bool samples = tag == 1 || tag == 3 || tag == 6 || tag == 7;
-    const uint64_t frame = samples && bits > 0 ? channels * ((bits + 7) / 8) : 0;
+    // A-law and mu-law are a byte a sample, whatever the bits say.
+    const uint64_t width = tag == 6 || tag == 7 ? 1 : (bits + 7) / 8;
+    const uint64_t frame = samples && bits > 0 ? channels * width : 0;
     return align == 0 || frame == align ? static_cast<long long>(frame) : 0;
 }
 
