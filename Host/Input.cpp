@@ -668,11 +668,13 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     if (kind == EWaveHeader::kNotWave)
     {
         // RF64 or RIFX, whose chunks led to their data: the library reads the header made and
-        // the data, nothing after it (a chunk there it might walk without end).
+        // the data, nothing after it (a chunk there it might walk without end). RF64's data is
+        // as long as its ds64 chunk says, whatever its data chunk's size (0xFFFFFFFF as a rule):
+        // so the library reads it, and so do other readers.
         if (seekable && wave->sizeAt > 0)
         {
             const bool rf64 = header.compare(0, 4, "RF64") == 0;
-            const long long declared = !rf64 || wave->size != 0xFFFFFFFFu ? wave->size
+            const long long declared = !rf64 ? wave->size
                                        : wave->ds64Size < (1ull << 62)
                                            ? static_cast<long long>(wave->ds64Size)
                                            : -1;
@@ -1015,15 +1017,14 @@ long long CInput::DeclaredFrames(const SF_INFO& info, long long fileBytes, const
     case SF_FORMAT_WAV:
     case SF_FORMAT_WAVEX:
     case SF_FORMAT_RF64:
-        // RIFX and RF64, whose chunks the header walk led to their data: RF64's data chunk
-        // says its size is the ds64 chunk's with 0xFFFFFFFF (the library takes no other).
+        // RIFX and RF64, whose chunks the header walk led to their data: RF64's size is its
+        // ds64 chunk's, whatever its data chunk says (as the library reads it).
         if (wave.sizeAt > 0)
         {
             start = static_cast<long long>(wave.dataAt);
             size = (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_RF64 ? wave.size
-                   : wave.size == 0xFFFFFFFFu && wave.ds64Size < (1ull << 62)
-                       ? static_cast<long long>(wave.ds64Size)
-                       : -1;
+                   : wave.ds64Size < (1ull << 62) ? static_cast<long long>(wave.ds64Size)
+                                                  : -1;
         }
         break;
     case SF_FORMAT_W64:

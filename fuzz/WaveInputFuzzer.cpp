@@ -9,9 +9,9 @@
 // 0x7FFFF000 made whole blocks of the fmt chunk's block align, or of frames of samples (PCM,
 // float, A-law, mu-law, extensible) 0x7FFF0000, 0x7FFFFFFF or 0x80000000, but where (in a
 // file) such a chain follows that many bytes; a data chunk of known size ends the file (with
-// its padding byte), whatever follows it. RF64 whose ds64 chunk declares no data and whose data
-// size is 0xFFFFFFFF is the RIFF/WAVE header of a data size of 0 it would be (its ds64 chunk
-// JUNK).
+// its padding byte), whatever follows it. RF64 whose ds64 chunk declares a data size of 0 or all
+// ones and whose data size is 0xFFFFFFFF or 0 (a writer's marks) is the RIFF/WAVE header of a
+// data size of 0 it would be (its ds64 chunk JUNK).
 // Whatever the bytes:
 // - plughost opens what the library opens, but for the refusals plughost.1 lists (a pipe that
 //   is not RIFF/WAVE or is MPEG Layer III in WAV, a header cut before its audio or without a
@@ -137,9 +137,8 @@ long long WaveFrameBytes(uint64_t tag, uint64_t channels, uint64_t bits, uint64_
 }
 
 // An RF64 or RIFX input, as the library reads it from a file: its audio where its chunks lead,
-// its size the data chunk's (RF64: the ds64 chunk's, where the data chunk says 0xFFFFFFFF).
-// RIFX's data size of 0xFFFFFFFF is a length not known; its other WAV marks, and an RF64 data
-// size other than 0xFFFFFFFF, are left unjudged.
+// its size the data chunk's (RF64: the ds64 chunk's, whatever the data chunk says). RIFX's data
+// size of 0xFFFFFFFF is a length not known; its other WAV marks are left unjudged.
 void ReadWaveFamily(const std::string& bytes, SWave& wave)
 {
     const bool big = IdAt(bytes, 0, "RIFX");
@@ -182,7 +181,9 @@ void ReadWaveFamily(const std::string& bytes, SWave& wave)
             const bool ds64 = IdAt(bytes, 12, "ds64") && Number(bytes, 16, 4, false) >= 28 &&
                               bytes.size() >= 12 + 8 + 16;
             wave.size = static_cast<long long>(Number(bytes, 28, 8, false));
-            wave.judged = ds64 && size == 0xFFFFFFFFu && wave.size > 0 && wave.size < (1ll << 62);
+            // The ds64 chunk's size holds, whatever the data chunk's says (as the library reads
+            // it).
+            wave.judged = ds64 && wave.size > 0 && wave.size < (1ll << 62);
             return;
         }
         at += 8 + size + (size & 1);
@@ -494,21 +495,24 @@ bool IsChain(const std::string& bytes, long long at)
     return false;
 }
 
-// RF64 whose ds64 chunk (its first chunk here) declares no data and whose first data chunk's size
-// is 0xFFFFFFFF, within the bound: the RIFF/WAVE bytes it is read as (RIFF, the ds64 chunk
-// JUNK, a data size of 0); else the bytes as they are.
+// RF64 as a writer leaves it when it cannot go back: its ds64 chunk (its first chunk here)
+// declaring a data size of 0 or all ones, its first data chunk's size 0xFFFFFFFF or 0: the
+// RIFF/WAVE bytes it is read as (RIFF, the ds64 chunk JUNK, a data size of 0); else the bytes as
+// they are.
 std::string AsRiff(const std::string& bytes)
 {
     if (bytes.size() < 12 + 8 + 16 || bytes.compare(0, 4, "RF64") != 0 ||
         bytes.compare(8, 4, "WAVE") != 0 || bytes.compare(12, 4, "ds64") != 0 ||
-        Word(bytes, 16, 4) < 28 || Word(bytes, 28, 4) != 0 || Word(bytes, 32, 4) != 0)
+        Word(bytes, 16, 4) < 28 || Word(bytes, 16, 4) > (64u << 10) ||
+        Word(bytes, 28, 4) != Word(bytes, 32, 4) ||
+        (Word(bytes, 28, 4) != 0 && Word(bytes, 28, 4) != 0xFFFFFFFFu))
         return bytes;
     for (size_t at = 12; at + 8 <= bytes.size();)
     {
         const uint32_t size = Word(bytes, at + 4, 4);
         if (bytes.compare(at, 4, "data") == 0)
         {
-            if (size != 0xFFFFFFFFu)
+            if (size != 0xFFFFFFFFu && size != 0)
                 return bytes;
             std::string riff = bytes;
             riff.replace(0, 4, "RIFF");

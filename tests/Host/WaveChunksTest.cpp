@@ -384,4 +384,41 @@ TEST(WaveChunksTest, ListsAreRefusedOnlyWhereTheyLoop)
             }
 }
 
+// RF64's data is as long as its ds64 chunk says, whatever its data chunk's size (0xFFFFFFFF as a
+// rule; a writer may leave the 32-bit size, or 0), as the library and other readers read it; a
+// ds64 size the file does not hold is a cut.
+TEST(WaveChunksTest, AnRF64DataIsAsLongAsItsDs64ChunkSays)
+{
+    Zephal::Testing::CTempFolder folder("wave-chunks-ds64");
+    ASSERT_TRUE(folder.IsValid());
+    struct SCase
+    {
+        uint32_t ds64Bytes;
+        uint32_t chunkBytes;
+        long frames;
+        bool cut;
+    };
+    const SCase cases[] = {
+        {200, 0xFFFFFFFFu, 100, false}, {200, 800, 100, false}, {200, 0, 100, false},
+        {800, 200, 400, false},         {1200, 800, 400, true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE("ds64 " + std::to_string(c.ds64Bytes) + ", data chunk " +
+                     std::to_string(c.chunkBytes));
+        std::string bytes = Wave(EForm::kRF64, "", 400);
+        bytes.replace(28, 4, Word(c.ds64Bytes));
+        const size_t data = bytes.find("data", 12);
+        ASSERT_NE(std::string::npos, data);
+        bytes.replace(data + 4, 4, Word(c.chunkBytes));
+        const SRead read = ReadGuarded(folder, bytes, false);
+        ASSERT_EQ("", read.failure) << read.said;
+        ASSERT_TRUE(read.opened) << read.said;
+        EXPECT_EQ(c.cut, read.cut);
+        ASSERT_EQ(static_cast<size_t>(c.frames), read.frames.size());
+        for (long i = 0; i < c.frames; ++i)
+            ASSERT_EQ(Sample(i), read.frames[static_cast<size_t>(i)]) << "frame " << i;
+    }
+}
+
 } // namespace
