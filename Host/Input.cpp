@@ -182,7 +182,6 @@ CInput::CLibraryWords::CLibraryWords(const std::string& input) : m_Input(input)
     // while it is given the input, standard error's stream is one that says each line as
     // plughost's (a line of plughost's own, printed from another thread meanwhile, as it is).
     cookie_io_functions_t io = {nullptr, &CLibraryWords::Write, nullptr, nullptr};
-    m_Saved = stderr;
     m_Stream = fopencookie(this, "w", io);
     if (m_Stream != nullptr)
         setvbuf(m_Stream, nullptr, _IONBF, 0);
@@ -195,13 +194,21 @@ CInput::CLibraryWords::~CLibraryWords()
     Give();
     std::fclose(m_Stream);
     if (!m_Line.empty())
+    {
+        m_Saved = stderr;
         Say();
+    }
 }
 
 void CInput::CLibraryWords::Take()
 {
-    if (m_Stream != nullptr)
+    // The stream it stands in for is the one standard error is now: a caller may have put
+    // another in its place since the input opened, and closed the one before.
+    if (m_Stream != nullptr && stderr != m_Stream)
+    {
+        m_Saved = stderr;
         stderr = m_Stream;
+    }
 }
 
 void CInput::CLibraryWords::Give()
@@ -226,7 +233,9 @@ ssize_t CInput::CLibraryWords::Write(void* self, const char* bytes, size_t size)
 
 void CInput::CLibraryWords::Say()
 {
-    if (m_Line.compare(0, 10, "plughost: ") == 0)
+    if (m_Saved == nullptr)
+        m_Line.clear();
+    else if (m_Line.compare(0, 10, "plughost: ") == 0)
         std::fprintf(m_Saved, "%s\n", m_Line.c_str());
     else
         std::fprintf(m_Saved, "plughost: %s: libsndfile: %s\n", m_Input.c_str(), m_Line.c_str());
