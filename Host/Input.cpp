@@ -679,11 +679,12 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         // RF64 or RIFX, whose chunks led to their data: the library reads the header made and
         // the data, nothing after it (a chunk there it might walk without end). RF64's data is
         // as long as its ds64 chunk says, whatever its data chunk's size (0xFFFFFFFF as a rule):
-        // so the library reads it, and so do other readers.
+        // so the library reads it, and so do other readers; without a ds64 chunk, as its data
+        // chunk says.
         if (seekable && wave->sizeAt > 0)
         {
             const bool rf64 = header.compare(0, 4, "RF64") == 0;
-            const long long declared = !rf64 ? wave->size
+            const long long declared = !rf64 || !wave->ds64 ? wave->size
                                        : wave->ds64Size < (1ull << 62)
                                            ? static_cast<long long>(wave->ds64Size)
                                            : -1;
@@ -1027,11 +1028,12 @@ long long CInput::DeclaredFrames(const SF_INFO& info, long long fileBytes, const
     case SF_FORMAT_WAVEX:
     case SF_FORMAT_RF64:
         // RIFX and RF64, whose chunks the header walk led to their data: RF64's size is its
-        // ds64 chunk's, whatever its data chunk says (as the library reads it).
+        // ds64 chunk's, whatever its data chunk says (as the library reads it), or its data
+        // chunk's where it has none.
         if (wave.sizeAt > 0)
         {
             start = static_cast<long long>(wave.dataAt);
-            size = (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_RF64 ? wave.size
+            size = (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_RF64 || !wave.ds64 ? wave.size
                    : wave.ds64Size < (1ull << 62) ? static_cast<long long>(wave.ds64Size)
                                                   : -1;
         }

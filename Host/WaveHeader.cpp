@@ -119,6 +119,7 @@ EWaveHeader ReadChunks(std::string& made, const WaveSource& read, SWaveData* wav
         {
             // Its RIFF size, then its data size (64 bits each).
             ds64At = keptAt;
+            wave->ds64 = true;
             wave->ds64Size = static_cast<unsigned long long>(word(keptAt + 8 + 12, 4)) << 32 |
                              word(keptAt + 8 + 8, 4);
         }

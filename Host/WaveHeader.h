@@ -36,9 +36,10 @@ struct SWaveData
     // The bytes of the chunks before the data that the header made does not hold.
     unsigned long long dropped = 0;
     uint32_t size = 0; // in bytes
-    // RF64: the data size its ds64 chunk declares (the data chunk's size 0xFFFFFFFF says it).
+    // RF64: the data size its ds64 chunk declares, whatever the data chunk's size says.
     unsigned long long ds64Size = 0;
-    size_t formatAt = 0;    // the offset of the fmt chunk (its id) in the header made
+    bool ds64 = false;   // RF64: a ds64 chunk came first (without one, the data chunk's size holds)
+    size_t formatAt = 0; // the offset of the fmt chunk (its id) in the header made
     size_t formatBytes = 0; // the fmt chunk's bytes, id, size and padding included
     uint16_t format = 0;
     uint16_t channels = 0;

@@ -386,28 +386,32 @@ TEST(WaveChunksTest, ListsAreRefusedOnlyWhereTheyLoop)
 
 // RF64's data is as long as its ds64 chunk says, whatever its data chunk's size (0xFFFFFFFF as a
 // rule; a writer may leave the 32-bit size, or 0), as the library and other readers read it; a
-// ds64 size the file does not hold is a cut.
+// ds64 size the file does not hold is a cut. Without a ds64 chunk, its data chunk's size holds.
 TEST(WaveChunksTest, AnRF64DataIsAsLongAsItsDs64ChunkSays)
 {
     Zephal::Testing::CTempFolder folder("wave-chunks-ds64");
     ASSERT_TRUE(folder.IsValid());
     struct SCase
     {
-        uint32_t ds64Bytes;
+        uint32_t ds64Bytes; // 0: no ds64 chunk (JUNK in its place)
         uint32_t chunkBytes;
         long frames;
         bool cut;
     };
     const SCase cases[] = {
         {200, 0xFFFFFFFFu, 100, false}, {200, 800, 100, false}, {200, 0, 100, false},
-        {800, 200, 400, false},         {1200, 800, 400, true},
+        {800, 200, 400, false},         {1200, 800, 400, true}, {0, 200, 100, false},
+        {0, 1200, 400, true},
     };
     for (const SCase& c : cases)
     {
         SCOPED_TRACE("ds64 " + std::to_string(c.ds64Bytes) + ", data chunk " +
                      std::to_string(c.chunkBytes));
         std::string bytes = Wave(EForm::kRF64, "", 400);
-        bytes.replace(28, 4, Word(c.ds64Bytes));
+        if (c.ds64Bytes > 0)
+            bytes.replace(28, 4, Word(c.ds64Bytes));
+        else
+            bytes.replace(12, 4, "JUNK");
         const size_t data = bytes.find("data", 12);
         ASSERT_NE(std::string::npos, data);
         bytes.replace(data + 4, 4, Word(c.chunkBytes));
