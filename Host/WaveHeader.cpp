@@ -101,7 +101,7 @@ EWaveHeader ReadChunks(std::string& made, const WaveSource& read, SWaveData* wav
         // The ds64 chunk, RF64's first, says its sizes; the format chunk is kept whatever came
         // before it; any other chunk while the header made stays within its bound.
         const bool ds64 = rf64 && at == 12 && made.compare(keptAt, 4, "ds64") == 0;
-        if (!format && !ds64 && keptAt + bytes > kWaveHeaderBound)
+        if (!format && !ds64 && keptAt + bytes > kKeptHeaderBytes)
         {
             made.resize(keptAt);
             wave->dropped += bytes;

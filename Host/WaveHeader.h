@@ -86,10 +86,13 @@ struct SWaveData
     }
 };
 
-// The header shown to the sound-file library keeps the chunks before the audio while they come
-// to at most this many bytes (the format chunk, which comes first, is kept whatever the rest);
-// a chunk that would take it past is read past and dropped (audio is no part of it).
+// A stream's header is read in this many bytes at most.
 constexpr size_t kWaveHeaderBound = 1 << 20;
+// The header shown to the sound-file library keeps the chunks before the audio while they come
+// to at most this many bytes (the format chunk and RF64's ds64 chunk are kept whatever the
+// rest); a chunk that would take it past is read past and dropped (audio is no part of it). The
+// library reads small chunks into a header buffer of its own, which refuses some 100 kB of them.
+constexpr size_t kKeptHeaderBytes = 64 << 10;
 // The most bytes of a format chunk: more is no format any writer makes.
 constexpr uint32_t kMostFormatBytes = 1 << 16;
 // The most chunks walked before the audio: a file of more (a million tiny chunks) is refused at
@@ -117,7 +120,7 @@ enum class EWaveHeader
 using WaveSource = std::function<bool(std::string&, unsigned long long, size_t)>;
 
 // Reads a WAV header from the input, chunk by chunk wherever its data starts: bytes becomes the
-// header shown to the library, its first 12 bytes, the chunks kept (see kWaveHeaderBound), and
+// header shown to the library, its first 12 bytes, the chunks kept (see kKeptHeaderBytes), and
 // the data chunk's id and size (the RIFF size less the bytes dropped); wave->dataAt says where
 // the audio starts in the input, and its other offsets are the header made's. A file is read at
 // the offsets of its chunks, a stream as it comes, so that the cost is that of the chunks, not

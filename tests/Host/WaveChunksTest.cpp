@@ -251,6 +251,7 @@ TEST(WaveChunksTest, ChunksBeforeTheAudioAreReadPast)
         const char* name;
         const char* id;
         size_t bytes; // 0: no chunk
+        int count = 1;
     };
     const SBefore befores[] = {
         {"nothing", "", 0},
@@ -261,6 +262,8 @@ TEST(WaveChunksTest, ChunksBeforeTheAudioAreReadPast)
         {"2 MiB of iXML", "iXML", 2 << 20},
         {"2 MiB of LIST INFO", "LIST", 2 << 20},
         {"2 MiB of id3", "id3 ", 2 << 20},
+        // The library reads small chunks into a header buffer that refuses some 100 kB.
+        {"300 JUNK chunks of 500 bytes", "JUNK", 500, 300},
     };
     const long frames = 1000;
     for (const SBefore& before : befores)
@@ -273,7 +276,9 @@ TEST(WaveChunksTest, ChunksBeforeTheAudioAreReadPast)
             if (std::strcmp(before.id, "LIST") == 0)
                 body.replace(0, 12,
                              "INFOICMT" + Word(static_cast<uint32_t>(before.bytes - 12), big));
-            const std::string chunk = before.bytes > 0 ? Chunk(before.id, body, big) : "";
+            std::string chunk;
+            for (int i = 0; before.bytes > 0 && i < before.count; ++i)
+                chunk += Chunk(before.id, body, big);
             const std::string whole = Wave(form, chunk, frames);
             const bool unknown = form == EForm::kRF64Unknown || form == EForm::kRF64AllOnes;
             for (bool pipe : {false, true})
