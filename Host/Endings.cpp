@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -142,15 +143,82 @@ void WatchCalls(SRun& run, int fd)
     }
 }
 
+// How long the same signal from the same sender is the same request. One request may come
+// more than once: GNU timeout sends its signal to the run and then to the whole process group
+// the run is in, and a script kills a process and then its group; the two deliveries are a few
+// system calls apart, microseconds, or a few scheduler periods (tens of milliseconds) on a
+// machine under load. A person asking again is slower: a second Ctrl-C comes a quarter of a
+// second after the first at the quickest, and a key held repeats later still. A tenth of a
+// second lies between the two.
+constexpr long kOneRequestNanoseconds = 100L * 1000 * 1000;
+
+// The request the run was ended by: its signal, its sender (who sent it, as the system says,
+// and how: kill, sigqueue, the terminal) and when it came. Written once by the handler that
+// serves the first signal; g_Request says when it is there to be read.
+struct SRequest
+{
+    int signal = 0;
+    int code = 0;
+    pid_t pid = 0;
+    uid_t uid = 0;
+    struct timespec at = {};
+};
+SRequest g_First;
+std::atomic<int> g_Request{0}; // 0: none yet, 1: being written, 2: written
+static_assert(std::atomic<int>::is_always_lock_free, "used by a signal handler");
+
+// Whether a process sent the signal (kill, sigqueue, raise: a code of 0 or less), so that the
+// signal names it and its user; the kernel's own (the terminal's) name neither.
+bool SentByAProcess(const siginfo_t* info)
+{
+    return info != nullptr && info->si_code <= 0;
+}
+
+long long Nanoseconds(const struct timespec& at)
+{
+    return static_cast<long long>(at.tv_sec) * 1000000000LL + at.tv_nsec;
+}
+
+// Whether a signal that comes once the run is being ended is the request that ended it, come
+// again: the same signal, from the same sender, within a moment of the first. The sender of
+// a signal sent by a process (kill, sigqueue, raise) is that process and its user; the
+// terminal's (Ctrl-C, a hang-up) has neither, and is the terminal.
+bool SameRequest(int signal, const siginfo_t* info, const struct timespec& now)
+{
+    // Written by the handler on another thread, a few instructions from done (the three
+    // signals are blocked while a handler runs, so that one is never the same thread's).
+    while (g_Request.load() == 1)
+    {
+    }
+    if (g_Request.load() != 2 || info == nullptr)
+        return false;
+    const SRequest& first = g_First;
+    if (signal != first.signal || info->si_code != first.code)
+        return false;
+    if (SentByAProcess(info) && (info->si_pid != first.pid || info->si_uid != first.uid))
+        return false;
+    const long long since = Nanoseconds(now) - Nanoseconds(first.at);
+    return since >= 0 && since < kOneRequestNanoseconds;
+}
+
 // SIGINT, SIGTERM and SIGHUP: only a flag and a byte down each pipe; the run, woken by them
 // wherever it waits, ends as at the end of its input (every dialog closed, the output and the
-// state written). A second signal while the first is served ends the process as the signal
+// state written). A second request while the first is served ends the process as the signal
 // does by default, leaving nothing of its own behind: not the temporary of a file being
-// written whole, nor a desktop chooser it started.
-void OnInterrupt(int signal)
+// written whole, nor a desktop chooser it started. The first request delivered again (timeout's
+// second delivery, to the process group) is not a second one, and changes nothing.
+void OnInterrupt(int signal, siginfo_t* info, void*)
 {
+    const int saved = errno;
+    struct timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
     if (g_Interrupted)
     {
+        if (SameRequest(signal, info, now))
+        {
+            errno = saved;
+            return;
+        }
         if (const char* temporary = Platform::System::WholeFileTemporary())
             unlink(temporary);
         const int chooser = Platform::Kit::DesktopFileChooser::RunningChooser();
@@ -160,8 +228,17 @@ void OnInterrupt(int signal)
         std::raise(signal);
         return;
     }
+    int none = 0;
+    if (g_Request.compare_exchange_strong(none, 1))
+    {
+        g_First.signal = signal;
+        g_First.code = info != nullptr ? info->si_code : SI_KERNEL;
+        g_First.pid = SentByAProcess(info) ? info->si_pid : 0;
+        g_First.uid = SentByAProcess(info) ? info->si_uid : 0;
+        g_First.at = now;
+        g_Request.store(2);
+    }
     g_Interrupted = 1;
-    const int saved = errno;
     const char byte = 1;
     ++g_Waking;
     for (int fd : {g_SignalFd.load(), g_InterruptFd.load()})
@@ -187,8 +264,12 @@ void OnWriteSignal(int) {}
 void InstallSignals(int, char**, char**)
 {
     struct sigaction action = {};
+    // A handler is never interrupted by another of the three on its thread.
     sigemptyset(&action.sa_mask);
-    action.sa_handler = &OnInterrupt;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&action.sa_mask, signal);
+    action.sa_sigaction = &OnInterrupt;
+    action.sa_flags = SA_SIGINFO;
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
     {
         struct sigaction inherited = {};
@@ -198,6 +279,7 @@ void InstallSignals(int, char**, char**)
         if (sigaction(signal, &action, nullptr) == 0)
             g_ServedSignals |= 1 << signal;
     }
+    sigemptyset(&action.sa_mask);
     action.sa_handler = &OnWriteSignal;
     action.sa_flags = SA_RESTART;
     sigaction(SIGPIPE, &action, nullptr);
@@ -279,6 +361,17 @@ void SignalAtStage(const char* stage)
     }
     if (!named)
         return;
+    // The signal at a later stage is a second request, as a person's second Ctrl-C is: it comes
+    // once the moment in which the same signal again is the first request repeated is over.
+    if (g_Request.load() == 2)
+    {
+        struct timespec now = {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long left = Nanoseconds(g_First.at) + kOneRequestNanoseconds - Nanoseconds(now);
+        if (left > 0)
+            std::this_thread::sleep_for(std::chrono::nanoseconds(left) +
+                                        std::chrono::milliseconds(10));
+    }
     kill(getpid(), SIGTERM);
     if ((g_ServedSignals & (1 << SIGTERM)) == 0)
         return; // ignored: nothing to wait for

@@ -17,7 +17,7 @@ namespace PlugHost
 extern volatile std::sig_atomic_t g_Interrupted;
 
 // For the tests: PLUGHOST_TEST_END_AT=STAGE sends the process a SIGTERM at the stage named, as
-// if it came from outside at that instant (README, "Tests").
+// if it came from outside at that instant (README, "Tests"); at a later stage, a second request.
 void SignalAtStage(const char* stage);
 
 // Whether the caller started the process with the standard descriptor fd (0, 1 or 2) closed.

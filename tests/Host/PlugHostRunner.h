@@ -78,6 +78,13 @@ struct SPlugHostStart
     int output = -1;         // the descriptor its standard output goes to (-1: the log)
     std::string programs;    // a folder put first on its PATH (none: PATH as it is)
     std::string preload;     // a library preloaded into it (none: no preload)
+    // The program that runs plughost with its arguments, found on PATH (as `timeout 60`: none,
+    // plughost itself). The process started is that program's.
+    std::vector<std::string> runner;
+    bool ownGroup = false; // in a process group of its own, as a shell's job is
+    // A terminal (a pseudo-terminal's path) that becomes its controlling terminal, in a session
+    // of its own whose foreground it is, and its standard input (none: the test's).
+    std::string terminal;
 };
 
 // Starts plughost in the background with the arguments given (a word each), as start says;
@@ -90,7 +97,8 @@ struct SPlugHostStart
 inline pid_t StartPlugHost(const std::vector<std::string>& arguments, const SPlugHostStart& start,
                            const std::vector<int>& ignored = {})
 {
-    std::vector<std::string> words = {PLUGHOST_PROGRAM};
+    std::vector<std::string> words = start.runner;
+    words.push_back(PLUGHOST_PROGRAM);
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv = Zephal::Testing::ArgumentVector(words);
     const pid_t parent = getpid();
@@ -110,6 +118,16 @@ inline pid_t StartPlugHost(const std::vector<std::string>& arguments, const SPlu
         sigprocmask(SIG_UNBLOCK, &ending, nullptr);
         for (int signal : ignored)
             std::signal(signal, SIG_IGN);
+        if (!start.terminal.empty())
+        {
+            const int terminal = setsid() < 0 ? -1 : open(start.terminal.c_str(), O_RDWR);
+            if (terminal < 0 || dup2(terminal, 0) < 0)
+                _exit(127);
+            if (terminal != 0)
+                close(terminal);
+        }
+        else if (start.ownGroup && setpgid(0, 0) != 0)
+            _exit(127);
         const int log = open(start.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(start.output >= 0 ? start.output : log, 1);
         dup2(log, 2);
@@ -136,7 +154,7 @@ inline pid_t StartPlugHost(const std::vector<std::string>& arguments, const SPlu
             setenv("ASAN_OPTIONS", options.c_str(), 1);
             setenv("LD_PRELOAD", start.preload.c_str(), 1);
         }
-        execv(argv[0], argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     return pid;

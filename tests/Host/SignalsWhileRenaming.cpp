@@ -1,11 +1,13 @@
 // Preloaded into plughost by its tests: a rename() whose source's name holds the text of
 // PLUGHOST_TEST_SIGNALS_RENAMING first sends the process two SIGTERMs, the second once the
-// first was served, as a user who presses Ctrl+C twice while a file is being saved whole (its
-// temporary written beside it, not yet renamed over it). The rename itself is then never made:
-// the second signal ends the process.
+// first was served and a moment after it, as a user who presses Ctrl+C twice while a file is
+// being saved whole (its temporary written beside it, not yet renamed over it). The rename
+// itself is then never made: the second signal, a second request, ends the process.
 #include <dlfcn.h>
 #include <signal.h>
+#include <time.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,8 +19,13 @@ extern "C" int rename(const char* from, const char* to)
     if (wanted != nullptr && wanted[0] != '\0' && from != nullptr &&
         std::strstr(from, wanted) != nullptr)
     {
-        // raise() serves each on this thread before it returns.
+        // raise() serves each on this thread before it returns. The same signal from the same
+        // sender within a tenth of a second is the same request: the second comes later.
         raise(SIGTERM);
+        struct timespec pause = {0, 300 * 1000 * 1000};
+        while (nanosleep(&pause, &pause) != 0 && errno == EINTR)
+        {
+        }
         raise(SIGTERM);
     }
     return real(from, to);

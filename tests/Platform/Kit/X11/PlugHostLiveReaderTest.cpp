@@ -64,7 +64,8 @@ pid_t Start(const std::vector<std::string>& arguments, const std::string& displa
             const std::string& preferences, const std::string& log, int output,
             const std::string& programs = std::string())
 {
-    return Testing::StartPlugHost(arguments, {display, preferences, log, output, programs, {}});
+    return Testing::StartPlugHost(arguments,
+                                  {display, preferences, log, output, programs, {}, {}, false, {}});
 }
 
 enum class EEnding
@@ -237,8 +238,8 @@ class PlugHostLiveChooserTest : public PlugHostLiveReaderTest
 {
 };
 
-// Two SIGTERMs while the desktop's chooser is open: the second ends plughost at once, and the
-// chooser with it (a stand-in for zenity that only waits).
+// Two signals while the desktop's chooser is open (a SIGTERM, then a SIGINT): the second ends
+// plughost at once, and the chooser with it (a stand-in for zenity that only waits).
 TEST_F(PlugHostLiveChooserTest, ASecondSignalEndsTheChooserToo)
 {
     SKIP_WITHOUT_XVFB();
@@ -297,7 +298,8 @@ TEST_F(PlugHostLiveChooserTest, ASecondSignalEndsTheChooserToo)
     const pid_t stub = static_cast<pid_t>(std::atol(ReadBytes(started).c_str()));
     ASSERT_GT(stub, 0);
     ASSERT_TRUE(WaitUntil([&] { return IsRunning(stub); }));
-    // The second once the first is taken (two sent at once would be one), before it is served.
+    // The second once the first is taken (two sent at once would be one), before it is served:
+    // another signal, a second request (the same one again at once would be the first repeated).
     kill(m_Pid, SIGTERM);
     const auto taken = [&]()
     {
@@ -311,7 +313,7 @@ TEST_F(PlugHostLiveChooserTest, ASecondSignalEndsTheChooserToo)
     for (int polls = 0; polls < 100000 && !taken(); ++polls)
     {
     }
-    kill(m_Pid, SIGTERM);
+    kill(m_Pid, SIGINT);
     ::Testing::WaitForPlugHost(m_Pid, 30);
     EXPECT_EQ(-1, m_Pid) << ReadBytes(log);
     const bool gone = WaitUntil([&] { return !IsRunning(stub); }, 10);

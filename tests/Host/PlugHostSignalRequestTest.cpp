@@ -1,0 +1,259 @@
+// One request to end a plughost run without a display, however often it is delivered: GNU
+// timeout sends its signal to plughost and then to its whole process group, a script kills a
+// process and then its group, and each is one request, which ends the run with its output
+// whole and its state saved. Asked again half a second later (a second Ctrl-C while the run
+// waits for a call stuck in the sound-file library), the process ends at once, by the signal,
+// leaving nothing of its own behind.
+
+#include "Host/PlugHostRunner.h"
+#include "Host/SignalRequests.h"
+#include "Host/WaveInputs.h"
+#include "Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if defined(PLUGHOST_PROGRAM) && defined(PLUGHOST_FIXTURE_MONO) && defined(PLUGHOST_STUCK_LIBRARY)
+
+// A namespace of its own, tests and all: in a batch of the unity build, file-local names share
+// one scope.
+namespace PlugHostSignalRequest
+{
+
+using Testing::CFifoWriter;
+using Testing::CRequestedRun;
+using Testing::EDelivery;
+using Testing::ReadBytes;
+using Testing::WaveBytes;
+using Zephal::Testing::CTempFolder;
+
+const char kOldChunk[] = "the state saved by an earlier run";
+
+// A bound against a hang, not a measure: a run ends within a fraction of a second, one stuck
+// in a call at most ten seconds after the signal.
+constexpr double kEndBound = 40.0;
+
+enum class EInput
+{
+    kPaced,    // a generated signal of 30 seconds, paced in real time
+    kUnopened, // a FIFO nobody opens
+    kStuck,    // a file, the sound-file library's 11th read of it never returning
+};
+
+enum class EEnd
+{
+    kWhole,   // exit status 1, the output whole with the frames said, the state saved
+    kNothing, // ended before its input was open: exit status 1, nothing written
+    kAtOnce,  // ended at once by the signal: nothing said or saved, nothing left behind
+};
+
+struct SRequestCase
+{
+    const char* name;
+    EDelivery delivery;
+    int signal;
+    EInput input;
+    EEnd end;
+};
+
+void PrintTo(const SRequestCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const SRequestCase kRequestCases[] = {
+    {"TimeoutTERM", EDelivery::kTimeout, SIGTERM, EInput::kPaced, EEnd::kWhole},
+    {"TimeoutINT", EDelivery::kTimeout, SIGINT, EInput::kPaced, EEnd::kWhole},
+    {"TimeoutHUP", EDelivery::kTimeout, SIGHUP, EInput::kPaced, EEnd::kWhole},
+    {"TimeoutForegroundTERM", EDelivery::kTimeoutForeground, SIGTERM, EInput::kPaced, EEnd::kWhole},
+    {"TimeoutForegroundINT", EDelivery::kTimeoutForeground, SIGINT, EInput::kPaced, EEnd::kWhole},
+    {"TimeoutForegroundHUP", EDelivery::kTimeoutForeground, SIGHUP, EInput::kPaced, EEnd::kWhole},
+    {"TimeoutSignalledTERM", EDelivery::kTimeoutSignalled, SIGTERM, EInput::kPaced, EEnd::kWhole},
+    {"FifoTimeoutSignalledTERM", EDelivery::kTimeoutSignalled, SIGTERM, EInput::kUnopened,
+     EEnd::kNothing},
+    {"FifoTimeoutHUP", EDelivery::kTimeout, SIGHUP, EInput::kUnopened, EEnd::kNothing},
+    {"FifoTimeoutForegroundINT", EDelivery::kTimeoutForeground, SIGINT, EInput::kUnopened,
+     EEnd::kNothing},
+    {"GroupKillTERM", EDelivery::kGroupKill, SIGTERM, EInput::kPaced, EEnd::kWhole},
+    {"FifoGroupKillHUP", EDelivery::kGroupKill, SIGHUP, EInput::kUnopened, EEnd::kNothing},
+    {"CtrlC", EDelivery::kCtrlC, SIGINT, EInput::kPaced, EEnd::kWhole},
+    // The run waits for the stuck call (seconds), and the person asks again.
+    {"CtrlCAgainLater", EDelivery::kCtrlCAgainLater, SIGINT, EInput::kStuck, EEnd::kAtOnce},
+    {"TERMAgainLater", EDelivery::kAgainLater, SIGTERM, EInput::kStuck, EEnd::kAtOnce},
+};
+
+// The names in the folder.
+std::vector<std::string> FolderEntries(const std::string& path)
+{
+    std::vector<std::string> names;
+    if (DIR* folder = opendir(path.c_str()))
+    {
+        while (const dirent* entry = readdir(folder))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.push_back(entry->d_name);
+        closedir(folder);
+    }
+    return names;
+}
+
+// What the kernel says the main thread of the process waits in.
+std::string WaitChannel(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/wchan");
+    std::string channel;
+    std::getline(in, channel);
+    return channel;
+}
+
+template <typename Ready> bool WaitUntil(Ready ready, double seconds = kEndBound)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (ready())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+class PlugHostSignalRequestTest : public testing::TestWithParam<SRequestCase>
+{
+};
+
+TEST_P(PlugHostSignalRequestTest, OneRequestHoweverOftenItComes)
+{
+    const SRequestCase& c = GetParam();
+    // A group kill whose second delivery came late (this thread held up on a busy machine) is
+    // two requests: tried again.
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        CTempFolder folder("plughost-request");
+        ASSERT_TRUE(folder.IsValid());
+        const std::string wav = folder.Join("out.wav");
+        const std::string chunk = folder.Join("state.chunk");
+        ASSERT_TRUE(folder.WriteFile("state.chunk", kOldChunk));
+        std::vector<std::string> arguments = {
+            PLUGHOST_FIXTURE_MONO, "--print-every", "1", "--output", wav, "--save-chunk", chunk};
+        Testing::SPlugHostStart start;
+        start.preferences = folder.GetPath();
+        start.log = folder.Join("log");
+        std::unique_ptr<CFifoWriter> fifo;
+        switch (c.input)
+        {
+        case EInput::kPaced:
+            arguments.insert(arguments.end(), {"--seconds", "30", "--realtime"});
+            break;
+        case EInput::kUnopened:
+            fifo = std::make_unique<CFifoWriter>(folder.Join("fifo"), "",
+                                                 CFifoWriter::EAfter::kNoWriter);
+            ASSERT_TRUE(fifo->IsValid());
+            arguments.insert(arguments.end(), {"--input", folder.Join("fifo")});
+            break;
+        case EInput::kStuck:
+            ASSERT_TRUE(folder.WriteFile("in.wav", WaveBytes(44100, 2 * 44100)));
+            arguments.insert(arguments.end(), {"--input", folder.Join("in.wav")});
+            start.preload = PLUGHOST_STUCK_LIBRARY;
+            setenv("PLUGHOST_TEST_STUCK_IN", "read:11", 1);
+            break;
+        }
+        CRequestedRun run(c.delivery, c.signal);
+        const bool started = run.Start(arguments, start);
+        unsetenv("PLUGHOST_TEST_STUCK_IN");
+        ASSERT_TRUE(started);
+        const pid_t pid = run.PlugHost();
+        ASSERT_GT(pid, 0) << ReadBytes(start.log);
+        // Where the run is when the request comes: rendering, waiting for the FIFO's writer,
+        // or in the stuck call.
+        const bool there = WaitUntil(
+            [&]
+            {
+                // The FIFO is opened without waiting, and its writer waited for in a poll.
+                if (c.input == EInput::kUnopened)
+                    return ReadBytes(start.log).find("instance [1]") != std::string::npos &&
+                           WaitChannel(pid).find("poll") != std::string::npos;
+                return ReadBytes(start.log).find(c.input == EInput::kStuck
+                                                     ? "stuck: "
+                                                     : "block 20:") != std::string::npos;
+            });
+        ASSERT_TRUE(there) << WaitChannel(pid) << "\n" << ReadBytes(start.log);
+        const bool asCase = run.Deliver();
+        const Testing::SRequestedEnd end = run.Wait(kEndBound);
+        const std::string log = ReadBytes(start.log);
+        ASSERT_TRUE(end.ended) << log;
+        if (!asCase && end.signal != 0)
+            continue;
+        const std::string named = Testing::SignalName(c.signal);
+        switch (c.end)
+        {
+        case EEnd::kWhole:
+        {
+            ASSERT_EQ(0, end.signal) << "ended at once by SIG" << named << "\n" << log;
+            EXPECT_EQ(1, end.exitStatus) << log;
+            std::smatch match;
+            ASSERT_TRUE(std::regex_search(log, match,
+                                          std::regex("plughost: rendered ([0-9]+) of the "
+                                                     "input's 1323000 frames: the run was ended "
+                                                     "before the input's end\n")))
+                << log;
+            const long long rendered = std::stoll(match[1]);
+            EXPECT_GT(rendered, 20 * 512) << log;
+            const Testing::SWrittenWave written = Testing::WrittenWave(wav);
+            EXPECT_TRUE(written.whole) << log;
+            EXPECT_EQ(rendered, written.declared) << log;
+            EXPECT_EQ(rendered, written.held) << log;
+            EXPECT_NE(std::string::npos, log.find("saved chunk 'fxst'")) << log;
+            EXPECT_NE(kOldChunk, ReadBytes(chunk)) << log;
+            break;
+        }
+        case EEnd::kNothing:
+            ASSERT_EQ(0, end.signal) << "ended at once by SIG" << named << "\n" << log;
+            EXPECT_EQ(1, end.exitStatus) << log;
+            EXPECT_NE(std::string::npos, log.find("plughost: the run was ended while " +
+                                                  folder.Join("fifo") + " was opened\n"))
+                << log;
+            EXPECT_NE(std::string::npos,
+                      log.find("plughost: the run was ended before its input was open: nothing "
+                               "was rendered or written\n"))
+                << log;
+            EXPECT_NE(0, access(wav.c_str(), F_OK)) << "an output was written\n" << log;
+            EXPECT_EQ(kOldChunk, ReadBytes(chunk)) << log;
+            break;
+        case EEnd::kAtOnce:
+        {
+            EXPECT_EQ(c.signal, end.signal) << "exit status " << end.exitStatus << "\n" << log;
+            EXPECT_EQ(std::string::npos, log.find("rendered")) << log;
+            EXPECT_EQ(std::string::npos, log.find("saved chunk")) << log;
+            EXPECT_EQ(kOldChunk, ReadBytes(chunk)) << log;
+            std::vector<std::string> entries = FolderEntries(folder.GetPath());
+            std::sort(entries.begin(), entries.end());
+            const std::vector<std::string> expected = {"in.wav", "log", "out.wav", "state.chunk"};
+            EXPECT_EQ(expected, entries) << log;
+            break;
+        }
+        }
+        return;
+    }
+    FAIL() << "the second delivery came late in each try";
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliveries, PlugHostSignalRequestTest, testing::ValuesIn(kRequestCases),
+                         [](const testing::TestParamInfo<SRequestCase>& info)
+                         { return std::string(info.param.name); });
+
+} // namespace PlugHostSignalRequest
+
+#endif
