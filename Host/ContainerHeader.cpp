@@ -1,5 +1,7 @@
 #include "Host/ContainerHeader.h"
 
+#include "Host/WaveHeader.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -87,11 +89,14 @@ SContainerData WalkAiff(const FRead& read, long long fileBytes, const char* type
     std::string fver;
     long long ssnd = -1;     // the SSND chunk's offset
     long long declared = -1; // its data's bytes (-1: a size of 0, not known)
+    long long padding = 0;   // the byte that follows an SSND chunk of an odd size
     long long at = 12;
     for (int chunks = 0;; ++chunks)
     {
+        // Past the audio, the bound is the format chunk's: the audio came within it.
         if (chunks >= kMostContainerChunks)
-            return Walked(data, EContainerWalk::kPastBound);
+            return Walked(data, ssnd >= 0 ? EContainerWalk::kFormatPastBound
+                                          : EContainerWalk::kPastBound);
         // Past the audio, the file's end without a format chunk is no cut but no format.
         char head[8];
         if (!ReadIn(read, fileBytes, at, sizeof(head), head))
@@ -110,6 +115,7 @@ SContainerData WalkAiff(const FRead& read, long long fileBytes, const char* type
             if (size != 0 && size < 8 + skip)
                 return Walked(data, EContainerWalk::kLibrary);
             declared = size == 0 ? -1 : size - 8 - skip;
+            padding = size & 1;
             ssnd = at;
             // The format may follow the audio, past a size known.
             if (comm.empty() && declared < 0)
@@ -154,10 +160,18 @@ SContainerData WalkAiff(const FRead& read, long long fileBytes, const char* type
             sampleBytes = 0;
     }
     data.frameBytes = sampleBytes * channels;
-    // sox's mark, rounded down to a whole number of frames.
+    // sox's mark, rounded down to a whole number of frames, but where chunks follow the data
+    // it declares (after its padding byte, or without it) to the file's end: then the file's
+    // SSND chunk holds just that many bytes, which no writer into a pipe left.
     if (declared >= 0 && declared <= kAiffLengthUnknownMark &&
         kAiffLengthUnknownMark - declared < std::max(1ll, data.frameBytes))
-        declared = -1;
+    {
+        const long long after = data.start + declared;
+        const bool sized = IsBigEndianChunkChain(read, after + padding, fileBytes) ||
+                           (padding != 0 && IsBigEndianChunkChain(read, after, fileBytes));
+        if (!sized)
+            declared = -1;
+    }
     data.size = declared;
     data.end = fileBytes;
     if (!fver.empty() && std::memcmp(type, "AIFC", 4) != 0)

@@ -17,7 +17,9 @@ namespace PlugHost
 //  - AIFF and AIFC: sox leaves a data size of 0x7F000000 rounded down to a whole number of
 //    frames (0x7F000000 for 16-bit samples, 0x7EFFFFFF for 24-bit mono; an SSND chunk size 8
 //    more, a FORM size of 0x7F000050, a frame count of 0x7F000000 over the frame's bytes);
-//    ffmpeg leaves an SSND chunk size of 0 (and a FORM size and frame count of 0).
+//    ffmpeg leaves an SSND chunk size of 0 (and a FORM size and frame count of 0). In a file
+//    where chunks follow an SSND chunk of just sox's mark to the file's end, as they follow
+//    none that a writer into a pipe left, the size is the data's own (as a WAV data size's is).
 //  - AU: sox and ffmpeg leave a data size of 0xFFFFFFFF.
 //  - Wave64: ffmpeg leaves a data chunk size of 0x7FFFFFFFFFFFFFFF (and a riff size of all ones).
 //  - CAF and Wave64 as sox writes them (through the sound-file library): an empty data chunk
@@ -51,8 +53,10 @@ enum class EContainerWalk
     kCut,       // the file ends inside the header, before its audio data starts
     kPastBound, // no audio data within kMostContainerChunks chunks
     kNoFormat,  // audio data with no usable format chunk (none, or one past kMostKeptChunkBytes)
-    kLibrary,   // a shape the library is left to read by itself (no audio data chunk at all, an
-                // encoding whose chunks are not kept here, a length it refuses)
+    kFormatPastBound, // audio data, but no format chunk within kMostContainerChunks chunks (AIFF,
+                      // whose COMM chunk may follow its audio)
+    kLibrary, // a shape the library is left to read by itself (no audio data chunk at all, an
+              // encoding whose chunks are not kept here, a length it refuses)
 };
 
 struct SContainerData

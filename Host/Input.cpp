@@ -1088,6 +1088,12 @@ void CInput::OpenContainer(SF_INFO* info, const char** refused, long long fileBy
     case EContainerWalk::kNoFormat:
         m_Refusal = "its " + name + " header has no usable format chunk before its audio data";
         break;
+    case EContainerWalk::kFormatPastBound:
+        // AIFF's, whose COMM chunk may follow its audio.
+        m_Refusal = "its " + name + " header has no format (COMM) chunk within its first " +
+                    std::to_string(kMostContainerChunks) +
+                    " chunks, as far as plughost looks for it";
+        break;
     case EContainerWalk::kLibrary:
         m_File = OpenSource(info);
         return;

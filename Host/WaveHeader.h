@@ -168,5 +168,20 @@ bool IsWaveChunk(const std::string& bytes, size_t at, long long room);
 constexpr int kMostChainedChunks = 4096;
 bool IsChunkChain(const std::function<bool(long long, size_t, char*)>& read, long long at,
                   long long end);
+// The same of chunks whose sizes are big-endian (AIFF's): IsChunkChain reads each chunk's
+// header alone, its 8 bytes, and is handed each with its size's bytes in its own order.
+inline bool IsBigEndianChunkChain(const std::function<bool(long long, size_t, char*)>& read,
+                                  long long at, long long end)
+{
+    auto littleEndian = [&read](long long offset, size_t count, char* to)
+    {
+        if (!read(offset, count, to))
+            return false;
+        if (count == 8)
+            std::reverse(to + 4, to + 8);
+        return true;
+    };
+    return IsChunkChain(littleEndian, at, end);
+}
 
 } // namespace PlugHost

@@ -9,14 +9,15 @@
 // 0x7FFFF000 made whole blocks of the fmt chunk's block align, or of frames of samples (PCM,
 // float, A-law, mu-law, extensible) 0x7FFF0000, 0x7FFFFFFF or 0x80000000, but where (in a
 // file) such a chain follows that many bytes; a data chunk of known size ends the file (with
-// its padding byte), whatever follows it. RF64 whose ds64 chunk declares a data size of 0 or all
-// ones and whose data size is 0xFFFFFFFF or 0 (a writer's marks) is the RIFF/WAVE header of a
-// data size of 0 it would be (its ds64 chunk JUNK).
+// its padding byte), whatever follows it. RF64 whose ds64 chunk (wherever it stands before the
+// data) declares a data size of 0 or all ones and whose data size is 0xFFFFFFFF or 0 (a writer's
+// marks) is the RIFF/WAVE header of a data size of 0 it would be (its ds64 chunk JUNK).
 // Whatever the bytes:
 // - plughost opens what the library opens, but for the refusals plughost.1 lists (a pipe that
 //   is not RIFF/WAVE or is MPEG Layer III in WAV, a header cut before its audio or without a
-//   usable format chunk before it, more than 64 channels); its audio is found wherever it
-//   starts;
+//   usable format chunk before it, more than 64 channels, a WAV header of more than 4096 chunks
+//   before its data, another container whose audio, or AIFF's COMM chunk after it, is not among
+//   its first 4096 chunks); its audio is found wherever it starts;
 // - a header cut before its audio (RIFF, RF64, RIFX, Wave64, AIFF, AIFC, AU, CAF) is refused or
 //   said cut, never read as whole;
 // - where both open it, they read the same channels and frames, sample for sample (bit for
@@ -62,6 +63,9 @@ void Check(bool holds, const char* what, const Testing::SInputEnd& end, const ch
 // comes whole within this many bytes.
 constexpr size_t kBound = 1 << 20;
 constexpr int kMostChannels = 64; // plughost reads no more channels than these
+// The chunks plughost walks: a WAV header (RIFF, RF64, RIFX) of more before its data, and
+// another container whose audio is not among its first ones, may be refused.
+constexpr int kMostChunks = 4096;
 
 // The channels the library reads in the file at the path (0: it does not open it, nor is it
 // handed a file whose list it would walk without end).
@@ -89,7 +93,7 @@ uint32_t Word(const std::string& bytes, size_t at, int count)
 struct SWave
 {
     bool riff = false;      // starts with RIFF/WAVE
-    bool refused = false;   // a header plughost may refuse: cut, no usable format
+    bool refused = false;   // a header plughost may refuse: cut, no usable format, past the bound
     bool headerCut = false; // the input ends inside its header, before its audio
     bool tooWide = false;   // more than 64 channels
     bool mpeg = false;      // MPEG Layer III (read only from a file)
@@ -123,6 +127,33 @@ bool IdAt(const std::string& bytes, size_t at, const char* id, size_t length = 4
     return at + length <= bytes.size() && bytes.compare(at, length, id, length) == 0;
 }
 
+// Whether the bytes from the offset given to the end are chunks one after the other: ids of
+// printable characters, sizes (little- or big-endian) that fit, odd sizes padded (but perhaps
+// the last).
+bool IsChain(const std::string& bytes, long long at, bool big = false)
+{
+    const long long end = static_cast<long long>(bytes.size());
+    if (at >= end)
+        return false;
+    for (int chunks = 0; chunks < 4096 && at + 8 <= end; ++chunks)
+    {
+        for (size_t i = 0; i < 4; ++i)
+        {
+            const char c = bytes[static_cast<size_t>(at) + i];
+            if (c < 0x20 || c > 0x7E)
+                return false;
+        }
+        const long long size =
+            static_cast<long long>(Number(bytes, static_cast<size_t>(at) + 4, 4, big));
+        if (at + 8 + size > end)
+            return false;
+        at += 8 + size + (size & 1);
+        if (at == end || at == end + 1)
+            return true;
+    }
+    return false;
+}
+
 // The bytes of a frame of a WAV format (tag, channels, bits per sample): a sample of each
 // channel as wide as its bits (PCM, float; A-law and mu-law a byte); 0 for a codec's blocks. A
 // header the library reads (align: its block align) is judged only where its block align says the
@@ -137,14 +168,18 @@ long long WaveFrameBytes(uint64_t tag, uint64_t channels, uint64_t bits, uint64_
 }
 
 // An RF64 or RIFX input, as the library reads it from a file: its audio where its chunks lead,
-// its size the data chunk's (RF64: the ds64 chunk's, whatever the data chunk says). RIFX's data
-// size of 0xFFFFFFFF is a length not known; its other WAV marks are left unjudged.
+// its size the data chunk's (RF64: the ds64 chunk's, wherever it stands before the data,
+// whatever the data chunk says). RIFX's data size of 0xFFFFFFFF is a length not known; its
+// other WAV marks are left unjudged. More than kMostChunks chunks before the data may be
+// refused.
 void ReadWaveFamily(const std::string& bytes, SWave& wave)
 {
     const bool big = IdAt(bytes, 0, "RIFX");
     wave.container = big ? "RIFX" : "RF64";
     size_t format = 0;
-    for (size_t at = 12;;)
+    size_t ds64 = 0; // the first ds64 chunk's sizes
+    int chunks = 0;  // before this one
+    for (size_t at = 12;; ++chunks)
     {
         if (at + 8 > bytes.size())
         {
@@ -161,8 +196,12 @@ void ReadWaveFamily(const std::string& bytes, SWave& wave)
             }
             format = at + 8;
         }
+        if (!big && IdAt(bytes, at, "ds64") && ds64 == 0 && size >= 28 &&
+            at + 8 + 16 <= bytes.size())
+            ds64 = at + 8;
         if (IdAt(bytes, at, "data"))
         {
+            wave.refused = wave.refused || chunks > kMostChunks;
             if (format == 0)
                 return;
             wave.dataAt = at + 8;
@@ -178,12 +217,10 @@ void ReadWaveFamily(const std::string& bytes, SWave& wave)
                 wave.size = static_cast<long long>(size);
                 return;
             }
-            const bool ds64 = IdAt(bytes, 12, "ds64") && Number(bytes, 16, 4, false) >= 28 &&
-                              bytes.size() >= 12 + 8 + 16;
-            wave.size = static_cast<long long>(Number(bytes, 28, 8, false));
+            wave.size = static_cast<long long>(Number(bytes, ds64 + 8, 8, false));
             // The ds64 chunk's size holds, whatever the data chunk's says (as the library reads
             // it).
-            wave.judged = ds64 && wave.size > 0 && wave.size < (1ll << 62);
+            wave.judged = ds64 > 0 && wave.size > 0 && wave.size < (1ll << 62);
             return;
         }
         at += 8 + size + (size & 1);
@@ -193,19 +230,34 @@ void ReadWaveFamily(const std::string& bytes, SWave& wave)
 // An AIFF or AIFC input (FORM, big-endian chunks of even length): the audio where its SSND
 // chunk's offset puts it, the SSND chunk's bytes past that its size. A writer that cannot go
 // back leaves sox's mark (the frames of 0x7F000000 bytes in COMM, its SSND chunk that many
-// bytes) or 0 in SSND's size: a length not known. Where COMM's frames and SSND's bytes disagree,
-// which one declares the input is left unjudged.
+// bytes) or 0 in SSND's size: a length not known, but where (in a file) chunks follow sox's
+// mark to the file's end: then it is the data's size. Where COMM's frames and SSND's bytes
+// disagree, which one declares the input is left unjudged. A file whose SSND chunk, or whose
+// COMM chunk after it, is not among its first kMostChunks may be refused.
 void ReadAiff(const std::string& bytes, SWave& wave)
 {
     const bool compressed = IdAt(bytes, 8, "AIFC");
     wave.container = compressed ? "AIFC" : "AIFF";
     long long frames = -1;
-    for (size_t at = 12;;)
+    bool audio = false; // an SSND chunk came before any COMM chunk
+    int chunks = 0;     // before this one
+    for (size_t at = 12;; ++chunks)
     {
         if (at + 8 > bytes.size())
         {
-            wave.headerCut = true;
+            wave.headerCut = !audio;
             return;
+        }
+        // The COMM chunk after the audio, its format (the audio is not judged).
+        if (audio)
+        {
+            if (IdAt(bytes, at, "COMM"))
+            {
+                wave.refused = chunks >= kMostChunks;
+                return;
+            }
+            at += 8 + Number(bytes, at + 4, 4, true) + (Number(bytes, at + 4, 4, true) & 1);
+            continue;
         }
         const uint64_t size = Number(bytes, at + 4, 4, true);
         if (IdAt(bytes, at, "COMM"))
@@ -234,13 +286,22 @@ void ReadAiff(const std::string& bytes, SWave& wave)
         }
         if (IdAt(bytes, at, "SSND"))
         {
+            if (chunks >= kMostChunks)
+            {
+                wave.refused = true;
+                return;
+            }
             if (at + 16 > bytes.size())
             {
                 wave.headerCut = true;
                 return;
             }
             if (frames < 0)
-                return;
+            {
+                audio = true;
+                at += 8 + size + (size & 1);
+                continue;
+            }
             const uint64_t offset = Number(bytes, at + 8, 4, true);
             wave.dataAt = at + 16 + offset;
             if (wave.dataAt > bytes.size())
@@ -250,8 +311,11 @@ void ReadAiff(const std::string& bytes, SWave& wave)
             }
             const long long declared =
                 static_cast<long long>(size) - 8 - static_cast<long long>(offset);
+            const long long after = static_cast<long long>(wave.dataAt) + declared;
             const bool soxMark = wave.frameBytes > 0 && frames == 0x7F000000 / wave.frameBytes &&
-                                 declared == frames * wave.frameBytes;
+                                 declared == frames * wave.frameBytes &&
+                                 !IsChain(bytes, after + static_cast<long long>(size & 1), true) &&
+                                 !((size & 1) != 0 && IsChain(bytes, after, true));
             wave.unknown = size == 0 || soxMark;
             wave.size = declared;
             wave.judged =
@@ -308,7 +372,8 @@ void ReadCaf(const std::string& bytes, SWave& wave)
     wave.container = "CAF";
     bool described = false;
     size_t descAt = 0;
-    for (size_t at = 8;;)
+    int chunks = 0; // before this one
+    for (size_t at = 8;; ++chunks)
     {
         if (at + 12 > bytes.size())
         {
@@ -338,6 +403,11 @@ void ReadCaf(const std::string& bytes, SWave& wave)
         }
         if (IdAt(bytes, at, "data"))
         {
+            if (chunks >= kMostChunks)
+            {
+                wave.refused = true;
+                return;
+            }
             if (at + 16 > bytes.size())
             {
                 wave.headerCut = true;
@@ -394,7 +464,8 @@ void ReadWave64(const std::string& bytes, SWave& wave)
 {
     wave.container = "Wave64";
     size_t format = 0;
-    for (size_t at = 40;;)
+    int chunks = 0; // before this one
+    for (size_t at = 40;; ++chunks)
     {
         if (at + 24 > bytes.size())
         {
@@ -413,6 +484,11 @@ void ReadWave64(const std::string& bytes, SWave& wave)
         }
         if (GuidAt(bytes, at, "data"))
         {
+            if (chunks >= kMostChunks)
+            {
+                wave.refused = true;
+                return;
+            }
             if (format == 0)
                 return;
             wave.dataAt = at + 24;
@@ -470,53 +546,33 @@ bool IsCarriedId(const std::string& bytes, size_t at)
     return false;
 }
 
-// Whether the bytes from the offset given to the end are chunks one after the other: ids of
-// printable characters, sizes that fit, odd sizes padded (but perhaps the last).
-bool IsChain(const std::string& bytes, long long at)
-{
-    const long long end = static_cast<long long>(bytes.size());
-    if (at >= end)
-        return false;
-    for (int chunks = 0; chunks < 4096 && at + 8 <= end; ++chunks)
-    {
-        for (size_t i = 0; i < 4; ++i)
-        {
-            const char c = bytes[static_cast<size_t>(at) + i];
-            if (c < 0x20 || c > 0x7E)
-                return false;
-        }
-        const long long size = Word(bytes, static_cast<size_t>(at) + 4, 4);
-        if (at + 8 + size > end)
-            return false;
-        at += 8 + size + (size & 1);
-        if (at == end || at == end + 1)
-            return true;
-    }
-    return false;
-}
-
-// RF64 as a writer leaves it when it cannot go back: its ds64 chunk (its first chunk here)
-// declaring a data size of 0 or all ones, its first data chunk's size 0xFFFFFFFF or 0: the
-// RIFF/WAVE bytes it is read as (RIFF, the ds64 chunk JUNK, a data size of 0); else the bytes as
-// they are.
+// RF64 as a writer leaves it when it cannot go back: its ds64 chunk (the first before its data,
+// wherever it stands) declaring a data size of 0 or all ones, its first data chunk's size
+// 0xFFFFFFFF or 0: the RIFF/WAVE bytes it is read as (RIFF, the ds64 chunk JUNK, a data size of
+// 0); else the bytes as they are.
 std::string AsRiff(const std::string& bytes)
 {
-    if (bytes.size() < 12 + 8 + 16 || bytes.compare(0, 4, "RF64") != 0 ||
-        bytes.compare(8, 4, "WAVE") != 0 || bytes.compare(12, 4, "ds64") != 0 ||
-        Word(bytes, 16, 4) < 28 || Word(bytes, 16, 4) > (64u << 10) ||
-        Word(bytes, 28, 4) != Word(bytes, 32, 4) ||
-        (Word(bytes, 28, 4) != 0 && Word(bytes, 28, 4) != 0xFFFFFFFFu))
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RF64") != 0 || bytes.compare(8, 4, "WAVE") != 0)
         return bytes;
+    size_t ds64 = 0;
     for (size_t at = 12; at + 8 <= bytes.size();)
     {
         const uint32_t size = Word(bytes, at + 4, 4);
+        if (bytes.compare(at, 4, "ds64") == 0 && ds64 == 0)
+        {
+            if (size < 28 || size > (64u << 10) || at + 8 + 16 > bytes.size() ||
+                Word(bytes, at + 16, 4) != Word(bytes, at + 20, 4) ||
+                (Word(bytes, at + 16, 4) != 0 && Word(bytes, at + 16, 4) != 0xFFFFFFFFu))
+                return bytes;
+            ds64 = at;
+        }
         if (bytes.compare(at, 4, "data") == 0)
         {
-            if (size != 0xFFFFFFFFu && size != 0)
+            if (ds64 == 0 || (size != 0xFFFFFFFFu && size != 0))
                 return bytes;
             std::string riff = bytes;
             riff.replace(0, 4, "RIFF");
-            riff.replace(12, 4, "JUNK");
+            riff.replace(ds64, 4, "JUNK");
             riff.replace(at + 4, 4, std::string(4, '\0'));
             return riff;
         }
@@ -527,7 +583,8 @@ std::string AsRiff(const std::string& bytes)
 
 // Whether plughost refuses an RF64 or RIFX header (one the library reads from a file) by
 // walking its chunks under the rules of a RIFF one: a header cut before its data, or no usable
-// fmt chunk before it. Its data is found wherever it starts.
+// fmt chunk before it, an RF64 ds64 chunk (wherever it stands) of other sizes than the library
+// reads. Its data is found wherever it starts.
 bool WalkRefuses(const std::string& bytes)
 {
     const bool big = bytes.compare(0, 4, "RIFX") == 0;
@@ -548,10 +605,9 @@ bool WalkRefuses(const std::string& bytes)
             return true;
         const uint32_t size = word(at + 4, 4);
         // A ds64 chunk too short for its sizes, or past 64 KiB, is refused.
-        if (!big && at == 12 && bytes.compare(at, 4, "ds64") == 0 &&
-            (size < 28 || size > (64u << 10)))
+        if (!big && bytes.compare(at, 4, "ds64") == 0 && (size < 28 || size > (64u << 10)))
             return true;
-        if (!big && at == 12 && bytes.compare(at, 4, "ds64") == 0 && at + 8 + 16 > bytes.size())
+        if (!big && bytes.compare(at, 4, "ds64") == 0 && at + 8 + 16 > bytes.size())
             return false;
         if (bytes.compare(at, 4, "data") == 0)
             return format == 0 || word(format + 2, 2) == 0;
@@ -584,12 +640,14 @@ SWave ReadWave(const std::string& input, bool pipe)
     wave.riff = true;
     wave.refused = true;
     size_t format = 0;
-    for (size_t at = 12; at + 8 <= bytes.size();)
+    for (size_t at = 12, chunks = 0; at + 8 <= bytes.size(); ++chunks)
     {
         const uint32_t size = Word(bytes, at + 4, 4);
         if (bytes.compare(at, 4, "data") == 0)
         {
-            if (format == 0 || Word(bytes, format + 2, 2) == 0)
+            // More chunks than the bound before the data may be refused.
+            if (format == 0 || Word(bytes, format + 2, 2) == 0 ||
+                chunks > static_cast<size_t>(kMostChunks))
                 return wave;
             wave.refused = false;
             wave.tooWide = Word(bytes, format + 2, 2) > kMostChannels;

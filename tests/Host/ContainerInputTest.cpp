@@ -66,8 +66,8 @@ struct SMade
 };
 
 // The header forms: each 16-bit mono at 44.1 kHz (AIFC also mu-law), with a chunk of the bytes
-// given before the audio (AU: an annotation that long), declaring the data given (-1: the
-// frames' own bytes).
+// given before the audio (AU: an annotation that long), then the empty chunks given, declaring
+// the data given (-1: the frames' own bytes).
 enum class EForm
 {
     kAiff,
@@ -105,7 +105,7 @@ const std::string kW64Suffix = std::string("\xF3\xAC\xD3\x11\x8C\xD1\x00\xC0\x4F
 const std::string kW64Riff =
     std::string("riff\x2E\x91\xCF\x11\xA5\xD6\x28\xDB\x04\xC1\x00\x00", 16);
 
-SMade Make(EForm form, long frames, size_t before, long long declared = -1)
+SMade Make(EForm form, long frames, size_t before, long long declared = -1, int empty = 0)
 {
     SMade made;
     const bool ulaw = form == EForm::kAifcUlaw;
@@ -134,6 +134,8 @@ SMade Make(EForm form, long frames, size_t before, long long declared = -1)
         if (before > 0)
             head +=
                 "ID3 " + Number(before, 4, true) + Filler(before) + std::string(before & 1, '\0');
+        for (int i = 0; i < empty; ++i)
+            head += "FLLR" + Number(0, 4, true);
         head += "SSND" + Number(size + 8, 4, true) + std::string(8, '\0');
         head = "FORM" + Number(head.size() + audio.size(), 4, true) + head;
         break;
@@ -152,6 +154,8 @@ SMade Make(EForm form, long frames, size_t before, long long declared = -1)
         if (before > 0)
             head += "free" + Number(4016, 8, true) + std::string(4016, '\0') + "uuid" +
                     Number(before, 8, true) + Filler(before);
+        for (int i = 0; i < empty; ++i)
+            head += "free" + Number(0, 8, true);
         head += "data" + Number(size + 4, 8, true) + Number(0, 4, true);
         break;
     case EForm::kWave64:
@@ -167,6 +171,8 @@ SMade Make(EForm form, long frames, size_t before, long long declared = -1)
             head += "junk" + kW64Suffix + Number(24 + before, 8, false) + Filler(before) +
                     std::string(padded - before, '\0');
         }
+        for (int i = 0; i < empty; ++i)
+            head += "junk" + kW64Suffix + Number(24, 8, false);
         head += "data" + kW64Suffix + Number(24 + size, 8, false);
         head = kW64Riff + Number(24 + head.size() + audio.size(), 8, false) + head;
         break;
@@ -188,13 +194,13 @@ struct SRead
     bool cut = false;
 };
 
-SRead ReadInput(const Zephal::Testing::CTempFolder& folder, const std::string& bytes,
-                Testing::EWayIn way = Testing::EWayIn::kFile)
+// The input at the path; its frames read where asked.
+SRead ReadPath(const Zephal::Testing::CTempFolder& folder, const std::string& path,
+               bool readFrames = true)
 {
     SRead read;
-    Testing::CWayIn in(folder.Join("input"), bytes, way);
     PlugHost::SOptions options;
-    options.input = in.Path();
+    options.input = path;
     PlugHost::CInput input;
     // Its standard error, kept in a file while it opens.
     const std::string saidPath = folder.Join("said.txt");
@@ -213,12 +219,21 @@ SRead ReadInput(const Zephal::Testing::CTempFolder& folder, const std::string& b
     if (!read.opened)
         return read;
     read.declared = input.Frames();
+    if (!readFrames)
+        return read;
     std::vector<std::vector<float>> blocks(static_cast<size_t>(input.Channels()),
                                            std::vector<float>(512));
     for (int32_t n; (n = input.Read(blocks, 512)) > 0;)
         read.frames.insert(read.frames.end(), blocks[0].begin(), blocks[0].begin() + n);
     read.cut = input.IsCut();
     return read;
+}
+
+SRead ReadInput(const Zephal::Testing::CTempFolder& folder, const std::string& bytes,
+                Testing::EWayIn way = Testing::EWayIn::kFile)
+{
+    Testing::CWayIn in(folder.Join("input"), bytes, way);
+    return ReadPath(folder, in.Path());
 }
 
 // The first frame whose sample is not the source's (the frames' count where all are).
@@ -391,6 +406,118 @@ TEST(ContainerInputTest, EveryCutIsSaid)
             EXPECT_EQ((at - made.start) / static_cast<size_t>(made.frameBytes), read.frames.size());
             EXPECT_TRUE(read.cut);
         }
+    }
+}
+
+// The chunks of a header are walked as far as the page's bound and no further, in every walk of
+// chunks: a file whose audio is its 4096th chunk is read, one whose audio is its 4097th is
+// refused, said so. An AIFF whose audio is its first chunk and whose format chunk (COMM)
+// follows it is refused for its format chunk, not its audio, where that comes past the bound.
+TEST(ContainerInputTest, ChunksAreWalkedToTheBound)
+{
+    Zephal::Testing::CTempFolder folder("plughost-container-bound");
+    ASSERT_TRUE(folder.IsValid());
+    const long kFrames = 100;
+    const int kBound = 4096;
+    const std::string kNoAudio = "header has no audio data within its first 4096 chunks";
+    const std::string kNoFormat = "header has no format (COMM) chunk within its first 4096 chunks";
+    struct SCase
+    {
+        std::string name;
+        int chunk; // the chunk (from 1) that is the audio, or the AIFF's COMM after it
+        std::string bytes;
+    };
+    std::vector<SCase> cases;
+    // The chunks before the audio that say the format: AIFC's FVER and COMM, the others' one.
+    const std::pair<EForm, int> forms[] = {
+        {EForm::kAiff, 1}, {EForm::kAifc, 2}, {EForm::kCaf, 1}, {EForm::kWave64, 1}};
+    for (const auto& [form, formatChunks] : forms)
+        for (int chunk : {kBound - 1, kBound, kBound + 1})
+            cases.push_back({FormName(form), chunk,
+                             Make(form, kFrames, 0, -1, chunk - 1 - formatChunks).bytes});
+    const std::string audio = Samples(kFrames, true);
+    const std::string comm = "COMM" + Number(18, 4, true) + Number(1, 2, true) +
+                             Number(kFrames, 4, true) + Number(16, 2, true) +
+                             std::string("\x40\x0E\xAC\x44\x00\x00\x00\x00\x00\x00", 10);
+    for (int chunk : {kBound - 1, kBound, kBound + 1})
+    {
+        std::string chunks =
+            "SSND" + Number(8 + audio.size(), 4, true) + std::string(8, '\0') + audio;
+        for (int i = 2; i < chunk; ++i)
+            chunks += "FLLR" + Number(0, 4, true);
+        chunks += comm;
+        cases.push_back({"AIFF, its COMM after its audio", chunk,
+                         "FORM" + Number(4 + chunks.size(), 4, true) + "AIFF" + chunks});
+    }
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name + ", its chunk " + std::to_string(c.chunk));
+        const SRead read = ReadInput(folder, c.bytes);
+        if (c.chunk > kBound)
+        {
+            EXPECT_FALSE(read.opened);
+            const std::string& reason =
+                c.name.find("COMM") != std::string::npos ? kNoFormat : kNoAudio;
+            EXPECT_NE(std::string::npos, read.said.find(reason)) << read.said;
+            continue;
+        }
+        EXPECT_TRUE(read.opened) << read.said;
+        EXPECT_EQ(static_cast<size_t>(kFrames), read.frames.size());
+        EXPECT_EQ(read.frames.size(), FirstOtherSample(read.frames));
+        EXPECT_FALSE(read.cut);
+    }
+}
+
+// sox's AIFF mark of a length not known (a data size of 0x7F000000 made whole frames) is one
+// only where it can be: in a file where chunks follow that much data to the file's end (after
+// the padding byte of an odd size, or without it), the size is the data's own and the chunks
+// are no audio; where other bytes follow it, the audio goes on to the file's end. The files of
+// 2 GiB are sparse, and only their length is asked.
+TEST(ContainerInputTest, AMarkFollowedByChunksIsTheDatasSize)
+{
+    Zephal::Testing::CTempFolder folder("plughost-container-mark-sized");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string id3 = "ID3 " + Number(8, 4, true) + std::string("ID3\x04\0\0\0\0", 8);
+    struct SCase
+    {
+        const char* name;
+        int channels;
+        int bits;
+        std::string after; // the bytes after the data (its padding byte included)
+        bool sized;        // whether the mark is the data's size
+    };
+    const SCase cases[] = {
+        {"16-bit stereo, an ID3 chunk after it", 2, 16, id3, true},
+        {"24-bit mono (an odd size), its padding byte and an ID3 chunk", 1, 24,
+         std::string(1, '\0') + id3, true},
+        {"24-bit mono, an ID3 chunk with no padding byte before it", 1, 24, id3, true},
+        {"16-bit stereo, audio after it", 2, 16, std::string("\x01\x80\x02\x81", 4), false},
+        {"16-bit stereo, an ID3 chunk cut short after it", 2, 16, id3.substr(0, 12), false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const long long frameBytes = c.channels * c.bits / 8;
+        const long long declared = 0x7F000000ll - 0x7F000000ll % frameBytes;
+        const std::string comm = "COMM" + Number(18, 4, true) + Number(c.channels, 2, true) +
+                                 Number(declared / frameBytes, 4, true) + Number(c.bits, 2, true) +
+                                 std::string("\x40\x0E\xAC\x44\x00\x00\x00\x00\x00\x00", 10);
+        const std::string head = "FORM" + Number(0x7F000050, 4, true) + "AIFF" + comm + "SSND" +
+                                 Number(8 + declared, 4, true) + std::string(8, '\0');
+        const std::string path = folder.Join("sparse.aiff");
+        const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(file, 0);
+        const off_t end = static_cast<off_t>(head.size() + declared);
+        ASSERT_EQ(static_cast<ssize_t>(head.size()), pwrite(file, head.data(), head.size(), 0));
+        ASSERT_EQ(0, ftruncate(file, end));
+        ASSERT_EQ(static_cast<ssize_t>(c.after.size()),
+                  pwrite(file, c.after.data(), c.after.size(), end));
+        close(file);
+        const SRead read = ReadPath(folder, path, false);
+        EXPECT_TRUE(read.opened) << read.said;
+        const long long audio = declared + (c.sized ? 0 : static_cast<long long>(c.after.size()));
+        EXPECT_EQ(audio / frameBytes, read.declared);
+        unlink(path.c_str());
     }
 }
 

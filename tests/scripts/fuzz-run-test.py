@@ -7,7 +7,8 @@ earlier pass) mutated random bytes, not its inputs, and fails as one that mutate
 Like a real target, the stand-in makes a temporary folder under TMPDIR and removes it only when
 it ends by itself: whatever ended it (the seed pass stopped with SIGINT), none is left behind.
 A harness whose disk is full (exit status 74 and its message) is a failure of the harness, not a
-fault found, and the empty crash file it left goes. A target stopped from outside (libFuzzer's
+fault found, and the empty crash file it left goes; so is a target that could not start (its
+sanitizer's memory not reserved, before libFuzzer said a word). A target stopped from outside (libFuzzer's
 exit status 72) was interrupted, and found no fault. Seeds longer than -max_len, which libFuzzer
 cuts, are counted as cut, not as read. A TMPDIR that is missing or cannot hold the targets' files
 stops the run before any target starts, said so, rather than the run moving to another folder.
@@ -33,6 +34,11 @@ MAX_LEN = 65536
 # The seconds of a run: its seed pass has half of them, in which the stand-in (a Python program,
 # slow to start on a busy machine) must have read seeds that take no time.
 RUN_SECONDS = "10"
+# What an address-sanitized target says under `ulimit -v` as it starts, before libFuzzer does.
+NO_START = ["==1==ERROR: AddressSanitizer failed to allocate 0xdfff0001000 (15392894357504) bytes "
+            "at address 2008fff7000 (errno: 12)",
+            "==1==ReserveShadowMemoryRange failed while trying to map 0xdfff0001000 bytes. "
+            "Perhaps you're using ulimit -v"]
 
 # name, seconds per seed, inputs mutated, status after the seed pass, pace of an earlier pass,
 # the run's exit status (0, or what it must be), texts the output holds, and how many of the
@@ -56,6 +62,9 @@ CASES = [
     ("seeds longer than -max_len", 0, 50, 0, None, True,
      ["fuzz: fake clean: 50 inputs mutated", "seeded with 2 of 4 inputs (2 more cut to "
       "-max_len=65536 bytes)"], 2),
+    ("a target that cannot start", 0, 5, "nostart", None, 74,
+     ["fuzz: fake: THE HARNESS FAILED, no fault of the product: the target could not start: " +
+      NO_START[1], "fuzz: the target could not start in fake"]),
     ("every seed longer than -max_len", 0, 50, 0, None, False,
      ["fuzz: fake FAILED: read 0 of 4 seeds: every seed it was given is longer than "
       "-max_len=65536", "seeded with 0 of 4 inputs (4 more cut to -max_len=65536 bytes)"], 4),
@@ -67,6 +76,9 @@ DISK_FULL = ("fuzz: the fuzz harness's disk is full (/tmp/x/input: File too larg
 def fake_fuzzer(argv):
     """The stand-in: seeds are the last argument; FAKE_SEED_SECONDS, FAKE_MUTATED, FAKE_STATUS.
     Stopped by SIGINT, it says so and exits with 72, as libFuzzer does."""
+    if os.environ["FAKE_STATUS"] == "nostart":
+        print("\n".join(NO_START), flush=True)
+        return 1
     signal.signal(signal.SIGINT, lambda *_: (print("==1== libFuzzer: run interrupted; exiting",
                                                    flush=True), os._exit(72)))
     with open(os.path.join(os.path.dirname(os.path.abspath(argv[0])), "started"), "a") as f:
@@ -312,7 +324,8 @@ def main(argv):
             artifacts = os.path.join(folder, "artifacts", "fake")
             crashes = [n for n in os.listdir(artifacts)
                        if n.startswith("crash-") and status == 74]
-            wrong = ["a fault found"] if status in (72, 74) and "FOUND A FAULT" in out else []
+            wrong = (["a fault found"] if status in (72, 74, "nostart") and "FOUND A FAULT" in out
+                     else [])
             right = (result.returncode == passes if type(passes) is int
                      else (result.returncode == 0) == passes)
             if not right or missing or left or crashes or wrong:
