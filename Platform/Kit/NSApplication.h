@@ -107,6 +107,11 @@ public:
 
     // Ends the keys and mouse buttons held (see above): the display took them away.
     void EndHeldInput();
+    // A window of the process is about to take the keyboard and the pointer: RunModalSession
+    // calls it before its session begins, and a script that answers for an alert, a menu or a
+    // panel in place of its session calls it too. EndHeldInput, but for the key or button whose
+    // press is being dispatched now (the press that opens the window), which is left held.
+    void EndHeldInputForModal();
 
     // Drops queued events, pending modal scripts and the input held, puts the watchdog back to
     // 2 s and lets modal sessions run again (Kit shutdown).
@@ -119,6 +124,8 @@ private:
     // Follows the keys and buttons held through an event dispatched to the window; false for
     // the release (or a drag) of one EndHeldInput ended, which is dropped.
     bool FollowHeld(const SEventData& data, CNSWindow* window);
+    // EndHeldInput's work; keepPressing leaves the presses being dispatched held.
+    void EndHeld(bool keepPressing);
     struct SImpl;
     SImpl* m_Impl;
 
