@@ -204,7 +204,10 @@ bool MayReplace(const SPanel& panel, const std::string& path)
         SAlertRecord{kNSWarningAlertStyle, question.Message, question.Informative});
     long scripted = 0;
     if (Scripts::TakeAlertScript(&scripted))
+    {
+        NSApp()->EndHeldInputForModal();
         return scripted == kNSAlertFirstButtonReturn;
+    }
     return Dialog::Run(question) == 1;
 }
 

@@ -69,7 +69,9 @@ long CNSAlert::RunModal()
     long scripted = 0;
     if (Scripts::TakeAlertScript(&scripted))
     {
-        // The modal loop turns once, as it would while a person reads the alert.
+        // The alert takes the keys and the pointer as its session would, and the modal loop
+        // turns once, as it would while a person reads it.
+        NSApp()->EndHeldInputForModal();
         CNSRunLoop::GetCurrent()->RunPass(NSModalPanelRunLoopMode, 0);
         result = scripted;
     }

@@ -110,6 +110,8 @@ struct CNSApplication::SImpl
     std::vector<SHeld> Held;
     // The keys and buttons EndHeldInput ended (their downs), whose own release is still to come.
     std::vector<SEventData> Ended;
+    // The presses being dispatched, innermost last: one of them may open a modal window.
+    std::vector<SEventData> Pressing;
 };
 
 Class CNSApplication::GetNSApplicationClass()
@@ -264,6 +266,9 @@ long CNSApplication::RunModalSession(CNSWindow* window, const char* call, const 
     // Nothing new comes up while the process ends.
     if (m_Impl->Ending)
         return kNSRunAbortedResponse;
+    // The session's window takes the keyboard and the pointer: what is held ends first, while
+    // the windows it was pressed in still take their events.
+    EndHeldInputForModal();
     Kit::Retain(window);
     if (window)
         window->MakeKeyAndOrderFront(nullptr);
@@ -488,12 +493,19 @@ void CNSApplication::SendEvent(CNSEvent* event)
             AbortModal();
         return;
     }
+    const bool press = type == kNSKeyDown || type == kNSLeftMouseDown ||
+                       type == kNSRightMouseDown || type == kNSOtherMouseDown;
+    const size_t pressing = m_Impl->Pressing.size();
+    if (press)
+        m_Impl->Pressing.push_back(event->GetData());
     CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
     {
         CDispatchBracketScope bracket;
         window->SendEvent(event);
     }
     Kit::Release(pool);
+    if (m_Impl->Pressing.size() > pressing)
+        m_Impl->Pressing.resize(pressing);
 }
 
 bool CNSApplication::FollowHeld(const SEventData& data, CNSWindow* window)
@@ -549,12 +561,32 @@ bool CNSApplication::FollowHeld(const SEventData& data, CNSWindow* window)
 void CNSApplication::EndHeldInput()
 {
     NoteApplication("EndHeldInput");
+    EndHeld(false);
+}
+
+void CNSApplication::EndHeldInputForModal()
+{
+    NoteApplication("EndHeldInputForModal");
+    EndHeld(true);
+}
+
+void CNSApplication::EndHeld(bool keepPressing)
+{
     std::vector<SHeld> held;
     held.swap(m_Impl->Held);
     const bool tracking = !m_Impl->Sessions.empty() && std::strcmp(m_Impl->Sessions.back().Mode,
                                                                    NSEventTrackingRunLoopMode) == 0;
+    const std::vector<SEventData> pressing = m_Impl->Pressing;
     for (const SHeld& h : held)
     {
+        if (keepPressing && std::any_of(pressing.begin(), pressing.end(),
+                                        [&h](const SEventData& p) { return SameInput(p, h.Down); }))
+        {
+            // The press that opens the window: the rest of it is that window's (a menu's drag
+            // and release choose its item).
+            m_Impl->Held.push_back(h);
+            continue;
+        }
         m_Impl->Ended.push_back(h.Down);
         CNSWindow* window = CNSWindow::FindWindowByNumber(h.WindowNumber);
         if (!window)

@@ -30,14 +30,22 @@
 // - Held input: SendEvent keeps the keys whose down it dispatched and not yet their up (a key
 //   is its key code; without one, its characters ignoring modifiers; a key down of a key held
 //   is a repeat of it), each with the window the down went to, and the mouse buttons pressed,
-//   with the window and the last place a down or drag put them. EndHeldInput (the display
-//   took the keyboard and the pointer away: another program's window became active, a grab, a
-//   window hidden) ends them as if they were let go there and then: each key held gets its key
+//   with the window and the last place a down or drag put them. Whatever window takes the
+//   keyboard and the pointer ends them: EndHeldInput when the display took them away (another
+//   program's window became active, a grab, a window hidden), EndHeldInputForModal when a
+//   window of the process does (every modal session as it begins, before its window is
+//   ordered in: an alert, a menu tracked, a dialog, a file panel or chooser; and a script that
+//   answers for an alert, a menu or a panel). They end as if let go there and then, at the
+//   windows they were pressed in, not the one that has the keys now: each key held gets its key
 //   up at its window (with the characters and modifiers of its last down), each button its up
 //   at its last place, unless a menu is tracked or the window may not take events now (its up
-//   would not have reached it either); a window gone gets nothing. The release of a key or
-//   button so ended that still comes later is dropped, with a button's drags before it, until
-//   it is pressed again: each press is one gesture, ended once.
+//   would not have reached it either); a window gone gets nothing. A modal session begins only
+//   after that, so its own rule does not keep the release from the window that heard the
+//   press. The press being dispatched as a modal window comes up (the one that opens it: a
+//   pop-up button's, a key's) is not ended: the rest of it belongs to that window (a menu's
+//   drag and release choose its item). The release of a key or button so ended that still
+//   comes later is dropped, with a button's drags before it, until it is pressed again: each
+//   press is one gesture, ended once; keys pressed in the new window are its own.
 //
 // Threads: the UI thread's.
 #include "Platform/Kit/NSResponder.h"
@@ -107,6 +115,11 @@ public:
 
     // Ends the keys and mouse buttons held (see above): the display took them away.
     void EndHeldInput();
+    // A window of the process is about to take the keyboard and the pointer: RunModalSession
+    // calls it before its session begins, and a script that answers for an alert, a menu or a
+    // panel in place of its session calls it too. EndHeldInput, but for the key or button whose
+    // press is being dispatched now (the press that opens the window), which is left held.
+    void EndHeldInputForModal();
 
     // Drops queued events, pending modal scripts and the input held, puts the watchdog back to
     // 2 s and lets modal sessions run again (Kit shutdown).
@@ -119,6 +132,8 @@ private:
     // Follows the keys and buttons held through an event dispatched to the window; false for
     // the release (or a drag) of one EndHeldInput ended, which is dropped.
     bool FollowHeld(const SEventData& data, CNSWindow* window);
+    // EndHeldInput's work; keepPressing leaves the presses being dispatched held.
+    void EndHeld(bool keepPressing);
     struct SImpl;
     SImpl* m_Impl;
 

@@ -1073,8 +1073,10 @@ CNSMenuItem* CNSMenu::Track(NSRect screenRect, long selectedIndex, const char* c
     SMenuScript script;
     if (Scripts::TakeMenuScript(&script))
     {
-        // What happens while a person looks at the menu: the run loop turns in the tracking
-        // mode, so performs run and default-mode timers wait.
+        // What happens while a person looks at the menu: it takes the keys and the pointer as
+        // its session would, and the run loop turns in the tracking mode, so performs run and
+        // default-mode timers wait.
+        NSApp()->EndHeldInputForModal();
         CNSRunLoop::GetCurrent()->RunPass(NSEventTrackingRunLoopMode, 0);
         if (!script.Dismiss)
             chosen = FollowPath(script.Path, call);

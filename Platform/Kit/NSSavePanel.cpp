@@ -176,6 +176,8 @@ long CNSSavePanel::Run(const char* call, id directory, id file,
     SPanelScript script;
     if (Scripts::TakePanelScript(&script))
     {
+        // The panel takes the keys and the pointer as its session would.
+        NSApp()->EndHeldInputForModal();
         CNSRunLoop::GetCurrent()->RunPass(NSModalPanelRunLoopMode, 0);
         ok = script.OK;
         path = script.Path;

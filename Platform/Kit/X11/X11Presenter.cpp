@@ -1745,7 +1745,8 @@ void CX11Presenter::HandleEvent(void* xevent)
         // The keyboard went to another program's window (or was taken by another client's
         // grab, as a window manager's window switcher does): the releases of the keys held go
         // there, so every key and button gesture ends now. The focus moving to another window
-        // of this process (a dialog coming up) takes nothing away.
+        // of this process is no loss: that window's modal session ended what was held as it
+        // began.
         const XFocusChangeEvent& f = event.xfocus;
         if (f.detail == NotifyInferior || f.detail == NotifyPointer)
             break;

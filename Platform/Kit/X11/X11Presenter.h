@@ -81,8 +81,9 @@
 //   pressed once and let go once, its repeats coming as more presses: the server is asked for
 //   detectable auto-repeat (XkbSetDetectableAutoRepeat), and where it repeats with a release
 //   and a press, a release followed at once by the press of the same key at the same time is
-//   no release. The keyboard going to a window of another client (FocusOut; the focus moving
-//   to another window of the process takes nothing away), or taken by another client's grab,
+//   no release. The keyboard going to a window of another client (FocusOut; a window of the
+//   process coming up ends what is held through its modal session instead, NSApplication.h),
+//   or taken by another client's grab,
 //   and the pointer grabbed by another client during a drag, are the focus lost
 //   (CKitDriver::FocusLost: every key and button held is let go). The window manager
 //   gives the keyboard to no pop-up, so while a shown pop-up is the Kit's key window (a type-in

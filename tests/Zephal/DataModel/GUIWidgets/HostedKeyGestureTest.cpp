@@ -14,6 +14,12 @@
 #include "Zephal/DataModel/GUIWidgets/ParamScratchPad.h"
 #include "Zephal/DataModel/GUIWidgets/SkinLinearParamSlider.h"
 #include "Zephal/DataModel/Objects/CaptureParam.h"
+#include "Zephal/GUI/OSX/OSXGUIUtils.h"
+
+#include "Platform/Kit/NSApplication.h"
+#include "Platform/Kit/NSMenu.h"
+#include "Platform/Kit/NSSavePanel.h"
+#include "Platform/Kit/NSWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -300,6 +306,163 @@ TEST_F(HostedKeyGestureTest, LosingTheFocusEndsEveryGestureAndTheNextPressStarts
          2,
          true},
     });
+}
+
+// --- A window of the editor's own coming up -------------------------------------------------
+// An alert (as the opener's comes, by itself), a menu, a dialog or a file panel of the editor
+// takes the keys and the pointer as another program's window does: a key held on the knob or
+// a drag on the scratch pad ends as it comes up (the host hears the release while it is up),
+// letting go over it is no second release, and the next press on the control is a step of its
+// own, not a part of the first.
+
+// How a window comes up, as a timer or a perform brings it (from no event): the body runs
+// while it is up (in its session's first pass), or after it went where no session runs.
+struct SEditorWindow
+{
+    const char* name;
+    std::function<void(::Platform::Kit::CKitDriver&, const std::function<void()>&)> run;
+};
+
+std::vector<SEditorWindow> EditorWindows()
+{
+    namespace Kit = ::Platform::Kit;
+    return {
+        {"the opener's alert",
+         [](Kit::CKitDriver& driver, const std::function<void()>& body)
+         {
+             driver.ScriptModal(
+                 [body]
+                 {
+                     body();
+                     Kit::NSApp()->StopModal();
+                 });
+             Zephal::GUI::OSXGUIUtils::ShowAlert(nullptr, "xdg-open exited with status 4",
+                                                 "Visit Velmora Audio", 1);
+         }},
+        {"a menu",
+         [](Kit::CKitDriver& driver, const std::function<void()>& body)
+         {
+             driver.ScriptModal(
+                 [body]
+                 {
+                     body();
+                     Kit::NSApp()->AbortModal();
+                 });
+             Kit::CNSMenu* menu = Kit::CNSMenu::New();
+             menu->AddItemWithTitleText("Global Settings...", nullptr);
+             menu->Track(Kit::NSMakeRect(0, 0, 10, 10), -1, "test");
+             Kit::Release(menu);
+         }},
+        {"a dialog",
+         [](Kit::CKitDriver& driver, const std::function<void()>& body)
+         {
+             Kit::CNSWindow* dialog =
+                 Kit::CNSWindow::New(Kit::CNSWindow::GetNSWindowClass(),
+                                     Kit::NSMakeRect(0, 0, 100, 80), Kit::kNSTitledWindowMask);
+             driver.ScriptModal(
+                 [body]
+                 {
+                     body();
+                     Kit::NSApp()->StopModal();
+                 });
+             Kit::NSApp()->RunModalForWindow(dialog);
+             dialog->Close();
+         }},
+        {"a file panel",
+         [](Kit::CKitDriver& driver, const std::function<void()>& body)
+         {
+             driver.ScriptModal(
+                 [body]
+                 {
+                     body();
+                     Kit::NSApp()->AbortModal();
+                 });
+             Kit::CNSSavePanel* panel =
+                 Kit::CNSSavePanel::New(Kit::CNSSavePanel::GetNSOpenPanelClass());
+             panel->RunModalForDirectoryFile(nullptr, nullptr);
+             Kit::Release(panel);
+         }},
+        {"a menu answered by a script",
+         [](Kit::CKitDriver& driver, const std::function<void()>& body)
+         {
+             driver.ScriptMenuDismiss();
+             Kit::CNSMenu* menu = Kit::CNSMenu::New();
+             menu->AddItemWithTitleText("Global Settings...", nullptr);
+             menu->Track(Kit::NSMakeRect(0, 0, 10, 10), -1, "test");
+             Kit::Release(menu);
+             body();
+         }},
+        {"another program's window",
+         [](Kit::CKitDriver& driver, const std::function<void()>& body)
+         {
+             driver.FocusLost();
+             body();
+         }},
+    };
+}
+
+TEST_F(HostedKeyGestureTest, AWindowOfTheEditorComingUpEndsEveryGesture)
+{
+    struct SGesture
+    {
+        const char* name;
+        std::function<Zephal::GUI::CLightWidget*(CCaptureParam&)> make;
+        std::vector<SInput> press;   // held as the window comes up
+        std::vector<SInput> release; // let go over the window
+    };
+    const SGesture gestures[] = {
+        {"\"-\" held (repeating) on the knob",
+         [](CCaptureParam& p) { return new W::CGUIImageParamKnob(p); },
+         {{'d', "-", false, kMinusKey, -1}, {'d', "-", false, kMinusKey, -1}},
+         {{'u', "-", false, kMinusKey, -1}}},
+        {"a drag on the scratch pad",
+         [this](CCaptureParam& p) { return new W::CParamScratchPad(p, y, z); },
+         {{'p', "", false, 0, -1}, {'g', "", false, 0, -1}},
+         {{'g', "", false, 0, -1}, {'r', "", false, 0, -1}}},
+    };
+    for (const SEditorWindow& window : EditorWindows())
+        for (const SGesture& g : gestures)
+        {
+            SCOPED_TRACE(std::string(window.name) + ": " + g.name);
+            for (CCaptureParam* p : {&x, &y, &z})
+                p->SetValue(0.5f);
+            Zephal::GUI::CLightWidget* widget = tree->Add(g.make(x), 10, 10);
+            widget->SetSize(C2DSize(80, 60));
+            widget->SetFocus(true);
+            CParamRecorder recorder(x);
+            {
+                CUndoSteps undo({&x, &y, &z});
+                for (const SInput& input : g.press)
+                    Send(input);
+                ASSERT_TRUE(x.IsCaptured());
+                bool ran = false;
+                window.run(tree->driver,
+                           [&]
+                           {
+                               ran = true;
+                               EXPECT_FALSE(x.IsCaptured()) << "released as the window came up";
+                               EXPECT_EQ(1, undo.steps);
+                               for (const SInput& input : g.release)
+                                   Send(input);
+                           });
+                EXPECT_TRUE(ran);
+                tree->driver.PumpUntilIdle();
+                EXPECT_EQ(1, undo.steps);
+                EXPECT_EQ(1, recorder.Begins()) << recorder.Text();
+                EXPECT_EQ(1, recorder.Ends()) << recorder.Text();
+                // Pressed again (tapped): a step of its own.
+                x.SetValue(0.5f);
+                for (const SInput& input : g.press)
+                    Send(input);
+                for (const SInput& input : g.release)
+                    Send(input);
+                EXPECT_EQ(2, undo.steps) << recorder.Text();
+                EXPECT_EQ(0, undo.open);
+            }
+            EXPECT_EQ(recorder.Begins(), recorder.Ends()) << recorder.Text();
+            EXPECT_FALSE(x.IsCaptured());
+            delete widget;
+        }
 }
 
 } // namespace
