@@ -26,6 +26,7 @@ namespace
 {
 
 using namespace GUIWidgetsTest;
+using Zephal::Core::C2DSize;
 using Zephal::DataModel::Objects::CCaptureParam;
 using Zephal::DataModel::Objects::CParamInfo;
 using Zephal::DataModel::Objects::IConstParamInfo;
