@@ -523,14 +523,15 @@ bool CNSApplication::FollowHeld(const SEventData& data, CNSWindow*& window, SEve
     std::vector<SHeld>& held = m_Impl->Held;
     auto it =
         std::find_if(held.begin(), held.end(), [&same](const SHeld& h) { return same(h.Down); });
-    if (key && it != held.end())
+    if (key && it != held.end() && data.KeyCode != 0)
     {
         // The repeats and the release of a key held go where its press went, whichever window
         // has the keys now (a panel the press opened hears nothing of it); nowhere when that
         // window has gone or a modal session keeps events from it. A repeat is the press
         // again, flagged as a repeat: its characters are the press's whatever modifiers came
         // or went since ("+" held with Shift let go repeats "+", not "="), its modifiers those
-        // held now.
+        // held now. Only a key of the keyboard (one with a key code) repeats: each down of a
+        // record a program made without one is a press.
         CNSWindow* pressed = CNSWindow::FindWindowByNumber(it->WindowNumber);
         if (up)
             held.erase(it);
@@ -554,7 +555,10 @@ bool CNSApplication::FollowHeld(const SEventData& data, CNSWindow*& window, SEve
             return true; // dropped: nothing is held in a window
         SHeld now = {window->GetWindowNumber(), data};
         now.Down.IsARepeat = false;
-        held.push_back(now);
+        if (it != held.end())
+            *it = now;
+        else
+            held.push_back(now);
         return true;
     }
     if (wasEnded)

@@ -28,13 +28,9 @@
 //   events go to the session's window, and a mouse down at a window that may not take events
 //   aborts the session (a click beside a menu dismisses it).
 // - Held input: SendEvent keeps the keys whose down it dispatched and not yet their up (a key
-//   is its key code; without one, its characters ignoring modifiers), each with the window the
-//   down went to, and the mouse buttons pressed, with the window and the last place a down or
-//   drag put them. A key down of a key held is a repeat of it: it is dispatched flagged
-//   (isARepeat) with the characters of the press that began it and the modifiers held now, to
-//   the window the press went to, whichever window has the keys meanwhile; so is the key's up
-//   (with its own characters). Neither reaches any window when that one has gone or may not
-//   take events now. EndHeldInput (the display
+//   is its key code; without one, its characters ignoring modifiers; a key down of a key held
+//   is a repeat of it), each with the window the down went to, and the mouse buttons pressed,
+//   with the window and the last place a down or drag put them. EndHeldInput (the display
 //   took the keyboard and the pointer away: another program's window became active, a grab, a
 //   window hidden) ends them as if they were let go there and then: each key held gets its key
 //   up at its window (with the characters and modifiers of its last down), each button its up
@@ -42,6 +38,11 @@
 //   would not have reached it either); a window gone gets nothing. The release of a key or
 //   button so ended that still comes later is dropped, with a button's drags before it, until
 //   it is pressed again: each press is one gesture, ended once.
+// - Repeats: a key down of a key held (by key code; each down of a record without one is a
+//   press) is a repeat of it. It is dispatched flagged (isARepeat), with the characters of the
+//   press that began it and the modifiers held now, to the window the press went to, whichever
+//   window has the keys meanwhile; so is that key's up (with its own characters). Neither
+//   reaches any window when that one has gone or may not take events now.
 //
 // Threads: the UI thread's.
 #include "Platform/Kit/NSResponder.h"
