@@ -438,8 +438,17 @@ void CNSApplication::SendEvent(CNSEvent* event)
         else if (key && AcceptsEventsFor(key))
             window = key;
     }
-    if (!FollowHeld(event->GetData(), window))
+    SEventData repeat;
+    if (!FollowHeld(event->GetData(), window, &repeat))
         return;
+    // A repeat is dispatched as one: an event of its own, released when this one is done.
+    struct SOwn
+    {
+        CNSEvent* Event = nullptr;
+        ~SOwn() { Kit::Release(Event); }
+    } own;
+    if (repeat.IsARepeat)
+        event = own.Event = CNSEvent::New(repeat, window);
     if (tracking && window && !AcceptsEventsFor(window) && m_Impl->Sessions.back().Window &&
         (type == kNSMouseMoved || type == kNSLeftMouseDragged || type == kNSRightMouseDragged ||
          type == kNSOtherMouseDragged || type == kNSLeftMouseUp || type == kNSRightMouseUp ||
@@ -508,10 +517,11 @@ void CNSApplication::SendEvent(CNSEvent* event)
         m_Impl->Pressing.resize(pressing);
 }
 
-bool CNSApplication::FollowHeld(const SEventData& data, CNSWindow* window)
+bool CNSApplication::FollowHeld(const SEventData& data, CNSWindow*& window, SEventData* repeat)
 {
     const int type = data.Type;
     const int button = ButtonOf(type);
+    const bool key = type == kNSKeyDown || type == kNSKeyUp;
     const bool down = type == kNSKeyDown || type == kNSLeftMouseDown || type == kNSRightMouseDown ||
                       type == kNSOtherMouseDown;
     const bool up = type == kNSKeyUp || type == kNSLeftMouseUp || type == kNSRightMouseUp ||
@@ -525,15 +535,40 @@ bool CNSApplication::FollowHeld(const SEventData& data, CNSWindow* window)
     std::vector<SHeld>& held = m_Impl->Held;
     auto it =
         std::find_if(held.begin(), held.end(), [&same](const SHeld& h) { return same(h.Down); });
+    if (key && it != held.end() && data.KeyCode != 0)
+    {
+        // The repeats and the release of a key held go where its press went, whichever window
+        // has the keys now (a panel the press opened hears nothing of it); nowhere when that
+        // window has gone or a modal session keeps events from it. A repeat is the press
+        // again, flagged as a repeat: its characters are the press's whatever modifiers came
+        // or went since ("+" held with Shift let go repeats "+", not "="), its modifiers those
+        // held now. Only a key of the keyboard (one with a key code) repeats: each down of a
+        // record a program made without one is a press.
+        CNSWindow* pressed = CNSWindow::FindWindowByNumber(it->WindowNumber);
+        if (up)
+            held.erase(it);
+        else
+        {
+            it->Down.ModifierFlags = data.ModifierFlags;
+            it->Down.Timestamp = data.Timestamp;
+            *repeat = data;
+            repeat->Characters = it->Down.Characters;
+            repeat->CharactersIgnoringModifiers = it->Down.CharactersIgnoringModifiers;
+            repeat->IsARepeat = true;
+        }
+        window = pressed;
+        return pressed && AcceptsEventsFor(pressed);
+    }
     if (down)
     {
         // Pressed again: a new gesture, whose release is wanted.
         EraseIf(ended, same);
         if (!window || !AcceptsEventsFor(window))
             return true; // dropped: nothing is held in a window
-        const SHeld now = {window->GetWindowNumber(), data};
+        SHeld now = {window->GetWindowNumber(), data};
+        now.Down.IsARepeat = false;
         if (it != held.end())
-            *it = now; // a repeat of a key held
+            *it = now;
         else
             held.push_back(now);
         return true;

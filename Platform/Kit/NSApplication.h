@@ -46,6 +46,11 @@
 //   drag and release choose its item). The release of a key or button so ended that still
 //   comes later is dropped, with a button's drags before it, until it is pressed again: each
 //   press is one gesture, ended once; keys pressed in the new window are its own.
+// - Repeats: a key down of a key held (by key code; each down of a record without one is a
+//   press) is a repeat of it. It is dispatched flagged (isARepeat), with the characters of the
+//   press that began it and the modifiers held now, to the window the press went to, whichever
+//   window has the keys meanwhile; so is that key's up (with its own characters). Neither
+//   reaches any window when that one has gone or may not take events now.
 //
 // Threads: the UI thread's.
 #include "Platform/Kit/NSResponder.h"
@@ -130,8 +135,10 @@ public:
 private:
     explicit CNSApplication(Class cls);
     // Follows the keys and buttons held through an event dispatched to the window; false for
-    // the release (or a drag) of one EndHeldInput ended, which is dropped.
-    bool FollowHeld(const SEventData& data, CNSWindow* window);
+    // the release (or a drag) of one EndHeldInput ended, which is dropped. A key held sends its
+    // repeats and its release to the window of its press (window is set to it; false when it
+    // cannot take them); a repeat is given in repeat, flagged.
+    bool FollowHeld(const SEventData& data, CNSWindow*& window, SEventData* repeat);
     // EndHeldInput's work; keepPressing leaves the presses being dispatched held.
     void EndHeld(bool keepPressing);
     struct SImpl;

@@ -135,6 +135,12 @@ unsigned short CNSEvent::GetKeyCode() const
     return m_Data.KeyCode;
 }
 
+bool CNSEvent::IsARepeat() const
+{
+    NoteEvent("isARepeat");
+    return m_Data.Type == kNSKeyDown && m_Data.IsARepeat;
+}
+
 NSPoint CNSEvent::MouseLocation()
 {
     NoteEvent("mouseLocation");

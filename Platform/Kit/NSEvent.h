@@ -12,6 +12,9 @@
 //   are not key events (where the platform raises) they answer nil and record a fault. The
 //   Get...Text forms answer the UTF-8 text for C++ callers.
 // - An event retains its window.
+// - isARepeat: a key down that repeats a key already held (the keyboard's auto-repeat), as the
+//   application finds it when it dispatches the event (CNSApplication); false for the press
+//   that began it and for every other event.
 // - MouseLocation is the last pointer position the Kit saw, in screen coordinates.
 //
 // Threads: the UI thread's.
@@ -107,6 +110,7 @@ struct SEventData
     double DeltaY = 0;
     double Timestamp = 0;
     unsigned short KeyCode = 0;
+    bool IsARepeat = false;
 };
 
 class CNSEvent : public CNSObject
@@ -132,6 +136,7 @@ public:
     double GetTimestamp() const;
     CNSWindow* GetWindow() const;
     unsigned short GetKeyCode() const;
+    bool IsARepeat() const;
     const SEventData& GetData() const { return m_Data; }
 
     static NSPoint MouseLocation();

@@ -20,6 +20,10 @@
 //   in between, while the character may change ("+" typed with Shift released before "=" comes
 //   up as "="); -1 where the record does not know it (modifier-key records, records made by
 //   portable code).
+// - IsRepeat: a key-down that the keyboard's auto-repeat made of a key held (the same key's
+//   press came before it and its release has not); false for the press itself, for key-ups,
+//   modifier-key records and records made by portable code. A repeat comes to where its press
+//   went, with the press's character.
 // - Key codes (KeyCode::): see below; 3, 13 and 14 are never produced on this platform.
 //
 // Lifetime: records live on the stack of the call that made them; nobody keeps them.
@@ -106,6 +110,7 @@ public:
     virtual bool IsModifierPressed(int modifier) const = 0;
     virtual int GetRepeatCount() const = 0;
     virtual int GetPhysicalKey() const { return -1; }
+    virtual bool IsRepeat() const { return false; }
 };
 
 // The new size of a native widget (OnSize).

@@ -88,7 +88,8 @@ bool CActionButtonUserControl::IsWantedKey(const GUI::IKeyEvent& event) const
 
 void CActionButtonUserControl::OnKeyDown(const GUI::IKeyEvent& event)
 {
-    if (event.GetKeyCode() == GUI::KeyCode::kReturn && m_Widget->IsEnabled())
+    // Return held is one press, and one action at its release.
+    if (event.GetKeyCode() == GUI::KeyCode::kReturn && m_Widget->IsEnabled() && !event.IsRepeat())
         Press();
     CKeyboardTarget::OnKeyDown(event);
 }

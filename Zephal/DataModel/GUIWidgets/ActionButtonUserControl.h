@@ -8,7 +8,8 @@
 //   first); when pushed, release, then Execute when over; "held on leave" cleared. A double
 //   click is a press and a release (each passed on), then the double click passed on.
 // - Leaving while pushed releases and remembers it; entering again pushes again.
-// - Return: pushes on key-down, and on key-up releases then executes (no mouse-over test).
+// - Return: pushes on key-down (not on its repeats), and on key-up releases then executes (no
+//   mouse-over test).
 //   A disabled widget ignores key-downs (a disabled widget never counts as pushed).
 // - The release always comes before the execution: the picture has left "pushed" when the
 //   action runs, and an action that deletes the widget finds it released.

@@ -95,7 +95,8 @@ bool CButtonUserControl::IsWantedKey(const GUI::IKeyEvent& event) const
 
 void CButtonUserControl::OnKeyDown(const GUI::IKeyEvent& event)
 {
-    if (m_Widget->IsEnabled())
+    // One press, one act: a key held presses (or resets) once, whatever its repeats.
+    if (m_Widget->IsEnabled() && !event.IsRepeat())
     {
         if (event.GetKeyCode() == GUI::KeyCode::kCharacter && event.GetCharacter() == 'd')
             ResetInAGesture(*m_Control);

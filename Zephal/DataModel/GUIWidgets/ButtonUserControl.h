@@ -15,8 +15,9 @@
 // - Leaving while held: the gesture ends without a step, the pushed image goes ("held on
 //   leave" remembered); entering again while still held re-opens it.
 // - Keys: "d" resets in a gesture of its own (or in the press already held); Return, the
-//   arrows and the page keys press on key-down and step on key-up (repeats change nothing). A
-//   disabled widget ignores key-downs.
+//   arrows and the page keys press on key-down and step on key-up. A key held acts once: its
+//   repeats (IKeyEvent::IsRepeat) change nothing, however long it is held. A disabled widget
+//   ignores key-downs.
 // - Focus lost: a press left open (its release goes elsewhere) is ended without a step.
 // - Abandon: ends an open press without a step; owners call it before their control goes.
 // - Every handler passes the event on to its next target afterwards.

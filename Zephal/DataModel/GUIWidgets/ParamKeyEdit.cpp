@@ -118,6 +118,12 @@ void CEditKeys::Add(const GUI::IKeyEvent& event)
         m_Keys.push_back(key);
 }
 
+void CEditKeys::Remove(const GUI::IKeyEvent& event)
+{
+    const int key = event.GetPhysicalKey();
+    m_Keys.erase(std::remove(m_Keys.begin(), m_Keys.end(), key), m_Keys.end());
+}
+
 bool CEditKeys::Holds(const GUI::IKeyEvent& event) const
 {
     const int key = event.GetPhysicalKey();

@@ -23,12 +23,13 @@
 // - EndKeyEdit: ends the keyboard's own gesture, if one is open.
 // - IsKeyEditCharacter: the characters the controllers take: '+', '-', 'D'/'d' (default) and
 //   'E'/'e' (fine edit).
-// - CEditKeys: the keys (GUI::IKeyEvent::GetPhysicalKey) that opened or moved a controller's
-//   keyboard gestures and have not come up yet, so that each key's release ends them whatever
-//   modifiers came or went since its press: "+" typed with Shift released first comes up as
-//   "=", "-" with Shift pressed after it as "_", characters no controller takes. Add keeps the
-//   key of a key-down (a key the record does not know, -1, is not kept); Holds tells whether an
-//   event is one of a key kept; Clear forgets them all, once the gestures have ended.
+// - CEditKeys: the keys (GUI::IKeyEvent::GetPhysicalKey) pressed on a controller and not let go
+//   yet, so that each key's release ends its gesture whatever modifiers came or went since its
+//   press ("+" typed with Shift released first comes up as "=", "-" with Shift pressed after
+//   it as "_", characters no controller takes), and so that only the repeats of a press the
+//   controller took act there. Add keeps the key of a key-down (a key the record does not
+//   know, -1, is not kept); Holds tells whether an event is one of a key kept; Remove forgets
+//   the key of a key-up; Clear forgets them all (the focus lost, the gestures abandoned).
 //
 // Ownership: nothing is kept; the control is borrowed for the call.
 //
@@ -59,6 +60,7 @@ class CEditKeys
 public:
     void Add(const GUI::IKeyEvent& event);
     bool Holds(const GUI::IKeyEvent& event) const;
+    void Remove(const GUI::IKeyEvent& event);
     void Clear() { m_Keys.clear(); }
 
 private:

@@ -52,7 +52,10 @@ void CParamKnobKeyboardControl::StepPages(int count)
 
 void CParamKnobKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
 {
-    if (m_Widget->IsEnabled())
+    // A repeat is of a press this controller took, or nothing: a key pressed on another
+    // control, or held as the focus went, does not go on here.
+    const bool repeat = event.IsRepeat();
+    if (m_Widget->IsEnabled() && (!repeat || m_EditKeys.Holds(event)))
     {
         m_Control->SetFineMode(event.IsModifierPressed(GUI::Modifier::kShift));
         float c = static_cast<float>(event.GetRepeatCount());
@@ -69,11 +72,14 @@ void CParamKnobKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
                 break;
             case 'D':
             case 'd':
-                ResetByKeys(*m_Control, m_KeyEditing);
+                if (!repeat)
+                    ResetByKeys(*m_Control, m_KeyEditing);
                 break;
             case 'E':
             case 'e':
             {
+                if (repeat)
+                    break; // one panel a press
                 Core::C2DPoint point;
                 m_Widget->ClientToScreen(point);
                 Controls::IParamControl* control = m_Control;
@@ -93,7 +99,7 @@ void CParamKnobKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
             StepPages(event.GetRepeatCount());
         else if (code == GUI::KeyCode::kPageDown)
             StepPages(-event.GetRepeatCount());
-        if (m_KeyEditing && IsKnobKey(event))
+        if (!repeat && IsKnobKey(event))
             m_EditKeys.Add(event);
     }
     CKeyboardTarget::OnKeyDown(event);
@@ -102,8 +108,15 @@ void CParamKnobKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
 void CParamKnobKeyboardControl::OnKeyUp(const GUI::IKeyEvent& event)
 {
     m_Control->SetFineMode(event.IsModifierPressed(GUI::Modifier::kShift));
-    if (WantsKey(event))
-        Abandon();
+    if (m_EditKeys.Holds(event))
+    {
+        // Its gesture ends; another key still held goes on in a gesture of its own.
+        m_EditKeys.Remove(event);
+        EndKeyEdit(*m_Control, m_KeyEditing);
+    }
+    else if (event.GetPhysicalKey() < 0 && event.GetKeyCode() != GUI::KeyCode::kShift &&
+             IsKnobKey(event))
+        Abandon(); // a record that does not tell its key
     CKeyboardTarget::OnKeyUp(event);
 }
 

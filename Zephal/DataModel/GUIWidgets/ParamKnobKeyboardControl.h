@@ -14,12 +14,18 @@
 //   A zero step writes nothing. A step of a continuous control that would round back to the
 //   value of an integer or two-state parameter reaches its next value instead
 //   (GetSteppedPosition), so every press moves.
-// - Key-up: fine mode follows Shift; a wanted key ends the gesture a key opened (only that
-//   one: a Shift released during a mouse drag leaves the drag's gesture alone). Each key that
-//   opened or moved the gesture is kept (CEditKeys) until it ends, so that its key-up ends it
-//   whatever modifiers came or went since its key-down ("-" with Shift pressed after it comes
-//   up as "_").
-// - Focus lost: a gesture a key opened is ended (its key-up goes elsewhere).
+// - Repeats (IKeyEvent::IsRepeat) of a key held step on in its gesture (or, when another
+//   key's release ended that one, in a gesture of their own); the reset and fine-edit keys act
+//   once a press. A repeat of a key this controller did not take the press of (pressed on
+//   another control, or before the focus was lost) does nothing.
+// - Key-up: fine mode follows Shift, and Shift's own release does nothing more (a key's
+//   gesture lasts through modifiers coming and going). Each wanted key pressed is kept
+//   (CEditKeys) until its key-up, which ends the gesture a key opened (only that one: a
+//   mouse drag's gesture is left alone) whatever modifiers came or went since its key-down
+//   ("-" with Shift pressed after it comes up as "_"); another key still held goes on. A
+//   record that does not tell its key ends the gesture when the key is a wanted one.
+// - Focus lost: a gesture a key opened is ended (its key-up goes elsewhere), and the keys
+//   held are forgotten.
 // - A disabled widget ignores key-downs; key-ups still end a gesture.
 // - WantsKey: "+", "-", "D", "d", "E", "e", Shift, the arrows, the page keys and the keys kept;
 //   anything else is the next target's answer. Every handler passes the event on to the next

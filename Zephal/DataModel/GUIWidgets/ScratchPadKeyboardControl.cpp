@@ -48,6 +48,13 @@ void CScratchPadKeyboardControl::Step(int axis, float steps)
 
 void CScratchPadKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
 {
+    // A repeat is of a press this controller took, or nothing.
+    const bool repeat = event.IsRepeat();
+    if (repeat && !m_EditKeys.Holds(event))
+    {
+        GUI::CKeyboardTarget::OnKeyDown(event);
+        return;
+    }
     bool shift = event.IsModifierPressed(GUI::Modifier::kShift);
     for (Controls::IParamControl* c : m_Controls)
         c->SetFineMode(shift);
@@ -65,12 +72,14 @@ void CScratchPadKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
             break;
         case 'D':
         case 'd':
+            if (repeat)
+                break; // once a press
             for (int axis = 0; axis < 3; ++axis)
                 ResetByKeys(*m_Controls[axis], m_KeyEditing[axis]);
             break;
         case 'E':
         case 'e':
-            if (m_FineEditEnabled)
+            if (m_FineEditEnabled && !repeat)
             {
                 Core::C2DSize size = m_Widget->GetGraphics().GetSize();
                 Core::C2DPoint point(size.width / 2, size.height / 2);
@@ -105,15 +114,22 @@ void CScratchPadKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
     default:
         break;
     }
-    if (IsPadKey(event) && (m_KeyEditing[kX] || m_KeyEditing[kY] || m_KeyEditing[kZ]))
+    if (!repeat && IsPadKey(event))
         m_EditKeys.Add(event);
     GUI::CKeyboardTarget::OnKeyDown(event);
 }
 
 void CScratchPadKeyboardControl::OnKeyUp(const GUI::IKeyEvent& event)
 {
-    if (WantsKey(event))
-        Abandon();
+    if (m_EditKeys.Holds(event))
+    {
+        // The gestures end; another key still held goes on in gestures of its own.
+        m_EditKeys.Remove(event);
+        for (int axis = 0; axis < 3; ++axis)
+            EndKeyEdit(*m_Controls[axis], m_KeyEditing[axis]);
+    }
+    else if (event.GetPhysicalKey() < 0 && IsPadKey(event))
+        Abandon(); // a record that does not tell its key
     bool shift = event.IsModifierPressed(GUI::Modifier::kShift);
     for (Controls::IParamControl* c : m_Controls)
         c->SetFineMode(shift);

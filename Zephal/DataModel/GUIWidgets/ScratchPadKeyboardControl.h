@@ -9,12 +9,15 @@
 //   it); 1 / (n - 1) when n > 1; 0 for a single position; else 1 / r (divided by the fine
 //   ratio in fine mode), 0 with r = 0. A key's repeat count multiplies the step.
 // - Key down sets fine mode from Shift on the three controls and opens a gesture on the
-//   control it steps (on all three for a reset); the key up of a wanted key closes the gestures
+//   control it steps (on all three for a reset); the key up of a key held closes the gestures
 //   keys opened (never a mouse drag's). Losing the focus closes them too, as does Abandon (the
 //   widget's death).
-// - Each key that opened or moved a gesture is kept (CEditKeys) until they close, so that its
-//   key up closes them whatever modifiers came or went since its key down ("+" with Shift
-//   released first comes up as "=").
+// - Each wanted key pressed is kept (CEditKeys) until its key up, which closes the gestures
+//   whatever modifiers came or went since its key down ("+" with Shift released first comes up
+//   as "="); another key still held goes on in gestures of its own. A record that does not
+//   tell its key closes them when it is a wanted one.
+// - Repeats (IKeyEvent::IsRepeat) of a key held step on; the reset and fine-edit keys act once
+//   a press. A repeat of a key whose press this controller did not take does nothing.
 // - WantsKey: "+", "-", "D", "d", "E", "e", the arrows, the page keys and the keys kept;
 //   anything else is the next target's answer. Every handler passes the event on.
 //

@@ -41,8 +41,8 @@ bool CSkinParamDropDownUserControl::WantsKey(const GUI::IKeyEvent& event)
 
 void CSkinParamDropDownUserControl::OnKeyDown(const GUI::IKeyEvent& event)
 {
-    if (IsResetKey(event))
-        ResetInAGesture(*m_Control);
+    if (IsResetKey(event) && !event.IsRepeat())
+        ResetInAGesture(*m_Control); // once a press, however long it is held
     CKeyboardTarget::OnKeyDown(event);
 }
 

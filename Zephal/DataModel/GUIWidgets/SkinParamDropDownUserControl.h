@@ -6,8 +6,9 @@
 // - Right click: the event is passed on first, then one edit gesture writes the default
 //   (BeginEdit, ResetToDefault, EndEdit). No menu opens.
 // - Keys: "d" and "D" are wanted; on key-down they write the default in one edit gesture (as
-//   the right click), then the event is passed on. Other keys are wanted as the next target wants
-//   them (the action button's controller wants Return, which opens the menu).
+//   the right click; a repeat of one held writes nothing), then the event is passed on. Other keys
+//   are wanted as the next target wants them (the action button's controller wants Return, which
+//   opens the menu).
 // - Everything else is passed on unchanged.
 //
 // Ownership: the control and the next targets are borrowed.

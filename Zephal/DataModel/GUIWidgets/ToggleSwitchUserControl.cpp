@@ -64,7 +64,9 @@ void CToggleSwitchUserControl::OnLeftDoubleClick(const GUI::IMouseEvent& event)
 
 void CToggleSwitchUserControl::OnKeyDown(const GUI::IKeyEvent& event)
 {
-    if (IsPushKey(event) && m_Widget->IsEnabled())
+    // Repeats press nothing: the switch a key holds is down already, and a key held since
+    // before it was let go (another key's release) leaves it up.
+    if (IsPushKey(event) && m_Widget->IsEnabled() && !event.IsRepeat())
         SetDown(true);
     CKeyboardTarget::OnKeyDown(event);
 }

@@ -12,7 +12,7 @@
 // - Leaving while held releases (remembering it); entering again while still held presses
 //   again.
 // - Keys: Return, the arrows and the page keys press on key-down and release on key-up;
-//   repeats change nothing. A disabled widget ignores key-downs.
+//   repeats (IKeyEvent::IsRepeat) change nothing. A disabled widget ignores key-downs.
 // - Focus lost: a held switch is released (its key-up goes elsewhere).
 // - Abandon releases a held switch; owners call it before their control goes.
 // - Every handler passes the event on to its next target afterwards.

@@ -117,6 +117,12 @@ int COSXKeyEvent::GetPhysicalKey() const
     return event->GetKeyCode();
 }
 
+bool COSXKeyEvent::IsRepeat() const
+{
+    Kit::CNSEvent* event = OSXGUIUtils::AsNSEvent(m_Native->GetNSEvent());
+    return event && event->IsARepeat();
+}
+
 bool COSXKeyEvent::IsModifierPressed(int modifier) const
 {
     return IsNSEventModifierPressed(m_Native->GetNSEvent(), modifier);

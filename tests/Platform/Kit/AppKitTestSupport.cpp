@@ -29,6 +29,7 @@ void Record(id self, SEL selector, id argument)
         call.DeltaY = event->GetData().DeltaY;
         call.Characters = event->GetData().Characters;
         call.ClickCount = event->GetData().ClickCount;
+        call.Repeat = event->GetData().IsARepeat;
     }
     Recorder().Calls.push_back(call);
 }

@@ -49,6 +49,7 @@ struct SCall
     double DeltaY;
     std::string Characters;
     long ClickCount;
+    bool Repeat = false; // a key down flagged as a repeat
 };
 
 struct SRecorder

@@ -1,7 +1,8 @@
 // The mono module's factory skin, opened as a host opens it in a headless Kit window and
 // clicked as a person clicks it: a left click with Control is the one-button mouse's right
 // click. Over the graph, an action button (Undo) and the momentary resets it opens the plug-in
-// menu and changes nothing; over a knob it resets the knob, as a right click does.
+// menu and changes nothing; over a knob it resets the knob, as a right click does. A key held
+// on a knob is one gesture, whatever modifiers come and go and whichever window has the keys.
 //
 // A module reads its global settings once per process and stays loaded: the one editor of
 // this program serves every case, in order.
@@ -44,6 +45,9 @@ Kit::CNSWindow* FindEditorWindow()
     return nullptr;
 }
 
+// The touches ("T<index>") and releases ("R<index>") the host heard, in order.
+std::vector<std::string> g_Gestures;
+
 class FactorySkinInputTest : public ::testing::Test
 {
 protected:
@@ -57,6 +61,11 @@ protected:
         m_KitUp = true;
         m_Windows.reset(new PlugHost::CHostWindows);
         m_Services = m_Windows->MakeServices();
+        g_Gestures.clear();
+        m_Services.controlTouched = [](void*, int32_t, int32_t index)
+        { g_Gestures.push_back("T" + std::to_string(index)); };
+        m_Services.controlReleased = [](void*, int32_t, int32_t index)
+        { g_Gestures.push_back("R" + std::to_string(index)); };
         m_Module.reset(new Platform::HostSDK::CPluginModule);
         std::string error;
         ASSERT_TRUE(m_Module->Load(QUORVANE_MONO_MODULE, &m_Services, &error)) << error;
@@ -194,6 +203,103 @@ TEST_F(FactorySkinInputTest, AControlClickGoesWhereARightClickGoes)
         {
         }
     }
+}
+
+// A key held on each of the skin's setting knobs, the keys going to the window that has them
+// as the display sends them: the press, the repeats and the release are one gesture whatever
+// modifiers come and go (the host hears one touch and one release, and one Undo takes it back),
+// and the fine-edit panel "e" opens gets none of its repeats.
+TEST_F(FactorySkinInputTest, AKeyHeldOnEachKnobIsOneGesture)
+{
+    const unsigned long shift = Kit::kNSShiftKeyMask;
+    struct SInput
+    {
+        char type; // 'd' key down (press or repeat), 'u' key up, 'm' Shift pressed or let go
+        const char* characters;
+        unsigned long modifiers;
+        unsigned short key;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<SInput> inputs;
+        bool panel; // "e": a panel is open at the end, and no gesture of the knob's own
+    } sequences[] = {
+        {"\"-\" held, Shift pressed and let go meanwhile",
+         {{'d', "-", 0, 20},
+          {'d', "-", 0, 20},
+          {'m', "", shift, 0},
+          {'d', "_", shift, 20},
+          {'m', "", 0, 0},
+          {'d', "-", 0, 20},
+          {'d', "-", 0, 20},
+          {'u', "-", 0, 20}},
+         false},
+        {"\"+\" typed with Shift, Shift let go while it repeats",
+         {{'m', "", shift, 0},
+          {'d', "+", shift, 21},
+          {'d', "+", shift, 21},
+          {'m', "", 0, 0},
+          {'d', "=", 0, 21},
+          {'d', "=", 0, 21},
+          {'u', "=", 0, 21}},
+         false},
+        {"\"e\" held",
+         {{'d', "e", 0, 26}, {'d', "e", 0, 26}, {'d', "e", 0, 26}, {'u', "e", 0, 26}},
+         true},
+    };
+    const auto send = [this](const SInput& input)
+    {
+        Kit::CNSWindow* key = Kit::CNSWindow::GetKeyWindow();
+        if (!key)
+            key = m_Window;
+        if (input.type == 'd')
+            m_Driver->KeyDown(key, input.characters, input.modifiers, input.key);
+        else if (input.type == 'u')
+            m_Driver->KeyUp(key, input.characters, input.modifiers, input.key);
+        else
+            m_Driver->FlagsChanged(key, input.modifiers);
+        m_Driver->PumpUntilIdle();
+    };
+    // The setting knobs, inputs 1 to 9, in a row of 58-pixel columns from x 8.
+    for (int32_t index = 1; index <= 9; ++index)
+        for (const auto& sequence : sequences)
+        {
+            SCOPED_TRACE("knob of input " + std::to_string(index) + ": " + sequence.name);
+            const int x = 8 + 58 * (index - 1) + 29;
+            m_Window->MakeKeyWindow();
+            // A click gives the knob the keys (and is a gesture of its own).
+            m_Driver->MouseDown(m_Window, x, 430);
+            m_Driver->MouseUp(m_Window, x, 430);
+            m_Driver->PumpUntilIdle();
+            g_Gestures.clear();
+            const std::vector<int32_t> before = Controls();
+            for (const SInput& input : sequence.inputs)
+                send(input);
+            // The host's controls count the bypass first.
+            const std::string touch = "T" + std::to_string(index + 1);
+            const std::string release = "R" + std::to_string(index + 1);
+            if (sequence.panel)
+            {
+                Kit::CNSWindow* panel = Kit::CNSWindow::GetKeyWindow();
+                ASSERT_NE(nullptr, panel);
+                ASSERT_NE(m_Window, panel) << "the panel has the keys";
+                // Escape closes it, writing nothing: its own gesture, one touch and release.
+                send({'d', "\x1b", 0, 9});
+                send({'u', "\x1b", 0, 9});
+                EXPECT_EQ(before, Controls()) << "nothing typed into the panel";
+                EXPECT_EQ((std::vector<std::string>{touch, release}), g_Gestures);
+                continue;
+            }
+            EXPECT_EQ((std::vector<std::string>{touch, release}), g_Gestures);
+            if (before == Controls())
+                continue; // a knob at the end the key turns it to: nothing to undo
+            // One Undo takes the whole key back.
+            m_Driver->MouseDown(m_Window, 500, 12);
+            m_Driver->MouseUp(m_Window, 500, 12);
+            m_Driver->PumpUntilIdle();
+            EXPECT_EQ(before, Controls()) << "one undo step";
+        }
 }
 
 } // namespace

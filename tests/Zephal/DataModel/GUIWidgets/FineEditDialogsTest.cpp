@@ -279,6 +279,8 @@ TEST_F(ParamFineEditTest, TheNumberShowsWholeInABoxWideEnoughWithTheCaretInView)
         EXPECT_EQ("7", field->GetStringValueText());
         driver.KeyDown(Panel(), "\x1b");
         EXPECT_EQ(nullptr, Panel());
+        // Let go, or the next press of it would be one of its repeats.
+        driver.KeyUp(host->window, "\x1b");
         EXPECT_EQ(c.value, param.GetValue()) << "Escape wrote nothing";
         driver.PumpUntilIdle();
     }

@@ -32,6 +32,7 @@ namespace
 {
 
 using namespace GUIWidgetsTest;
+using Zephal::Core::C2DSize;
 using Zephal::DataModel::Objects::CCaptureParam;
 using Zephal::DataModel::Objects::CParamInfo;
 using Zephal::DataModel::Objects::IConstParamInfo;
