@@ -241,7 +241,7 @@ using namespace WaveChunks;
 // Chunks of any size before the audio, in every WAV form, as a file and through a pipe, whole and
 // cut inside the data: each gives the source's samples, said cut where it was cut under a size
 // its header declares; RF64 whose writer left the sizes it could not fill in is read to its end,
-// as long as it goes. RF64 of real sizes and RIFX are read from a file only.
+// as long as it goes.
 TEST(WaveChunksTest, ChunksBeforeTheAudioAreReadPast)
 {
     Zephal::Testing::CTempFolder folder("plughost-wave-chunks");
@@ -292,13 +292,6 @@ TEST(WaveChunksTest, ChunksBeforeTheAudioAreReadPast)
                     EXPECT_EQ("", read.failure) << read.said;
                     if (!read.failure.empty())
                         continue;
-                    if (pipe && (form == EForm::kRF64 || form == EForm::kRifx))
-                    {
-                        EXPECT_FALSE(read.opened);
-                        EXPECT_NE(std::string::npos, read.said.find("a pipe is read only as WAV"))
-                            << read.said;
-                        continue;
-                    }
                     EXPECT_TRUE(read.opened) << read.said;
                     EXPECT_TRUE(TheSine(read.frames, cut ? frames / 2 : frames));
                     EXPECT_EQ(cut && !unknown, read.cut);
