@@ -690,8 +690,8 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         if (header.empty())
             *refused = "it is empty: no bytes came to read";
         else if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))
-            *refused = "a pipe is read only as WAV (RIFF/WAVE: PCM, float, A-law, mu-law or a "
-                       "compressed WAV format); save another format to a file to read it";
+            *refused = "a pipe is read only as WAV (RIFF, RF64 or RIFX: PCM, float, A-law, mu-law "
+                       "or a compressed WAV format); save another format to a file to read it";
         else
             *refused = "it is not WAV (it does not start with RIFF/WAVE), and an input that is "
                        "not a file (a device, a pipe) is read only as WAV";
