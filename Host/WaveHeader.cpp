@@ -170,11 +170,15 @@ EWaveHeader ReadChunks(std::string& made, const WaveSource& read, SWaveData* wav
         // Of two format chunks, the first says the format (as other readers take it): the
         // library, which takes the later one or refuses the header, is shown the others as
         // JUNK; so is a second ds64 chunk, a PEAK chunk (the library refuses one whose channels
-        // are not the format's: it is no part of decoding), and an id the library would stop
-        // its walk at.
+        // are not the format's: it is no part of decoding), an id the library would stop its
+        // walk at, and a fact or smpl chunk shorter than the fields the library reads of it
+        // whatever its size says (4 bytes, 36), which would take its walk elsewhere.
+        const uint32_t shown = size + (size & 1);
         const bool junk = (made.compare(keptAt, 4, "fmt ") == 0 && !format) ||
                           (rf64 && !ds64 && made.compare(keptAt, 4, "ds64") == 0) ||
-                          made.compare(keptAt, 4, "PEAK") == 0 || !IsPrintableId(made, keptAt);
+                          made.compare(keptAt, 4, "PEAK") == 0 || !IsPrintableId(made, keptAt) ||
+                          (made.compare(keptAt, 4, "fact") == 0 && shown < 4) ||
+                          (made.compare(keptAt, 4, "smpl") == 0 && shown < 36);
         if (junk)
         {
             made.replace(keptAt, 4, "JUNK", 4);

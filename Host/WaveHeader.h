@@ -140,10 +140,11 @@ using WaveSource = std::function<bool(std::string&, unsigned long long, size_t)>
 // is said with its padding byte (RF64's reader skips none), and a chunk that would make the
 // library refuse a readable input, no part of decoding, is made JUNK (a PEAK chunk, which it
 // refuses where its channels are not the format's; an id it stops its walk at, not of four
-// printable characters). RF64's ds64 chunk, wherever it stood before the data, comes first, and
-// says the data's size. An RF64 header whose sizes are those a writer leaves when it cannot go
-// back to fill them in (the ds64 chunk's data size 0 or all ones, the data chunk's 0xFFFFFFFF or
-// 0) is made the RIFF/WAVE header of a data size of 0 (its ds64 chunk JUNK).
+// printable characters; a fact or smpl chunk shorter than the fields it reads of it). RF64's ds64
+// chunk, wherever it stood before the data, comes first, and says the data's size. An RF64 header
+// whose sizes are those a writer leaves when it cannot go back to fill them in (the ds64 chunk's
+// data size 0 or all ones, the data chunk's 0xFFFFFFFF or 0) is made the RIFF/WAVE header of a data
+// size of 0 (its ds64 chunk JUNK).
 EWaveHeader ReadWaveHeader(std::string& bytes, const WaveSource& read, SWaveData* wave);
 // The same from the input's first bytes, as many as read(buffer, wanted) appends (fewer at the
 // end of the input).

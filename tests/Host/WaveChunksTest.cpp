@@ -485,6 +485,10 @@ TEST(WaveChunksTest, EveryFormIsReadByTheSameRules)
                     Chunk("PEAK", Word(1, big) + Word(0, big) + std::string(24, '\0'), big);
          },
          false, nullptr},
+        {"a fact chunk of 2 bytes and a smpl chunk of 12",
+         [](bool big)
+         { return Chunk("fact", "ff", big) + Chunk("smpl", std::string(12, '\0'), big); },
+         false, nullptr},
         {"the fmt chunk after the data", [](bool) { return std::string(); }, true, noFormat},
     };
     const long frames = 1000;
