@@ -167,8 +167,8 @@ SContainerData WalkAiff(const FRead& read, long long fileBytes, const char* type
         kAiffLengthUnknownMark - declared < std::max(1ll, data.frameBytes))
     {
         const long long after = data.start + declared;
-        const bool sized = IsBigEndianChunkChain(read, after + padding, fileBytes) ||
-                           (padding != 0 && IsBigEndianChunkChain(read, after, fileBytes));
+        const bool sized = IsChunkChain(read, after + padding, fileBytes, true) ||
+                           (padding != 0 && IsChunkChain(read, after, fileBytes, true));
         if (!sized)
             declared = -1;
     }

@@ -36,11 +36,13 @@ constexpr uint16_t kMpegLayer3Format = 0x55;
 // G.721 ADPCM in WAV: its format tag.
 constexpr uint16_t kG721Format = 0x40;
 
-uint32_t LittleEndian32(const std::string& bytes, size_t at)
+// A chunk's size at the offset, in the byte order given.
+long long ChunkSize(const std::string& bytes, size_t at, bool bigEndian)
 {
     uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    for (int i = 0; i < 4; ++i)
+        value = value << 8 |
+                static_cast<unsigned char>(bytes[at + static_cast<size_t>(bigEndian ? i : 3 - i)]);
     return value;
 }
 
@@ -85,13 +87,12 @@ long long CountedFrames(const std::string& header, long long dataBytes)
     return FramesCounted(file);
 }
 
-// The frames the library counts in a WAV data chunk of the bytes given, header declaring that
-// size at sizeAt.
-long long SizedFrames(const std::string& header, size_t sizeAt, long long dataBytes)
+// The frames the library counts in a WAV data chunk of the bytes given, the header of the wave
+// given declaring that size.
+long long SizedFrames(const std::string& header, const SWaveData& wave, long long dataBytes)
 {
     std::string sized = header;
-    for (int i = 0; i < 4; ++i)
-        sized[sizeAt + static_cast<size_t>(i)] = static_cast<char>((dataBytes >> (8 * i)) & 0xFF);
+    PutDataSize(sized, wave, static_cast<unsigned long long>(dataBytes));
     return CountedFrames(sized, dataBytes);
 }
 
@@ -99,33 +100,33 @@ long long SizedFrames(const std::string& header, size_t sizeAt, long long dataBy
 // frames in each even number of them, few or many, and no more in a bit of one. Answers the
 // frames of a block (0: not so). The header's block align is most codecs' block; G.721's
 // blocks are of the library's own size, whatever the header says.
-long long FramesOfBlocks(const std::string& header, size_t sizeAt, long long bytes)
+long long FramesOfBlocks(const std::string& header, const SWaveData& wave, long long bytes)
 {
-    const long long two = SizedFrames(header, sizeAt, 2 * bytes);
-    if (two <= 0 || two % 2 != 0 || SizedFrames(header, sizeAt, 2) > two / 2)
+    const long long two = SizedFrames(header, wave, 2 * bytes);
+    if (two <= 0 || two % 2 != 0 || SizedFrames(header, wave, 2) > two / 2)
         return 0;
     for (long long blocks : {4ll, 6ll, 2048ll})
-        if (SizedFrames(header, sizeAt, blocks * bytes) != blocks * (two / 2))
+        if (SizedFrames(header, wave, blocks * bytes) != blocks * (two / 2))
             return 0;
     return two / 2;
 }
 
 // The bytes of the blocks the library reads a codec's data in where they are not the header's
 // (G.721's): the most bytes it counts as few frames in as in 2; 0 where those are no blocks.
-long long LibraryBlockBytes(const std::string& header, size_t sizeAt)
+long long LibraryBlockBytes(const std::string& header, const SWaveData& wave)
 {
-    const long long least = SizedFrames(header, sizeAt, 2);
+    const long long least = SizedFrames(header, wave, 2);
     long long low = 2;
     long long high = 1 << 16;
-    if (least <= 0 || SizedFrames(header, sizeAt, high) <= least)
+    if (least <= 0 || SizedFrames(header, wave, high) <= least)
         return 0;
     // Even sizes: the library counts an odd size one byte longer.
     while (high - low > 2)
     {
         const long long middle = (low + high) / 4 * 2;
-        (SizedFrames(header, sizeAt, middle) > least ? high : low) = middle;
+        (SizedFrames(header, wave, middle) > least ? high : low) = middle;
     }
-    return FramesOfBlocks(header, sizeAt, low) > 0 ? low : 0;
+    return FramesOfBlocks(header, wave, low) > 0 ? low : 0;
 }
 
 // The bytes of a frame of the library's format given (0: a codec's, whose frames are not
@@ -377,8 +378,8 @@ bool CInput::Open(const SOptions& o, int32_t wantedChannels)
         {
             struct stat status;
             const long long bytes = fstat(m_Source, &status) == 0 ? status.st_size : 0;
-            long long dataEnd = isWave ? static_cast<long long>(wave.dataAt) + wave.size : -1;
-            const long long declared = !isWave ? DeclaredFrames(info, bytes, wave, &dataEnd)
+            long long dataEnd = isWave ? static_cast<long long>(wave.dataAt + wave.size) : -1;
+            const long long declared = !isWave              ? DeclaredFrames(info, bytes, &dataEnd)
                                        : m_KnownFrames >= 0 ? m_KnownFrames
                                                             : m_HeaderFrames;
             if (declared > m_Frames)
@@ -390,6 +391,9 @@ bool CInput::Open(const SOptions& o, int32_t wantedChannels)
             if (!isWave && m_ShortData)
                 m_MissingBytes = dataEnd - bytes;
         }
+        // An empty data chunk, then a chunk the input ends inside of: no audio, cut short.
+        if (isWave && wave.cutAfter)
+            m_ShortData = true;
         return true;
     }
     m_Rate = o.rate;
@@ -676,32 +680,6 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         return false;
     if (kind == EWaveHeader::kNotWave)
     {
-        // RF64 or RIFX, whose chunks led to their data: the library reads the header made and
-        // the data, nothing after it (a chunk there it might walk without end). RF64's data is
-        // as long as its ds64 chunk says, whatever its data chunk's size (0xFFFFFFFF as a rule):
-        // so the library reads it, and so do other readers; without a ds64 chunk, as its data
-        // chunk says.
-        if (seekable && wave->sizeAt > 0)
-        {
-            const bool rf64 = header.compare(0, 4, "RF64") == 0;
-            const long long declared = !rf64 || !wave->ds64 ? wave->size
-                                       : wave->ds64Size < (1ull << 62)
-                                           ? static_cast<long long>(wave->ds64Size)
-                                           : -1;
-            const long long held = std::max(0ll, static_cast<long long>(status.st_size) -
-                                                     static_cast<long long>(wave->dataAt));
-            m_Virtual.fd = m_Source;
-            m_Virtual.header = header;
-            m_Virtual.dataStart = static_cast<sf_count_t>(header.size());
-            m_Virtual.sourceAt = static_cast<off_t>(wave->dataAt);
-            m_Virtual.length = static_cast<sf_count_t>(header.size()) +
-                               (declared < 0 ? held : std::min(held, declared + (declared & 1)));
-            m_Virtual.dataEnd = m_Virtual.length;
-            m_Virtual.interrupted = &m_Interrupted;
-            m_Virtual.wake = wake;
-            m_File = OpenVirtual(info);
-            return false;
-        }
         if (seekable)
         {
             OpenContainer(info, refused, static_cast<long long>(status.st_size));
@@ -712,8 +690,8 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         if (header.empty())
             *refused = "it is empty: no bytes came to read";
         else if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))
-            *refused = "a pipe is read only as WAV (RIFF/WAVE: PCM, float, A-law, mu-law or a "
-                       "compressed WAV format); save another format to a file to read it";
+            *refused = "a pipe is read only as WAV (RIFF, RF64 or RIFX: PCM, float, A-law, mu-law "
+                       "or a compressed WAV format); save another format to a file to read it";
         else
             *refused = "it is not WAV (it does not start with RIFF/WAVE), and an input that is "
                        "not a file (a device, a pipe) is read only as WAV";
@@ -734,28 +712,34 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     const long long inputAt = static_cast<long long>(wave->dataAt);
     auto readFrom = [source](long long at, size_t count, char* to)
     { return pread(source, to, count, static_cast<off_t>(at)) == static_cast<ssize_t>(count); };
-    // A data size of 0 followed by another chunk is an empty data chunk, not an unknown length.
-    // Audio can look like a chunk's id (quiet A-law is "UUUU"): what follows counts as a chunk
-    // where it has an id WAV files carry and a size that fits what follows (in a file, its
-    // length; through a pipe, the chunk comes whole within the bound a header is read in, which
-    // an audio stream's bytes seldom spell), and in a file also where the rest of it is a chain
-    // of chunks to its end, whatever their ids.
-    if (wave->size == 0 && read(header, dataAt + 8))
+    // A data size of 0 followed by another chunk is an empty data chunk, not an unknown length
+    // (RF64's size is known). Audio can look like a chunk's id (quiet A-law is "UUUU"): what
+    // follows counts as a chunk where it has an id WAV files carry and its size ends it within
+    // the bound a header is read in, which an audio stream's bytes seldom spell (an input that
+    // ends inside such a chunk is cut short); in a file also where its size fits the file, or
+    // where the rest of the file is a chain of chunks, whatever their ids.
+    if (wave->size == 0 && !wave->rf64)
     {
-        long long room = -1;
+        const bool headed = read(header, dataAt + 8);
+        const bool carried = IsWaveChunkId(header, dataAt);
+        const long long size = headed ? ChunkSize(header, dataAt + 4, wave->bigEndian) : -1;
+        const bool announced =
+            carried && (!headed || size <= static_cast<long long>(kWaveHeaderBound) -
+                                               static_cast<long long>(dataAt + 8));
         if (seekable)
-            room = static_cast<long long>(status.st_size) - (inputAt + 8);
-        else if (IsWaveChunk(header, dataAt,
-                             static_cast<long long>(kWaveHeaderBound) -
-                                 static_cast<long long>(dataAt + 8)))
         {
-            const long long size = LittleEndian32(header, dataAt + 4);
-            if (read(header, dataAt + 8 + static_cast<size_t>(size)))
-                room = size;
+            const long long room = static_cast<long long>(status.st_size) - (inputAt + 8);
+            wave->empty =
+                announced || (headed && carried && size <= room) ||
+                (headed && IsChunkChain(readFrom, inputAt, static_cast<long long>(status.st_size),
+                                        wave->bigEndian));
+            wave->cutAfter = announced && (!headed || size > room);
         }
-        wave->empty =
-            IsWaveChunk(header, dataAt, room) ||
-            (seekable && IsChunkChain(readFrom, inputAt, static_cast<long long>(status.st_size)));
+        else if (announced)
+        {
+            wave->empty = true;
+            wave->cutAfter = !headed || !read(header, dataAt + 8 + static_cast<size_t>(size));
+        }
     }
     // The chunks read after an empty data chunk are no audio: the library, given them, would
     // take a data chunk among them for the audio.
@@ -763,27 +747,25 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         header.resize(dataAt);
     // The length-unknown mark is the data's own in a file where chunks follow it to the file's end
     // (a data chunk of just that size); else the data goes on to its end, past that size too.
-    if (seekable && wave->IsLengthUnknownMark())
-        wave->sized =
-            IsChunkChain(readFrom, inputAt + wave->size, static_cast<long long>(status.st_size));
+    if (seekable && !wave->rf64 && wave->IsLengthUnknownMark())
+        wave->sized = IsChunkChain(readFrom, inputAt + static_cast<long long>(wave->size),
+                                   static_cast<long long>(status.st_size), wave->bigEndian);
     if (m_Interrupted.load())
         return false;
-    // Of two format chunks the first gives the format; the library, which refuses a header of
-    // two, is handed the others as JUNK.
-    for (size_t at : wave->laterFormats)
-        header.replace(at, 4, "JUNK", 4);
     const bool unknown = wave->LengthUnknown();
+    // The data's bytes as its header declares them (a length not known aside).
+    const long long size = unknown ? 0 : static_cast<long long>(wave->size);
     m_Gsm = wave->format == kGsmFormat;
     // The library counts frames of samples right, and a codec's below 1 GiB of data (2^31 frames
     // take more); GSM 6.10's whole blocks are counted here.
     const bool blocks = wave->FrameBytes() == 0;
-    if (!unknown && (m_Gsm || (blocks && wave->size >= kCountedRight)))
-        m_KnownFrames = DataFrames(header.substr(0, dataAt), *wave, wave->size);
+    if (!unknown && (m_Gsm || (blocks && size >= kCountedRight)))
+        m_KnownFrames = DataFrames(header.substr(0, dataAt), *wave, size);
     // The bytes of the data chunk that a file holds.
     const long long held = seekable ? static_cast<long long>(status.st_size) - inputAt : 0;
     if (m_Gsm && seekable)
-        m_WholeFrames = std::min<long long>(held, unknown ? held : wave->size) / kGsmBlockBytes *
-                        kGsmBlockFrames;
+        m_WholeFrames =
+            std::min<long long>(held, unknown ? held : size) / kGsmBlockBytes * kGsmBlockFrames;
     // A codec's blocks the library would count wrong (past 2^31 frames: it counts them in an
     // int, and 2^31 frames take more than 1 GiB) are given to it in data chunks as long as it
     // counts right, one after the other, as a stream of unknown length is: a stream's data as
@@ -793,27 +775,24 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     auto sized = [&made, wave](uint32_t bytes)
     {
         std::string sizedHeader = made;
-        for (int i = 0; i < 4; ++i)
-            sizedHeader[wave->sizeAt + static_cast<size_t>(i)] =
-                static_cast<char>((bytes >> (8 * i)) & 0xFF);
+        PutDataSize(sizedHeader, *wave, bytes);
         return sizedHeader;
     };
     uint32_t segmentBlocks = 0;
     long long perBlock = 0;
     long long decoderBytes = 0; // G.721's one chunk, read to the file's end (0: not so)
-    const long long counted = unknown
-                                  ? (seekable ? held : -1)
-                                  : (seekable ? std::min<long long>(held, wave->size) : wave->size);
+    const long long counted =
+        unknown ? (seekable ? held : -1) : (seekable ? std::min<long long>(held, size) : size);
     if (blocks && !wave->empty &&
         (counted < 0 || counted >= std::min<long long>(m_SegmentBytes, kCountedRight)))
     {
         // The blocks the library reads the data in: the header's, or blocks of its own size
         // (G.721's, whatever the header says).
-        if (FramesOfBlocks(made, wave->sizeAt, align) <= 0)
-            align = static_cast<uint32_t>(LibraryBlockBytes(made, wave->sizeAt));
+        if (FramesOfBlocks(made, *wave, align) <= 0)
+            align = static_cast<uint32_t>(LibraryBlockBytes(made, *wave));
         // As long as the library counts right, and of an even size (it counts an odd size one
         // byte longer).
-        perBlock = align > 0 ? FramesOfBlocks(made, wave->sizeAt, align) : 0;
+        perBlock = align > 0 ? FramesOfBlocks(made, *wave, align) : 0;
         if (perBlock > 0)
             segmentBlocks =
                 std::max<uint32_t>(2, std::min(m_SegmentBytes, 0xFFFFFFFEu) / align) & ~1u;
@@ -835,14 +814,13 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         // The frames of a file holding less than its header declares, counted from its header
         // and its data's declared bytes, where the library would read only what the file holds
         // (MPEG's are its own frames' count, not its data size's).
-        if (inputAt + wave->size > status.st_size && wave->format != kMpegLayer3Format)
-            m_HeaderFrames = DataFrames(made, *wave, wave->size);
+        if (inputAt + size > status.st_size && wave->format != kMpegLayer3Format)
+            m_HeaderFrames = DataFrames(made, *wave, size);
         // A file that ends within its data chunk (or with it) is read as the library reads it,
         // as far as it goes (Open counts what its header declares).
-        const long long chunkEnd = inputAt + wave->size + (wave->size & 1);
-        m_MissingBytes =
-            std::max(0ll, inputAt + wave->size - static_cast<long long>(status.st_size));
-        if (status.st_size <= chunkEnd && wave->laterFormats.empty() && wave->dropped == 0)
+        const long long chunkEnd = inputAt + size + (size & 1);
+        m_MissingBytes = std::max(0ll, inputAt + size - static_cast<long long>(status.st_size));
+        if (status.st_size <= chunkEnd && !wave->altered)
         {
             m_File = OpenSource(info);
             return true;
@@ -865,7 +843,7 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         return true;
     }
     if (seekable && !unknown)
-        m_MissingBytes = std::max(0ll, static_cast<long long>(wave->size) - held);
+        m_MissingBytes = std::max(0ll, size - held);
     // The header the library reads, in place of the input's first bytes. A stream's frames are
     // counted as the library counts those of a file of its bytes, whose header said it did not
     // know its length.
@@ -875,7 +853,8 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     // A file read in segments is read in order, as a stream is.
     const bool inOrder = !seekable || segmented;
     m_Blocks = inOrder && blocks;
-    if (unknown && wave->FrameBytes() > 0)
+    // RIFX stays RIFX: its samples are big-endian, which RF64 does not hold.
+    if (unknown && wave->FrameBytes() > 0 && !wave->bigEndian)
     {
         const long long data = seekable ? held : kStreamLength;
         made = RF64Header(header, *wave, data);
@@ -893,7 +872,7 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         if (wave->format == kG721Format)
         {
             std::string unclosed = sized(0);
-            unclosed.replace(4, 4, "\x08\0\0\0", 4);
+            unclosed.replace(4, 4, wave->bigEndian ? "\0\0\0\x08" : "\x08\0\0\0", 4);
             uint32_t most = static_cast<uint32_t>(
                 std::min<long long>(m_DecoderBytes / align, std::numeric_limits<int32_t>::max()));
             while (most > 2 && CountedFrames(unclosed, 1ll * most * align) != perBlock * most)
@@ -926,8 +905,8 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     m_Virtual.dataBytes = static_cast<long long>(header.size() - dataAt);
     m_Virtual.interrupted = &m_Interrupted;
     m_Virtual.wake = wake;
-    const long long declaredEnd = static_cast<long long>(m_Virtual.dataStart) +
-                                  (unknown ? 0 : static_cast<long long>(wave->size));
+    const long long declaredEnd =
+        static_cast<long long>(m_Virtual.dataStart) + (unknown ? 0 : size);
     m_Virtual.length = inOrder ? kStreamLength
                                : static_cast<long long>(made.size()) +
                                      static_cast<long long>(status.st_size) - readTo;
@@ -935,16 +914,16 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     // read with the last block as it reads it in a file; a stream may end without it. Read in
     // segments, the data's end is counted in the stream's bytes.
     m_Virtual.dataEnd =
-        unknown || segmented ? m_Virtual.length : declaredEnd + (seekable ? 0 : wave->size & 1);
+        unknown || segmented ? m_Virtual.length : declaredEnd + (seekable ? 0 : size & 1);
     if (decoderBytes > 0)
         m_Virtual.length = m_Virtual.dataEnd = m_Virtual.dataStart + decoderBytes;
     if (segmented && !unknown)
-        m_Virtual.dataLimit = static_cast<long long>(wave->size) + (wave->size & 1);
+        m_Virtual.dataLimit = size + (size & 1);
     if (inOrder && !unknown)
-        m_DeclaredBytes = wave->size;
+        m_DeclaredBytes = size;
     if (segmented && !unknown && m_KnownFrames < 0)
         m_KnownFrames =
-            DataFrames(made.substr(0, static_cast<size_t>(m_Virtual.dataStart)), *wave, wave->size);
+            DataFrames(made.substr(0, static_cast<size_t>(m_Virtual.dataStart)), *wave, size);
     m_VirtualStart = m_Virtual;
     m_File = OpenVirtual(info);
     // The frames of a block: the library goes back to its second block for each segment
@@ -1016,28 +995,13 @@ long long CInput::StreamFrames(long long dataBytes) const
     return counted < 0 ? 0 : counted + blocks * m_BlockFrames;
 }
 
-long long CInput::DeclaredFrames(const SF_INFO& info, long long fileBytes, const SWaveData& wave,
-                                 long long* dataEnd) const
+long long CInput::DeclaredFrames(const SF_INFO& info, long long fileBytes, long long* dataEnd) const
 {
     *dataEnd = -1;
     long long start = -1;
     long long size = -1;
     switch (info.format & SF_FORMAT_TYPEMASK)
     {
-    case SF_FORMAT_WAV:
-    case SF_FORMAT_WAVEX:
-    case SF_FORMAT_RF64:
-        // RIFX and RF64, whose chunks the header walk led to their data: RF64's size is its
-        // ds64 chunk's, whatever its data chunk says (as the library reads it), or its data
-        // chunk's where it has none.
-        if (wave.sizeAt > 0)
-        {
-            start = static_cast<long long>(wave.dataAt);
-            size = (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_RF64 || !wave.ds64 ? wave.size
-                   : wave.ds64Size < (1ull << 62) ? static_cast<long long>(wave.ds64Size)
-                                                  : -1;
-        }
-        break;
     case SF_FORMAT_W64:
     case SF_FORMAT_AIFF:
     case SF_FORMAT_CAF:
@@ -1060,9 +1024,8 @@ long long CInput::DeclaredFrames(const SF_INFO& info, long long fileBytes, const
     const long long frameBytes = LibraryFrameBytes(info);
     if (frameBytes > 0)
         return size / frameBytes;
-    // A codec's, in another container than WAV: as the library counts them in a file of the
-    // walk's header and silence for the data it declares, as long as the header says and no
-    // longer. RF64 and RIFX hold frames of samples.
+    // A codec's: as the library counts them in a file of the walk's header and silence for the
+    // data it declares, as long as the header says and no longer.
     if (m_Container.walk != EContainerWalk::kFound)
         return -1;
     return CountedFrames(SizedContainerHeader(m_Container, size), size);
@@ -1185,17 +1148,10 @@ long long CInput::DataFrames(const std::string& header, const SWaveData& wave, l
     // The library counts the first blocks and the rest (a partial block as it counts one); the
     // blocks between are counted here.
     const long long align = std::max<uint16_t>(1, wave.blockAlign);
-    auto counted = [&header, &wave](long long data)
-    {
-        std::string sized = header;
-        for (int i = 0; i < 4; ++i)
-            sized[wave.sizeAt + static_cast<size_t>(i)] =
-                static_cast<char>((data >> (8 * i)) & 0xFF);
-        return CountedFrames(sized, data);
-    };
+    auto counted = [&header, &wave](long long data) { return SizedFrames(header, wave, data); };
     const long long two = counted(2 * align);
     // A codec the library does not count by the header's blocks: its own count.
-    if (two < 0 || FramesOfBlocks(header, wave.sizeAt, align) != two / 2)
+    if (two < 0 || FramesOfBlocks(header, wave, align) != two / 2)
         return counted(bytes);
     const long long between = std::max(0ll, bytes / align - 2);
     const long long rest = counted(bytes - between * align);

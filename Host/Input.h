@@ -153,15 +153,13 @@ private:
     // a partial GSM 6.10 block, which is no audio).
     long long StreamFrames(long long dataBytes) const;
 
-    // The frames the header of a file the library reads (AIFF, AU, CAF, Wave64, RF64, RIFX:
-    // wave tells where the walk of the last two found their data) declares, never counted by
-    // the library reading a length the file does not have: frames of samples from the data's
-    // declared bytes, a codec's in AIFF, AU or Wave64 as the library counts them in the
+    // The frames the header of a file of another container than WAV (AIFF, AU, CAF, Wave64)
+    // declares, never counted by the library reading a length the file does not have: frames of
+    // samples from the data's declared bytes, a codec's as the library counts them in the
     // header's bytes given silence for its data. -1 where not more than the file holds, not
     // known, or another codec's; dataEnd tells where its data ends, as the header declares,
     // where past the file's end (-1: not so, or not known).
-    long long DeclaredFrames(const SF_INFO& info, long long fileBytes, const SWaveData& wave,
-                             long long* dataEnd) const;
+    long long DeclaredFrames(const SF_INFO& info, long long fileBytes, long long* dataEnd) const;
 
     // Reads on from the file opened again, where it has the channels read so far; answers
     // whether it could (a file that cannot take over is closed).

@@ -43,8 +43,17 @@ bool RF64LengthUnknown(unsigned long long ds64Size, uint32_t dataSize)
            (ds64Size == 0 || ds64Size == 0xFFFFFFFFFFFFFFFFull);
 }
 
-// Reads the chunks of a RIFF/WAVE header (or an RF64 or RIFX one) up to its data chunk's size,
-// made holding its first 12 bytes.
+// Whether the 4 bytes at the offset are printable characters (space to tilde), as the library
+// takes a chunk's id to be: at any other, it stops its walk of the header.
+bool IsPrintableId(const std::string& bytes, size_t at)
+{
+    return std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                       [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+// Reads the chunks of a RIFF/WAVE, RF64 or RIFX header up to its data chunk's size, made holding
+// its first 12 bytes.
 EWaveHeader ReadChunks(std::string& made, const WaveSource& read, SWaveData* wave, bool rf64,
                        bool bigEndian)
 {
@@ -55,8 +64,6 @@ EWaveHeader ReadChunks(std::string& made, const WaveSource& read, SWaveData* wav
     std::vector<size_t> lists;  // the LIST chunks kept, in the header made
     for (int chunks = 0;; ++chunks)
     {
-        if (chunks >= kMostHeaderChunks)
-            return EWaveHeader::kPastBound;
         const size_t keptAt = made.size();
         if (!read(made, at, 8))
             return EWaveHeader::kCut;
@@ -80,31 +87,53 @@ EWaveHeader ReadChunks(std::string& made, const WaveSource& read, SWaveData* wav
             const unsigned long long most = ds64At > 0 ? ~0ull : 0xFFFFFFFFull;
             if (wave->dropped > 0 && riff != 0 && riff != most && riff >= wave->dropped)
                 PutWord(made, riffAt, riff - wave->dropped, riffBytes, bigEndian);
-            const bool unknown = ds64At > 0 && RF64LengthUnknown(wave->ds64Size, size);
-            if (bigEndian || (rf64 && !unknown))
-                return EWaveHeader::kNotWave;
-            if (rf64)
+            wave->bigEndian = bigEndian;
+            if (rf64 && ds64At > 0 && RF64LengthUnknown(wave->ds64Size, size))
             {
+                // A writer's marks: the RIFF/WAVE header of a data size of 0.
                 made.replace(0, 4, "RIFF", 4);
                 made.replace(ds64At, 4, "JUNK", 4);
                 made.replace(keptAt + 4, 4, std::string(4, '\0'));
                 wave->size = 0;
+                wave->ds64 = false;
+            }
+            else if (rf64)
+            {
+                // The library reads a ds64 chunk only as the first: one that stood after others
+                // is moved there, and the chunks it stood after follow it.
+                wave->rf64 = true;
+                if (ds64At > 12)
+                {
+                    const size_t length = 8 + word(ds64At + 4, 4);
+                    const std::string ds64 = made.substr(ds64At, length);
+                    made.erase(ds64At, length);
+                    made.insert(12, ds64);
+                    if (wave->formatAt < ds64At)
+                        wave->formatAt += length;
+                    wave->altered = true;
+                }
+                if (wave->ds64)
+                    wave->size = wave->ds64Size;
             }
             // Frames of samples of no bits are no format (the library refuses them too).
             const bool usable =
                 wave->channels > 0 && (!wave->HoldsFrames() || wave->FrameBytes() > 0);
             return usable ? EWaveHeader::kWave : EWaveHeader::kNoFormat;
         }
+        // The ds64 chunk, RF64's own, is not counted among the chunks walked.
+        const bool ds64 = rf64 && ds64At == 0 && made.compare(keptAt, 4, "ds64") == 0;
+        if (chunks - (ds64At > 0 ? 1 : 0) >= kMostHeaderChunks && !ds64)
+            return EWaveHeader::kPastBound;
         const bool format = made.compare(keptAt, 4, "fmt ") == 0 && wave->formatBytes == 0;
         if (format && size > kMostFormatBytes)
             return EWaveHeader::kNoFormat;
-        // The ds64 chunk, RF64's first, says its sizes; the format chunk is kept whatever came
-        // before it; any other chunk while the header made stays within its bound.
-        const bool ds64 = rf64 && at == 12 && made.compare(keptAt, 4, "ds64") == 0;
+        // The format chunk and the ds64 chunk are kept whatever came before them; any other chunk
+        // while the header made stays within its bound.
         if (!format && !ds64 && keptAt + bytes > kKeptHeaderBytes)
         {
             made.resize(keptAt);
             wave->dropped += bytes;
+            wave->altered = true;
             at += bytes;
             continue;
         }
@@ -115,6 +144,12 @@ EWaveHeader ReadChunks(std::string& made, const WaveSource& read, SWaveData* wav
             return EWaveHeader::kBadSizes;
         if (!read(made, at + 8, static_cast<size_t>(bytes - 8)))
             return EWaveHeader::kCut;
+        // A chunk of an odd size is said with its padding byte: RF64's reader skips none.
+        if ((size & 1) != 0)
+        {
+            PutWord(made, keptAt + 4, size + 1ull, 4, bigEndian);
+            wave->altered = true;
+        }
         if (ds64)
         {
             // Its RIFF size, then its data size (64 bits each).
@@ -128,13 +163,27 @@ EWaveHeader ReadChunks(std::string& made, const WaveSource& read, SWaveData* wav
         // that reads on past it is known once the header came to its data.
         if (made.compare(keptAt, 4, "LIST") == 0)
         {
-            if (ListLoops(made.substr(keptAt + 8), size, bigEndian))
+            if (ListLoops(made.substr(keptAt + 8), word(keptAt + 4, 4), bigEndian))
                 return EWaveHeader::kListLoops;
             lists.push_back(keptAt);
         }
-        // Of two format chunks, the first says the format (as other readers take it).
-        if (made.compare(keptAt, 4, "fmt ") == 0 && !format)
-            wave->laterFormats.push_back(keptAt);
+        // Of two format chunks, the first says the format (as other readers take it): the
+        // library, which takes the later one or refuses the header, is shown the others as
+        // JUNK; so is a second ds64 chunk, a PEAK chunk (the library refuses one whose channels
+        // are not the format's: it is no part of decoding), an id the library would stop its
+        // walk at, and a fact or smpl chunk shorter than the fields the library reads of it
+        // whatever its size says (4 bytes, 36), which would take its walk elsewhere.
+        const uint32_t shown = size + (size & 1);
+        const bool junk = (made.compare(keptAt, 4, "fmt ") == 0 && !format) ||
+                          (rf64 && !ds64 && made.compare(keptAt, 4, "ds64") == 0) ||
+                          made.compare(keptAt, 4, "PEAK") == 0 || !IsPrintableId(made, keptAt) ||
+                          (made.compare(keptAt, 4, "fact") == 0 && shown < 4) ||
+                          (made.compare(keptAt, 4, "smpl") == 0 && shown < 36);
+        if (junk)
+        {
+            made.replace(keptAt, 4, "JUNK", 4);
+            wave->altered = true;
+        }
         else if (format)
         {
             if (size < 16)
@@ -217,12 +266,10 @@ EWaveHeader ReadWaveHeader(std::string& bytes, const WaveSource& read, SWaveData
     if (!read(bytes, 0, 12))
         return bytes.size() >= 4 && bytes.compare(0, 4, "RIFF") == 0 ? EWaveHeader::kCut
                                                                      : EWaveHeader::kNotWave;
-    // RF64 is read here as RIFF/WAVE only where its writer, writing to a pipe, could not go back
-    // to fill in its sizes (ffmpeg's -rf64 always leaves its ds64 chunk's sizes 0): it is then
-    // the RIFF/WAVE header of a data size of 0 it would be, under the same rules. Any other RF64
-    // is another format, which the library reads from the header made and the data (whatever
-    // came short of its data), as is RIFX; their chunks are walked all the same, under the same
-    // rules, so that the library is never handed a chain of chunks it would walk without end.
+    // RF64 whose writer, writing to a pipe, could not go back to fill in its sizes (ffmpeg's
+    // -rf64 always leaves its ds64 chunk's sizes 0) is the RIFF/WAVE header of a data size of 0
+    // it would be. Any other RF64 header stays RF64, and RIFX stays RIFX (its samples are
+    // big-endian): the same rules make each.
     const bool rf64 = bytes.compare(0, 4, "RF64") == 0;
     const bool rifx = bytes.compare(0, 4, "RIFX") == 0;
     if ((bytes.compare(0, 4, "RIFF") != 0 && !rf64 && !rifx) || bytes.compare(8, 4, "WAVE") != 0)
@@ -275,22 +322,36 @@ std::string RF64Header(const std::string& header, const SWaveData& wave, long lo
     return made;
 }
 
-bool IsWaveChunk(const std::string& bytes, size_t at, long long room)
+bool IsWaveChunkId(const std::string& bytes, size_t at)
 {
     static const char* const kIds[] = {"LIST", "JUNK", "junk", "PAD ", "FLLR", "fact", "cue ",
                                        "plst", "smpl", "inst", "bext", "iXML", "axml", "id3 ",
                                        "ID3 ", "PEAK", "acid", "strc", "cart", "levl", "umid",
                                        "DISP", "afsp", "labl", "ltxt", "note", "fmt ", "data"};
-    if (bytes.size() < at + 8)
+    return bytes.size() >= at + 4 &&
+           std::any_of(std::begin(kIds), std::end(kIds),
+                       [&bytes, at](const char* id)
+                       { return std::memcmp(bytes.data() + at, id, 4) == 0; });
+}
+
+bool IsWaveChunk(const std::string& bytes, size_t at, long long room, bool bigEndian)
+{
+    if (bytes.size() < at + 8 || !IsWaveChunkId(bytes, at))
         return false;
-    const bool known = std::any_of(std::begin(kIds), std::end(kIds),
-                                   [&bytes, at](const char* id)
-                                   { return std::memcmp(bytes.data() + at, id, 4) == 0; });
-    return known && static_cast<long long>(LittleEndian(bytes, at + 4, 4)) <= room;
+    const uint32_t size = bigEndian ? BigEndian(bytes, at + 4, 4) : LittleEndian(bytes, at + 4, 4);
+    return static_cast<long long>(size) <= room;
+}
+
+void PutDataSize(std::string& header, const SWaveData& wave, unsigned long long bytes)
+{
+    if (wave.rf64 && wave.ds64)
+        PutWord(header, 12 + 8 + 8, bytes, 8, false);
+    else
+        PutWord(header, wave.sizeAt, bytes & 0xFFFFFFFFull, 4, wave.bigEndian);
 }
 
 bool IsChunkChain(const std::function<bool(long long, size_t, char*)>& read, long long at,
-                  long long end)
+                  long long end, bool bigEndian)
 {
     if (at >= end)
         return false;
@@ -299,9 +360,10 @@ bool IsChunkChain(const std::function<bool(long long, size_t, char*)>& read, lon
         char head[8];
         if (!read(at, sizeof(head), head))
             return false;
-        if (!std::all_of(head, head + 4, [](char c) { return c >= 0x20 && c <= 0x7E; }))
+        const std::string bytes(head, sizeof(head));
+        if (!IsPrintableId(bytes, 0))
             return false;
-        const long long size = LittleEndian(std::string(head, sizeof(head)), 4, 4);
+        const long long size = bigEndian ? BigEndian(bytes, 4, 4) : LittleEndian(bytes, 4, 4);
         if (at + 8 + size > end)
             return false;
         // The last chunk's padding byte may be left out.

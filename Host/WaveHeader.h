@@ -35,27 +35,36 @@ struct SWaveData
     unsigned long long dataAt = 0; // where the audio starts in the input
     // The bytes of the chunks before the data that the header made does not hold.
     unsigned long long dropped = 0;
-    uint32_t size = 0; // in bytes
+    // In bytes: the data chunk's size, or RF64's as its ds64 chunk declares it (64 bits).
+    unsigned long long size = 0;
     // RF64: the data size its ds64 chunk declares, whatever the data chunk's size says.
     unsigned long long ds64Size = 0;
-    bool ds64 = false;   // RF64: a ds64 chunk came first (without one, the data chunk's size holds)
-    size_t formatAt = 0; // the offset of the fmt chunk (its id) in the header made
+    bool ds64 = false;      // RF64: a ds64 chunk came before the data (without one, the data
+                            // chunk's size holds)
+    bool rf64 = false;      // the header made is RF64 (its ds64 chunk first): its size is known
+    bool bigEndian = false; // the header made is RIFX: its numbers and samples big-endian
+    size_t formatAt = 0;    // the offset of the fmt chunk (its id) in the header made
     size_t formatBytes = 0; // the fmt chunk's bytes, id, size and padding included
     uint16_t format = 0;
     uint16_t channels = 0;
     uint16_t blockAlign = 0;
     uint16_t bitsPerSample = 0;
     bool empty = false; // a size of 0 with another chunk after it: no audio
+    // An empty data chunk followed by a chunk that the input ends inside of: it is cut short.
+    bool cutAfter = false;
     // A length-unknown mark followed, in a file, by chunks to the file's end: the data's true
     // size.
     bool sized = false;
-    // The offsets in the header made of the fmt chunks after the first (before the data),
-    // where it keeps them: the first gives the format, and the sound-file library, which
-    // refuses a header of two, is handed these as JUNK.
-    std::vector<size_t> laterFormats;
+    // The header made is not the input's first bytes as they are: chunks in it were dropped,
+    // made JUNK, padded to an even size or moved.
+    bool altered = false;
 
+    // RF64's size is known, but where its ds64 chunk says more than any file holds (2^62 bytes
+    // or more): its data then goes on to its end.
     bool LengthUnknown() const
     {
+        if (rf64)
+            return ds64 && size >= (1ull << 62);
         return !empty && !sized && (size == 0 || size == 0xFFFFFFFFu || IsLengthUnknownMark());
     }
     // Whether the size is a length-unknown mark (kWaveLengthUnknownMark in whole blocks, or one
@@ -95,14 +104,15 @@ constexpr size_t kWaveHeaderBound = 1 << 20;
 constexpr size_t kKeptHeaderBytes = 64 << 10;
 // The most bytes of a format chunk: more is no format any writer makes.
 constexpr uint32_t kMostFormatBytes = 1 << 16;
-// The most chunks walked before the audio: a file of more (a million tiny chunks) is refused at
-// the cost of these, whatever their sizes.
+// The most chunks walked before the audio (RF64's ds64 chunk aside: it is its form's, as the
+// first 12 bytes are): a file of more (a million tiny chunks) is refused at the cost of these,
+// whatever their sizes.
 constexpr int kMostHeaderChunks = 4096;
 
 // What the first bytes of an input say of it as a WAV file.
 enum class EWaveHeader
 {
-    kNotWave,   // no RIFF/WAVE: another format
+    kNotWave,   // no RIFF/WAVE, RF64/WAVE or RIFX/WAVE: another format
     kWave,      // the data chunk was found after a usable fmt chunk
     kCut,       // the input ends before its data
     kPastBound, // more than kMostHeaderChunks chunks before the data
@@ -119,16 +129,22 @@ enum class EWaveHeader
 // between read and dropped; it is never asked for an offset it read past.
 using WaveSource = std::function<bool(std::string&, unsigned long long, size_t)>;
 
-// Reads a WAV header from the input, chunk by chunk wherever its data starts: bytes becomes the
-// header shown to the library, its first 12 bytes, the chunks kept (see kKeptHeaderBytes), and
-// the data chunk's id and size (the RIFF size less the bytes dropped); wave->dataAt says where
-// the audio starts in the input, and its other offsets are the header made's. A file is read at
-// the offsets of its chunks, a stream as it comes, so that the cost is that of the chunks, not
-// of their sizes. An RF64 header whose sizes are those a writer leaves when it cannot go back to
-// fill them in (the ds64 chunk's data size 0 or all ones, the data chunk's 0xFFFFFFFF or 0) is
-// made the RIFF/WAVE header of a data size of 0 (its ds64 chunk JUNK); any other RF64 header,
-// and a RIFX one, is kNotWave once its chunks led to its data (wave then says where it lies and
-// what it declares), and refused as RIFF/WAVE is where they do not.
+// Reads a WAV header (RIFF, RF64 or RIFX) from the input, chunk by chunk wherever its data
+// starts: bytes becomes the header shown to the library, in the form the input has, its first
+// 12 bytes, the chunks kept (see kKeptHeaderBytes), and the data chunk's id and size (the RIFF
+// size less the bytes dropped); wave->dataAt says where the audio starts in the input, and its
+// other offsets are the header made's. A file is read at the offsets of its chunks, a stream as
+// it comes, so that the cost is that of the chunks, not of their sizes. Every form by the same
+// rules, so that the library reads the header made as the walk did: the first fmt chunk gives
+// the format (later ones are made JUNK, as is RF64's second ds64 chunk), a chunk of an odd size
+// is said with its padding byte (RF64's reader skips none), and a chunk that would make the
+// library refuse a readable input, no part of decoding, is made JUNK (a PEAK chunk, which it
+// refuses where its channels are not the format's; an id it stops its walk at, not of four
+// printable characters; a fact or smpl chunk shorter than the fields it reads of it). RF64's ds64
+// chunk, wherever it stood before the data, comes first, and says the data's size. An RF64 header
+// whose sizes are those a writer leaves when it cannot go back to fill them in (the ds64 chunk's
+// data size 0 or all ones, the data chunk's 0xFFFFFFFF or 0) is made the RIFF/WAVE header of a data
+// size of 0 (its ds64 chunk JUNK).
 EWaveHeader ReadWaveHeader(std::string& bytes, const WaveSource& read, SWaveData* wave);
 // The same from the input's first bytes, as many as read(buffer, wanted) appends (fewer at the
 // end of the input).
@@ -151,37 +167,30 @@ bool ListLoops(const std::string& bytes, uint32_t listSize, bool bigEndian);
 // says it).
 std::string RF64Header(const std::string& header, const SWaveData& wave, long long data);
 
+// Whether the 4 bytes at the offset are an id that WAV files carry (LIST, JUNK, junk, PAD ,
+// FLLR, fact, cue , plst, smpl, inst, bext, iXML, axml, id3 , ID3 , PEAK, acid, strc, cart,
+// levl, umid, DISP, afsp, labl, ltxt, note, fmt , data).
+bool IsWaveChunkId(const std::string& bytes, size_t at);
+
 // Whether the 8 bytes at the offset are a chunk's header rather than audio: an id that WAV
-// files carry (LIST, JUNK, junk, PAD , FLLR, fact, cue , plst, smpl, inst, bext, iXML, axml,
-// id3 , ID3 , PEAK, acid, strc, cart, levl, umid, DISP, afsp, labl, ltxt, note, fmt , data)
-// whose size fits in the room given (the bytes the input holds after the chunk's header; -1:
-// none). Audio can spell letters (quiet A-law is 'U', 8-bit samples anything), but rarely one
-// of these ids followed by a size that fits.
-bool IsWaveChunk(const std::string& bytes, size_t at, long long room);
+// files carry whose size fits in the room given (the bytes the input holds after the chunk's
+// header; -1: none). Audio can spell letters (quiet A-law is 'U', 8-bit samples anything), but
+// rarely one of these ids followed by a size that fits.
+bool IsWaveChunk(const std::string& bytes, size_t at, long long room, bool bigEndian = false);
+
+// Writes the data's size into the header made, as its form says it: RIFF's and RIFX's data
+// chunk's size (32 bits, in their byte order), RF64's ds64 data size (64 bits).
+void PutDataSize(std::string& header, const SWaveData& wave, unsigned long long bytes);
 
 // Whether the bytes of an input of known length from the offset at to its end are a chain of
 // chunks, each an id of four printable characters (space to tilde) and a size that fits what
 // is left, followed by its padding byte where the size is odd (the last chunk's may be left
 // out): metadata after a data chunk, as no audio is laid out. read(offset, count, to) reads
 // bytes of the input. A chain of more than kMostChainedChunks is taken for audio: chunks are
-// looked through one by one, and metadata holds a few.
+// looked through one by one, and metadata holds a few. bigEndian: the sizes are big-endian
+// (RIFX's, AIFF's).
 constexpr int kMostChainedChunks = 4096;
 bool IsChunkChain(const std::function<bool(long long, size_t, char*)>& read, long long at,
-                  long long end);
-// The same of chunks whose sizes are big-endian (AIFF's): IsChunkChain reads each chunk's
-// header alone, its 8 bytes, and is handed each with its size's bytes in its own order.
-inline bool IsBigEndianChunkChain(const std::function<bool(long long, size_t, char*)>& read,
-                                  long long at, long long end)
-{
-    auto littleEndian = [&read](long long offset, size_t count, char* to)
-    {
-        if (!read(offset, count, to))
-            return false;
-        if (count == 8)
-            std::reverse(to + 4, to + 8);
-        return true;
-    };
-    return IsChunkChain(littleEndian, at, end);
-}
+                  long long end, bool bigEndian = false);
 
 } // namespace PlugHost

@@ -342,10 +342,11 @@ namespace
 {
 
 // A stream of a codec's blocks gives no more frames than the library decodes from the bytes that
-// came, whatever length the library's own walk of its header announced: MS ADPCM whose header
-// the library walks otherwise than plughost (past a chunk of an unprintable id), onto a "data"
-// inside plughost's data chunk that declares 4 GiB; its decoder would go on with blocks of its
-// own for hours. It ends once the data plughost found came, cut short.
+// came: MS ADPCM whose header the library, shown it as it is, walked otherwise than plughost
+// (past a chunk of an unprintable id, where it looks byte by byte), onto a "data" inside
+// plughost's data chunk that declares up to 4 GiB; its decoder would go on with blocks of its
+// own for hours. That chunk is shown to it as JUNK, and the library reads the data plughost
+// found, as long as it is, and no more.
 TEST(InputBoundTest, StreamsGiveNoFramesPastTheBytesThatCame)
 {
     Zephal::Testing::CTempFolder folder("plughost-input-stream-bytes");
@@ -404,9 +405,9 @@ TEST(InputBoundTest, StreamsGiveNoFramesPastTheBytesThatCame)
         if (!outcome.failure.empty())
             continue;
         ASSERT_TRUE(outcome.opened) << outcome.said;
-        EXPECT_GT(outcome.declared, 1000 * c.most);
-        EXPECT_LE(outcome.frames, c.most);
-        EXPECT_TRUE(outcome.cut);
+        EXPECT_EQ(c.most, outcome.declared);
+        EXPECT_EQ(c.most, outcome.frames);
+        EXPECT_FALSE(outcome.cut);
     }
 }
 

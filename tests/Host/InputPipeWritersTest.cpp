@@ -117,8 +117,8 @@ TEST(InputPipeWritersTest, WritersMarksAreLengthsNotKnown)
 // RF64 as ffmpeg writes it to a pipe, its ds64 sizes 0 and its data chunk's size 0xFFFFFFFF, is
 // read to its data's end as a file and through a pipe, as the RIFF/WAVE header it would be
 // (the ds64 chunk JUNK) of a length not known; followed by a chunk, it is an empty data chunk
-// as a data size of 0 is. An RF64 file whose ds64 chunk declares its data is the library's to
-// read, as it was.
+// as a data size of 0 is. An RF64 input whose ds64 chunk declares its data is read as the library
+// reads its file, through a pipe too.
 TEST(InputPipeWritersTest, RF64OfSizesLeftZero)
 {
     Zephal::Testing::CTempFolder folder("plughost-rf64-zero");
@@ -142,7 +142,7 @@ TEST(InputPipeWritersTest, RF64OfSizesLeftZero)
         ASSERT_NO_FATAL_FAILURE(
             ExpectEveryWayIn(folder, header + list, empty, {0, false, 0}, {512}));
     }
-    // The library's own RF64 file: read as the library reads it, and refused through a pipe.
+    // The library's own RF64 file: read as the library reads it, as a file and through a pipe.
     SF_INFO info = {};
     info.samplerate = 44100;
     info.channels = 1;
@@ -159,7 +159,11 @@ TEST(InputPipeWritersTest, RF64OfSizesLeftZero)
     EXPECT_EQ(3000, asFile.frames);
     CWayIn pipe(folder.Join("input.fifo"), Testing::ReadBytes(path), EWayIn::kPipe);
     ASSERT_TRUE(pipe.IsValid());
-    EXPECT_FALSE(Testing::CompareWithLibrary(path, pipe.Path(), 512).opened);
+    const SInputEnd asStream = Testing::CompareWithLibrary(path, pipe.Path(), 512);
+    EXPECT_TRUE(asStream.opened);
+    EXPECT_EQ("", asStream.difference);
+    EXPECT_EQ(3000, asStream.frames);
+    EXPECT_FALSE(asStream.cut);
 }
 
 // A stream the library takes in whole as it opens (3 frames of 8-bit mono) is read to its end

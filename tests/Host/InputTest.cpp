@@ -458,8 +458,10 @@ TEST(InputTest, ReadTheSameEveryWayIn)
     cases.push_back({"8-bit samples spelling LIST", list, unknownOf(list), 1000, false, -1});
     std::string junk = ShapedHeaderWave(1, 8, 0, std::string("JUNK\x00\x10\0\0", 8));
     junk += std::string(992, '\x80');
-    cases.push_back({"8-bit samples spelling JUNK of more than follows", junk, unknownOf(junk),
-                     1000, false, -1});
+    // An id WAV files carry after a data size of 0 is a chunk, whatever its size: one that runs
+    // past the input's end leaves the data chunk empty and the input cut short.
+    cases.push_back({"8-bit samples spelling JUNK of more than follows", junk,
+                     junk.substr(0, DataChunk(junk) + 8), 0, true, 0});
     const std::string empty = ShapedHeaderWave(1, 16, 0, ListChunk());
     cases.push_back({"an empty data chunk, then a LIST chunk", empty, "", 0, false, 0});
     // The audio is the first data chunk: a data chunk after an empty one is no audio, also

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -26,8 +27,10 @@ std::string LittleEndian(uint32_t value, int count)
 
 // A 44-byte WAV whose JUNK chunk, its first, claims more bytes than the file holds; a WAV whose
 // fmt chunk says MPEG Layer III (its 30 bytes as MPEG's are) over bytes of ADPCM, no MPEG frame
-// among them; an RF64 the library would read otherwise than its chunks lead. Each run is killed
-// after a minute: an input the library loops in fails the test.
+// among them; an RF64 the library would read otherwise than its chunks lead; a fmt chunk after
+// the data in RF64 and RIFX, said as in RIFF; an empty data chunk followed by a chunk the file
+// ends inside of, said cut. Each run is killed after a minute: an input the library loops in
+// fails the test.
 TEST(PlugHostWaveRefusalTest, RefusalsSayTheTrueReason)
 {
     Zephal::Testing::CTempFolder folder("plughost-wave-refusal");
@@ -60,6 +63,31 @@ TEST(PlugHostWaveRefusalTest, RefusalsSayTheTrueReason)
         LittleEndian(88200, 4) + LittleEndian(2, 2) + LittleEndian(16, 2) + "data" +
         LittleEndian(0xFFFFFFFFu, 4) + std::string(400, '\x10') + looping;
     const char* const cut = "its WAV header ends before its audio data";
+    // A fmt chunk after the data, in RF64 (its ds64 chunk first) and RIFX: none before it, as in
+    // RIFF.
+    const std::string format16 = "fmt " + LittleEndian(16, 4) + LittleEndian(1, 2) +
+                                 LittleEndian(1, 2) + LittleEndian(44100, 4) +
+                                 LittleEndian(88200, 4) + LittleEndian(2, 2) + LittleEndian(16, 2);
+    const std::string rf64After = "RF64" + LittleEndian(0xFFFFFFFFu, 4) + "WAVEds64" +
+                                  LittleEndian(28, 4) + LittleEndian(0, 4) + LittleEndian(0, 4) +
+                                  LittleEndian(400, 4) + LittleEndian(0, 4) + LittleEndian(200, 4) +
+                                  LittleEndian(0, 4) + LittleEndian(0, 4) + "data" +
+                                  LittleEndian(400, 4) + std::string(400, '\x10') + format16;
+    std::string big16 = format16;
+    for (size_t at : {4u, 12u, 16u})
+        std::reverse(big16.begin() + static_cast<long>(at),
+                     big16.begin() + static_cast<long>(at) + 4);
+    for (size_t at : {8u, 10u, 20u, 22u})
+        std::swap(big16[at], big16[at + 1]);
+    const std::string rifxAfter = "RIFX" + std::string("\0\0\x01\xC4", 4) + "WAVEdata" +
+                                  std::string("\0\0\x01\x90", 4) + std::string(400, '\x10') + big16;
+    const char* const noFormat =
+        "its WAV header has no usable format (fmt) chunk before its audio data";
+    // An empty data chunk, then the 56 bytes of a data chunk of 974 in a file of 1026: no audio,
+    // cut short.
+    const std::string emptyThenCut = "RIFF" + LittleEndian(1018, 4) + "WAVE" + format16 + "data" +
+                                     LittleEndian(0, 4) + "data" + LittleEndian(974, 4) +
+                                     std::string(4, '\x10');
     struct SCase
     {
         const char* name;
@@ -73,6 +101,10 @@ TEST(PlugHostWaveRefusalTest, RefusalsSayTheTrueReason)
          "its WAV header says MPEG Layer III, but its data is no MPEG audio"},
         {"RF64 of a short ds64 chunk, a looping list after its data", rf64,
          "its RF64 header's ds64 chunk is not one of 28 bytes to 64 KiB"},
+        {"RF64, its fmt chunk after the data", rf64After, noFormat},
+        {"RIFX, its fmt chunk after the data", rifxAfter, noFormat},
+        {"an empty data chunk, then a data chunk cut short", emptyThenCut,
+         "rendered 0 of the input's 0 frames: the input could not be read to its end"},
     };
     for (const SCase& c : cases)
     {

@@ -241,7 +241,7 @@ using namespace WaveChunks;
 // Chunks of any size before the audio, in every WAV form, as a file and through a pipe, whole and
 // cut inside the data: each gives the source's samples, said cut where it was cut under a size
 // its header declares; RF64 whose writer left the sizes it could not fill in is read to its end,
-// as long as it goes. RF64 of real sizes and RIFX are read from a file only.
+// as long as it goes.
 TEST(WaveChunksTest, ChunksBeforeTheAudioAreReadPast)
 {
     Zephal::Testing::CTempFolder folder("plughost-wave-chunks");
@@ -292,13 +292,6 @@ TEST(WaveChunksTest, ChunksBeforeTheAudioAreReadPast)
                     EXPECT_EQ("", read.failure) << read.said;
                     if (!read.failure.empty())
                         continue;
-                    if (pipe && (form == EForm::kRF64 || form == EForm::kRifx))
-                    {
-                        EXPECT_FALSE(read.opened);
-                        EXPECT_NE(std::string::npos, read.said.find("a pipe is read only as WAV"))
-                            << read.said;
-                        continue;
-                    }
                     EXPECT_TRUE(read.opened) << read.said;
                     EXPECT_TRUE(TheSine(read.frames, cut ? frames / 2 : frames));
                     EXPECT_EQ(cut && !unknown, read.cut);
@@ -427,6 +420,236 @@ TEST(WaveChunksTest, AnRF64DataIsAsLongAsItsDs64ChunkSays)
         ASSERT_EQ(static_cast<size_t>(c.frames), read.frames.size());
         for (long i = 0; i < c.frames; ++i)
             ASSERT_EQ(Sample(i), read.frames[static_cast<size_t>(i)]) << "frame " << i;
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace WaveChunks;
+
+// The chunk of the given id moved from where it is to just before the chunk at the offset given
+// (RIFX's sizes big-endian).
+std::string Moved(const std::string& bytes, const char* id, size_t before)
+{
+    const size_t at = bytes.find(id, 12);
+    uint32_t size = 0;
+    for (size_t i = 0; i < 4; ++i)
+        size |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 4 + i]))
+                << (bytes.compare(0, 4, "RIFX") == 0 ? 24 - 8 * i : 8 * i);
+    const std::string chunk = bytes.substr(at, 8 + size + (size & 1));
+    std::string moved = bytes;
+    moved.erase(at, chunk.size());
+    return moved.insert(before > at ? before - chunk.size() : before, chunk);
+}
+
+// The same file in each WAV form gives the same frames or the same refusal, as a file and
+// through a pipe: the first fmt chunk says the format, an odd chunk is read with its padding
+// byte (RF64's reader in the library skips none), a PEAK chunk that does not fit the format's
+// channels is no part of decoding, and a fmt chunk after the data is none before it.
+TEST(WaveChunksTest, EveryFormIsReadByTheSameRules)
+{
+    Zephal::Testing::CTempFolder folder("plughost-wave-forms");
+    ASSERT_TRUE(folder.IsValid());
+    const char* const noFormat =
+        "its WAV header has no usable format (fmt) chunk before its audio data";
+    struct SCase
+    {
+        const char* name;
+        std::string (*chunks)(bool big); // before the data, after the first fmt chunk
+        bool formatAfter;                // the fmt chunk moved past the data
+        const char* said;                // the refusal (nullptr: the sine is read)
+    };
+    const SCase cases[] = {
+        {"a bext chunk of 639 bytes",
+         [](bool big) { return Chunk("bext", std::string(639, 'b'), big); }, false, nullptr},
+        {"a PEAK chunk of 2 channels in a mono file",
+         [](bool big)
+         { return Chunk("PEAK", Word(1, big) + Word(0, big) + std::string(16, '\0'), big); },
+         false, nullptr},
+        {"a second fmt chunk of 2 channels",
+         [](bool big)
+         {
+             return Chunk("fmt ",
+                          Half(1, big) + Half(2, big) + Word(44100, big) + Word(176400, big) +
+                              Half(4, big) + Half(16, big),
+                          big);
+         },
+         false, nullptr},
+        {"an odd JUNK chunk, then a PEAK chunk",
+         [](bool big)
+         {
+             return Chunk("JUNK", "odd", big) +
+                    Chunk("PEAK", Word(1, big) + Word(0, big) + std::string(24, '\0'), big);
+         },
+         false, nullptr},
+        {"a fact chunk of 2 bytes and a smpl chunk of 12",
+         [](bool big)
+         { return Chunk("fact", "ff", big) + Chunk("smpl", std::string(12, '\0'), big); },
+         false, nullptr},
+        {"the fmt chunk after the data", [](bool) { return std::string(); }, true, noFormat},
+    };
+    const long frames = 1000;
+    for (const SCase& c : cases)
+        for (EForm form : {EForm::kRiff, EForm::kRF64, EForm::kRF64Unknown, EForm::kRifx})
+        {
+            std::string bytes = Wave(form, c.chunks(form == EForm::kRifx), frames);
+            if (c.formatAfter)
+                bytes = Moved(bytes, "fmt ", bytes.size());
+            for (bool pipe : {false, true})
+            {
+                SCOPED_TRACE(std::string(c.name) + ", " + FormName(form) +
+                             (pipe ? ", through a pipe" : ", a file"));
+                const SRead read = ReadHere(folder, bytes, pipe);
+                ASSERT_EQ("", read.failure);
+                EXPECT_EQ(c.said == nullptr, read.opened) << read.said;
+                if (c.said != nullptr)
+                {
+                    EXPECT_NE(std::string::npos, read.said.find(c.said)) << read.said;
+                    continue;
+                }
+                EXPECT_TRUE(TheSine(read.frames, frames)) << read.said;
+                EXPECT_FALSE(read.cut);
+            }
+        }
+}
+
+// RF64's ds64 chunk holds its sizes wherever it stands before the data: after a JUNK chunk or
+// after the fmt chunk, also where an empty data chunk follows the audio.
+TEST(WaveChunksTest, AnRF64Ds64ChunkHoldsWhereverItStands)
+{
+    Zephal::Testing::CTempFolder folder("plughost-wave-ds64-anywhere");
+    ASSERT_TRUE(folder.IsValid());
+    const long frames = 64;
+    const std::string junk = Chunk("JUNK", std::string(28, 'j'));
+    struct SCase
+    {
+        const char* name;
+        std::string bytes;
+    };
+    // Wave's RF64: ds64 at 12, fmt at 48, then the data at 72.
+    std::string afterJunk = Wave(EForm::kRF64, "", frames);
+    afterJunk.insert(12, junk);
+    const std::string emptyAfter = Wave(EForm::kRF64, "", frames, Chunk("data", ""));
+    const SCase cases[] = {
+        {"after a JUNK chunk", afterJunk},
+        {"after the fmt chunk", Moved(Wave(EForm::kRF64, "", frames), "ds64", 72)},
+        {"after the fmt chunk, an empty data chunk after the audio", Moved(emptyAfter, "ds64", 72)},
+    };
+    for (const SCase& c : cases)
+        for (bool pipe : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.name) + (pipe ? ", through a pipe" : ", a file"));
+            ASSERT_NE(0u, c.bytes.compare(12, 4, "ds64"));
+            const SRead read = ReadHere(folder, c.bytes, pipe);
+            ASSERT_EQ("", read.failure);
+            ASSERT_TRUE(read.opened) << read.said;
+            EXPECT_TRUE(TheSine(read.frames, frames));
+            EXPECT_FALSE(read.cut) << read.said;
+        }
+}
+
+// At most 4096 chunks are walked before the audio (RF64's ds64 chunk aside), in every form, as a
+// file and through a pipe: the fmt chunk and 4095 others are read, one more is refused. After a
+// data size of 0 in a file, a chain of up to 4096 chunks to the file's end makes it empty; one
+// of more is audio.
+TEST(WaveChunksTest, ChunkBoundsAreWhereThePageSays)
+{
+    Zephal::Testing::CTempFolder folder("plughost-wave-bounds");
+    ASSERT_TRUE(folder.IsValid());
+    const char* const past = "its WAV header has more than 4096 chunks before its audio data";
+    const long frames = 100;
+    for (int chunks : {4095, 4096, 4097})
+        for (EForm form : {EForm::kRiff, EForm::kRF64, EForm::kRF64Unknown, EForm::kRifx})
+        {
+            std::string junks;
+            for (int i = 1; i < chunks; ++i)
+                junks += Chunk("JUNK", "");
+            const std::string bytes = Wave(form, junks, frames);
+            for (bool pipe : {false, true})
+            {
+                SCOPED_TRACE(std::to_string(chunks) + " chunks before the data, " + FormName(form) +
+                             (pipe ? ", through a pipe" : ", a file"));
+                const SRead read = ReadHere(folder, bytes, pipe);
+                ASSERT_EQ("", read.failure);
+                EXPECT_EQ(chunks <= 4096, read.opened) << read.said;
+                if (read.opened)
+                    EXPECT_TRUE(TheSine(read.frames, frames));
+                else
+                    EXPECT_NE(std::string::npos, read.said.find(past)) << read.said;
+            }
+        }
+    for (int chunks : {4095, 4096, 4097})
+        for (EForm form : {EForm::kRiff, EForm::kRifx})
+        {
+            SCOPED_TRACE("a chain of " + std::to_string(chunks) +
+                         " chunks after a data size of 0, " + FormName(form));
+            std::string chain;
+            for (int i = 0; i < chunks; ++i)
+                chain += Chunk("abcd", "", form == EForm::kRifx);
+            const SRead read = ReadHere(folder, Wave(form, "", 0, chain), false);
+            ASSERT_EQ("", read.failure);
+            ASSERT_TRUE(read.opened) << read.said;
+            EXPECT_EQ(chunks <= 4096 ? 0u : chain.size() / 2, read.frames.size());
+            EXPECT_FALSE(read.cut);
+        }
+}
+
+// A data size of 0, then a chunk WAV files carry: the data chunk is empty (a data chunk after an
+// empty one is not played), and an input that ends inside that chunk, or inside its header, is
+// cut short, as a file and through a pipe alike, in every form whose size may be 0. Fewer than
+// an id's 4 bytes, and a size past the bound a header is read in, leave the 0 a length not known.
+TEST(WaveChunksTest, AnEmptyDataChunkThenAChunkCutShort)
+{
+    Zephal::Testing::CTempFolder folder("plughost-wave-empty-cut");
+    ASSERT_TRUE(folder.IsValid());
+    std::string sine;
+    for (long i = 0; i < 487; ++i)
+        sine += Half(static_cast<uint16_t>(Testing::WaveSample(i)));
+    struct SCase
+    {
+        size_t kept; // the bytes kept after the empty data chunk's header (-1: all)
+        long frames;
+        bool cut;
+    };
+    // The second data chunk: 8 bytes of header and 974 of audio.
+    const SCase cases[] = {
+        {0, 0, false}, {2, 1, false},  {4, 0, true},   {6, 0, true},    {8, 0, true},
+        {12, 0, true}, {500, 0, true}, {981, 0, true}, {982, 0, false},
+    };
+    for (EForm form : {EForm::kRiff, EForm::kRF64Unknown, EForm::kRifx})
+    {
+        const bool big = form == EForm::kRifx;
+        std::string second = Chunk("data", sine, big);
+        if (big)
+            for (size_t i = 8; i + 1 < second.size(); i += 2)
+                std::swap(second[i], second[i + 1]);
+        const std::string whole = Wave(form, "", 0, second);
+        const size_t after = whole.size() - second.size();
+        for (const SCase& c : cases)
+            for (bool pipe : {false, true})
+            {
+                SCOPED_TRACE(std::to_string(c.kept) + " bytes after the empty data chunk, " +
+                             FormName(form) + (pipe ? ", through a pipe" : ", a file"));
+                const SRead read = ReadHere(folder, whole.substr(0, after + c.kept), pipe);
+                ASSERT_EQ("", read.failure);
+                ASSERT_TRUE(read.opened) << read.said;
+                EXPECT_EQ(static_cast<size_t>(c.frames), read.frames.size());
+                EXPECT_EQ(c.cut, read.cut);
+            }
+    }
+    // Audio spelling an id, its size past the header's bound: a length not known.
+    const std::string spelled = "LIST" + Word(0x80808080u) + std::string(992, '\x10');
+    for (bool pipe : {false, true})
+    {
+        SCOPED_TRACE(pipe ? "audio spelling LIST, through a pipe" : "audio spelling LIST, a file");
+        const SRead read = ReadHere(folder, Wave(EForm::kRiff, "", 0, spelled), pipe);
+        ASSERT_EQ("", read.failure);
+        ASSERT_TRUE(read.opened) << read.said;
+        EXPECT_EQ(spelled.size() / 2, read.frames.size());
+        EXPECT_FALSE(read.cut);
     }
 }
 
