@@ -246,9 +246,8 @@ TEST(ChildStart, AnOpenerThatCannotBeStartedTellsWhy)
             const std::string old = path ? path : "";
             // Only the stand-in's folder: no other xdg-open is found.
             ::setenv("PATH", standIn.GetFolder().c_str(), 1);
-            bool told = false;
             SOpenerEnd end;
-            std::string output;
+            std::string said, output;
             {
                 CChildrenSignal children(childrenIgnored);
                 Platform::System::CScopedOpenerRefusal refusal(c.refused,
@@ -256,17 +255,21 @@ TEST(ChildStart, AnOpenerThatCannotBeStartedTellsWhy)
                 CCapturedStream out(1);
                 std::unique_ptr<Platform::System::COpening> opening =
                     Platform::System::StartOpening("https://velmora.example/");
-                if (opening)
-                    told = WaitForEnd(*opening, end);
+                if (!opening)
+                    said = "(nothing started)";
+                else if (!WaitForEnd(*opening, end))
+                    said = "(no end told)";
+                else if (!end.IsFailure())
+                    said = "(no failure told)";
+                else
+                    said = Platform::System::DescribeOpenerFailure(end);
                 output = out.Take();
             }
             ::setenv("PATH", old.c_str(), 1);
-            ASSERT_TRUE(told);
+            EXPECT_EQ(std::string("xdg-open could not be started (") + std::strerror(c.error) + ")",
+                      said);
             EXPECT_EQ(SOpenerEnd::kNotStarted, end.How);
             EXPECT_EQ(c.error, end.Number);
-            EXPECT_TRUE(end.IsFailure());
-            EXPECT_EQ(std::string("xdg-open could not be started (") + std::strerror(c.error) + ")",
-                      Platform::System::DescribeOpenerFailure(end));
             EXPECT_EQ("", output);
             EXPECT_EQ(std::vector<int>(), ZombieChildren());
         }

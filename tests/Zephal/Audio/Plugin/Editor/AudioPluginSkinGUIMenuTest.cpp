@@ -1359,12 +1359,15 @@ TEST_F(AudioPluginSkinGUIMenuTest, AnOpenerThatCannotBeStartedIsToldWithTheReaso
     StartedChildTest::CStandIn standIn("xdg-open", "exit 0");
     ASSERT_FALSE(standIn.GetFolder().empty());
     StartedChildTest::CInFrontOfPath path(standIn.GetFolder());
-    for (const EOpenerProcess refused :
-         {EOpenerProcess::kStarter, EOpenerProcess::kWatcher, EOpenerProcess::kOpener})
+    const std::pair<EOpenerProcess, const char*> starts[] = {
+        {EOpenerProcess::kStarter, "the host's child refused"},
+        {EOpenerProcess::kWatcher, "the watcher refused"},
+        {EOpenerProcess::kOpener, "the opener refused"},
+    };
+    for (const auto& [refused, name] : starts)
         for (const bool childrenIgnored : {false, true})
         {
-            SCOPED_TRACE(std::to_string(static_cast<int>(refused)) +
-                         (childrenIgnored ? " (SIGCHLD ignored)" : ""));
+            SCOPED_TRACE(std::string(name) + (childrenIgnored ? " (SIGCHLD ignored)" : ""));
             struct sigaction children = {};
             sigemptyset(&children.sa_mask);
             children.sa_handler = childrenIgnored ? SIG_IGN : SIG_DFL;
