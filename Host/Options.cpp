@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +25,9 @@ const char* const kUsage =
     "through their instances in blocks on an audio thread.\n"
     "\n"
     "Options (a value may also follow its option after \"=\", as in --seconds=2; an empty\n"
-    "value is refused; \"--\" ends the options: every argument after it is a MODULE):\n"
+    "value is refused; \"--\" ends the options: every argument after it is a MODULE; a number\n"
+    "is decimal digits, blanks around them aside, those of --frequency, --amplitude and\n"
+    "--seconds also with a fraction and an exponent, as 0.25 or 1e3; no sign, 0x, inf or nan):\n"
     "  -h, --help             show this text\n"
     "  --list                 print names, effect types and controls, then stop (of the other\n"
     "                         options only --type, --instances, --rate and --verbose apply;\n"
@@ -118,11 +119,8 @@ const char* const kUsage =
 
 bool ParseInt(const char* text, int minimum, int maximum, int* value)
 {
-    if (text == nullptr || *text == '\0')
-        return false;
-    char* end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (*end != '\0' || v < minimum || v > maximum)
+    long long v = 0;
+    if (!ReadWholeNumber(text, &v) || v < minimum || v > maximum)
         return false;
     *value = static_cast<int>(v);
     return true;
@@ -130,22 +128,24 @@ bool ParseInt(const char* text, int minimum, int maximum, int* value)
 
 bool ParseDouble(const char* text, double minimum, double maximum, double* value)
 {
-    if (text == nullptr || *text == '\0')
-        return false;
-    char* end = nullptr;
-    double v = std::strtod(text, &end); // the process runs in the C locale
-    if (*end != '\0' || !std::isfinite(v) || v < minimum || v > maximum)
+    double v = 0;
+    if (!ReadRealNumber(text, &v) || v < minimum || v > maximum)
         return false;
     *value = v;
     return true;
 }
 
+// CH:NUM:VAL, each a number as every option reads one.
 bool ParseCC(const char* text, PlugSDK_MIDIEventRecord* event)
 {
+    const char* first = std::strchr(text, ':');
+    const char* second = first ? std::strchr(first + 1, ':') : nullptr;
+    if (second == nullptr || std::strchr(second + 1, ':') != nullptr)
+        return false;
     int channel = 0, number = 0, value = 0;
-    char tail = 0;
-    if (std::sscanf(text, "%d:%d:%d%c", &channel, &number, &value, &tail) != 3 || channel < 1 ||
-        channel > 16 || number < 0 || number > 127 || value < 0 || value > 127)
+    if (!ParseInt(std::string(text, first).c_str(), 1, 16, &channel) ||
+        !ParseInt(std::string(first + 1, second).c_str(), 0, 127, &number) ||
+        !ParseInt(second + 1, 0, 127, &value))
         return false;
     *event = PlugSDK_MIDIEventRecord{};
     event->length = 3;

@@ -3,6 +3,10 @@
 
 #include "Platform/HostSDK/HostInterface.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,6 +68,74 @@ inline std::string ReadPath(const std::string& name)
 inline std::string WritePath(const std::string& name)
 {
     return name == "-" ? "/dev/stdout" : name;
+}
+
+// Every number an option takes is read by one rule: decimal digits, blanks (spaces and tabs)
+// around them aside; a real value (--frequency, --amplitude, --seconds) may also have a
+// decimal fraction and an exponent ("0.25", ".5", "1.", "1e3"). Nothing else: no sign (no
+// option takes a negative value), no other base ("0x10"), no "inf" or "nan", no other space.
+// NumberText answers the number's text without its blanks, or false when the text is none;
+// ReadWholeNumber and ReadRealNumber its value, false also where it is too large to hold.
+inline bool NumberText(const char* text, bool real, std::string* number)
+{
+    if (text == nullptr)
+        return false;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const char* begin = text;
+    while (blank(*begin))
+        ++begin;
+    const char* end = begin + std::strlen(begin);
+    while (end > begin && blank(end[-1]))
+        --end;
+    const char* p = begin;
+    size_t digits = 0;
+    for (; p < end && digit(*p); ++p)
+        ++digits;
+    if (real && p < end && *p == '.')
+        for (++p; p < end && digit(*p); ++p)
+            ++digits;
+    if (digits == 0)
+        return false;
+    if (real && p < end && (*p == 'e' || *p == 'E'))
+    {
+        ++p;
+        if (p < end && (*p == '+' || *p == '-'))
+            ++p;
+        if (p == end || !digit(*p))
+            return false;
+        while (p < end && digit(*p))
+            ++p;
+    }
+    if (p != end)
+        return false;
+    number->assign(begin, end);
+    return true;
+}
+
+inline bool ReadWholeNumber(const char* text, long long* value)
+{
+    std::string number;
+    if (!NumberText(text, false, &number))
+        return false;
+    errno = 0;
+    const long long v = std::strtoll(number.c_str(), nullptr, 10);
+    if (errno == ERANGE)
+        return false;
+    *value = v;
+    return true;
+}
+
+inline bool ReadRealNumber(const char* text, double* value)
+{
+    std::string number;
+    if (!NumberText(text, true, &number))
+        return false;
+    const double v = std::strtod(number.c_str(), nullptr); // the process runs in the C locale
+    if (!std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
 }
 
 // Reads the command line into o. 0 on success, 1 to stop successfully (--help), 2 on a usage

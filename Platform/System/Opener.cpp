@@ -21,6 +21,23 @@ const char kOpenerProgram[] = "xdg-open";
 
 std::atomic<IOpener*> g_opener{nullptr};
 
+// The process whose start a test refuses (-1: none) and the errno it is refused with.
+std::atomic<int> g_refusedProcess{-1};
+std::atomic<int> g_refusedError{0};
+
+// Forks the given process of the opener's (the starter through ForkBlocked), or answers -1
+// with the refused errno where a test refuses it. Async-signal-safe: the children read what
+// the test set before they were forked.
+pid_t ForkOpenerProcess(EOpenerProcess process)
+{
+    if (g_refusedProcess.load(std::memory_order_relaxed) == static_cast<int>(process))
+    {
+        errno = g_refusedError.load(std::memory_order_relaxed);
+        return -1;
+    }
+    return process == EOpenerProcess::kStarter ? ForkBlocked() : ::fork();
+}
+
 // What the watcher writes: how the opener ended and its number, in one write that a pipe
 // delivers whole.
 struct SEndRecord
@@ -84,7 +101,7 @@ void WriteRecord(int fd, SOpenerEnd::EHow how, int number)
     keep.sa_handler = SIG_DFL;
     struct sigaction inherited = {};
     ::sigaction(SIGCHLD, &keep, &inherited);
-    const pid_t opener = ::fork();
+    const pid_t opener = ForkOpenerProcess(EOpenerProcess::kOpener);
     if (opener == 0)
     {
         ::sigaction(SIGCHLD, &inherited, nullptr);
@@ -124,13 +141,16 @@ void WriteRecord(int fd, SOpenerEnd::EHow how, int number)
 // Starts the watcher through a child that ends as soon as it has forked it, so that the
 // watcher is adopted by the system: this process waits only for that child, and no zombie of
 // its own is left whatever becomes of the opening. Both are forked with every signal blocked,
-// so that none of this process's handlers runs in them.
+// so that none of this process's handlers runs in them. Whichever start fails (the system
+// refusing a process, under a limit on their number, as well as a program that is missing or
+// cannot be executed), the opening tells it with its errno: the pipe says it, never the
+// child's status, which a process that ignores SIGCHLD cannot wait for.
 std::unique_ptr<COpening> SpawnOpener(const char* text)
 {
     // Looked up before forking, so that the children run only async-signal-safe calls.
     const std::string program = FindExecutable(kOpenerProgram);
     if (program.empty())
-        return nullptr;
+        return COpening::MakeEnded(SOpenerEnd{SOpenerEnd::kNotStarted, ENOENT});
     const std::vector<std::string> arguments = GetOpenerArguments(text);
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
@@ -141,30 +161,30 @@ std::unique_ptr<COpening> SpawnOpener(const char* text)
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0)
         return nullptr;
-    const pid_t child = ForkBlocked();
+    const pid_t child = ForkOpenerProcess(EOpenerProcess::kStarter);
     if (child < 0)
     {
+        const int error = errno;
         ::close(pipe[0]);
         ::close(pipe[1]);
-        return nullptr;
+        return COpening::MakeEnded(SOpenerEnd{SOpenerEnd::kNotStarted, error});
     }
     if (child == 0)
     {
         ::close(pipe[0]);
-        const pid_t watcher = ::fork();
+        const pid_t watcher = ForkOpenerProcess(EOpenerProcess::kWatcher);
         if (watcher == 0)
             WatchOpener(program.c_str(), argv.data(), signals, pipe[1]);
+        if (watcher < 0)
+            WriteRecord(pipe[1], SOpenerEnd::kNotStarted, errno);
         ::_exit(watcher < 0 ? 1 : 0);
     }
     ::close(pipe[1]);
+    // Only reaped: where SIGCHLD is ignored the system has reaped it already and there is no
+    // status to read.
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
     {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    {
-        ::close(pipe[0]);
-        return nullptr;
     }
     return std::unique_ptr<COpening>(new COpening(pipe[0]));
 }
@@ -175,7 +195,15 @@ std::string DescribeOpenerFailure(const SOpenerEnd& end)
     switch (end.How)
     {
     case SOpenerEnd::kNotStarted:
-        return "no application to open it was found";
+    {
+        std::string text = std::string(kOpenerProgram) + " could not be started";
+        if (end.Number != 0)
+        {
+            char buffer[256];
+            text += std::string(" (") + ::strerror_r(end.Number, buffer, sizeof buffer) + ")";
+        }
+        return text;
+    }
     case SOpenerEnd::kSignalled:
     {
         std::string text = "the opener was ended by signal " + std::to_string(end.Number);
@@ -277,12 +305,20 @@ std::unique_ptr<COpening> StartOpening(const char* text)
 
 bool OpenWithDefaultApplication(const char* text)
 {
-    return StartOpening(text) != nullptr;
+    std::unique_ptr<COpening> opening = StartOpening(text);
+    SOpenerEnd end;
+    return opening != nullptr && !(opening->TakeEnd(end) && end.How == SOpenerEnd::kNotStarted);
 }
 
 IOpener* SetOpener(IOpener* opener)
 {
     return g_opener.exchange(opener, std::memory_order_acq_rel);
+}
+
+void RefuseOpenerProcess(EOpenerProcess process, int error)
+{
+    g_refusedError.store(error, std::memory_order_relaxed);
+    g_refusedProcess.store(error != 0 ? static_cast<int>(process) : -1, std::memory_order_relaxed);
 }
 
 } // namespace System

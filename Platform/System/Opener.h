@@ -16,7 +16,12 @@
 // caller gave it, /dev/null as standard input, this process's standard error as its standard
 // output (never this process's standard output, which may be data), and no other descriptor
 // (ChildStart.h).
-// Tests put an opener of their own in place, which records the request and launches nothing.
+// An opener that cannot be started is an opening that ends at once and tells why (its errno):
+// the system refusing a process at any of the three starts (too many processes: ulimit -u), no
+// "xdg-open" on PATH, one that cannot be executed. That comes through the pipe, not from a
+// status waited for, so it is told also where this process ignores SIGCHLD.
+// Tests put an opener of their own in place, which records the request and launches nothing,
+// or have the system's refusal of one of the three starts stood in for.
 //
 // Threads: any thread; a test's opener is put in place before other threads open anything. An
 // opening is used on one thread at a time.
@@ -37,7 +42,8 @@ struct SOpenerEnd
     {
         kExited,     // Number: its exit status (0: it opened the text)
         kSignalled,  // Number: the signal that ended it
-        kNotStarted, // Number: the errno of its failed start (no such program, no process)
+        kNotStarted, // Number: the errno of its failed start (ENOENT: no such program; EAGAIN:
+                     // no process to be had), or 0 when it is not known
         kUnknown,    // Nobody can tell: the watcher ended without saying.
     };
     EHow How = kUnknown;
@@ -54,9 +60,10 @@ struct SOpenerEnd
 
 // Why the opener did not open a text, as a user reads it after "could not be opened: ", from
 // what "xdg-open" says by its status: 1 it was given bad arguments, 2 the file was not found,
-// 3 no application to open it was found (also when no opener could be started at all), 4 the
-// application failed to open it; another status or a signal as it is ("the opener was ended by
-// signal 9 (SIGKILL)", "it failed with status 5"). Empty when it is no failure.
+// 3 no application to open it was found, 4 the application failed to open it; another status
+// or a signal as it is ("the opener was ended by signal 9 (SIGKILL)", "it failed with status
+// 5"); an opener that was not started, with the system's reason where it is known ("xdg-open
+// could not be started (Resource temporarily unavailable)"). Empty when it is no failure.
 std::string DescribeOpenerFailure(const SOpenerEnd& end);
 
 // A started opener: GetDescriptor turns readable (for poll) once it has ended, and TakeEnd then
@@ -100,16 +107,32 @@ public:
 bool IsOpenableText(const char* text);
 
 // Starts opening the text through the injected opener, or through "xdg-open" (found on PATH):
-// the opening, or null when the text is not openable (it reaches no opener) or nothing could
-// be started. Never waits for the opener.
+// the opening (one that could not be started ends at once, kNotStarted), or null when the
+// text is not openable (it reaches no opener) or not even the opening's pipe could be made.
+// Never waits for the opener.
 std::unique_ptr<COpening> StartOpening(const char* text);
 
-// StartOpening without watching: true when the opener was started. How it ends is not told.
+// StartOpening without watching: true when the opener was started, as far as is known at once
+// (false for an opening that has ended already, not started). How it ends is not told.
 bool OpenWithDefaultApplication(const char* text);
 
 // Puts an opener in place of "xdg-open" (null restores it). Not owned; returns the previous
 // one (null: the default).
 IOpener* SetOpener(IOpener* opener);
+
+// The three processes the default opener starts: the starter (this process's child, which
+// forks the watcher and ends), the watcher and the opener itself.
+enum class EOpenerProcess
+{
+    kStarter,
+    kWatcher,
+    kOpener,
+};
+
+// For tests: from now on, the start of that process is refused with the errno given, as the
+// system refuses a process (EAGAIN under a limit on their number); an errno of 0 refuses none.
+// Set before other threads open anything.
+void RefuseOpenerProcess(EOpenerProcess process, int error);
 
 // The argument vector the default opener starts: the program name and the text, nothing else.
 std::vector<std::string> GetOpenerArguments(const char* text);
@@ -125,6 +148,16 @@ public:
 
 private:
     IOpener* m_Previous;
+};
+
+// Refuses the start of one of the default opener's processes for the lifetime of the object.
+class CScopedOpenerRefusal
+{
+public:
+    CScopedOpenerRefusal(EOpenerProcess process, int error) { RefuseOpenerProcess(process, error); }
+    ~CScopedOpenerRefusal() { RefuseOpenerProcess(EOpenerProcess::kStarter, 0); }
+    CScopedOpenerRefusal(const CScopedOpenerRefusal&) = delete;
+    CScopedOpenerRefusal& operator=(const CScopedOpenerRefusal&) = delete;
 };
 
 // An opener that only records what it was asked to open. Its openings end at once with the

@@ -25,6 +25,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -1210,8 +1212,8 @@ TEST_F(AudioPluginSkinGUIMenuTest, TheDocumentsAndPagesGoToTheOpener)
     EXPECT_EQ(expected, opener.GetRequests());
 }
 
-// Without an application to open them, the documents and pages are not lost in silence: an
-// alert headed by the menu item says what could not be opened and where it lies.
+// Where no opener can be started, the documents and pages are not lost in silence: an alert
+// headed by the menu item says what could not be opened and where it lies.
 TEST_F(AudioPluginSkinGUIMenuTest, WhatNothingCanOpenIsNamedInAnAlert)
 {
     ::Platform::System::CRecordingOpener opener;
@@ -1232,16 +1234,16 @@ TEST_F(AudioPluginSkinGUIMenuTest, WhatNothingCanOpenIsNamedInAnAlert)
         const char* headline;
         std::string body;
     } expected[] = {
-        {"Check for Updates", "The product's web page could not be opened: no application to "
-                              "open it was found.\n\nIts address is:\n"
+        {"Check for Updates", "The product's web page could not be opened: xdg-open could not "
+                              "be started.\n\nIts address is:\n"
                               "https://velmora.example/?plugin"},
-        {"Get More Skins", "The page of skins could not be opened: no application to open it "
-                           "was found.\n\nIts address is:\nhttps://velmora.example/Skins/?plugin"},
-        {"User Manual", "The user manual could not be opened: no application to open it was "
-                        "found.\n\nIt is the file:\n" +
+        {"Get More Skins", "The page of skins could not be opened: xdg-open could not be "
+                           "started.\n\nIts address is:\nhttps://velmora.example/Skins/?plugin"},
+        {"User Manual", "The user manual could not be opened: xdg-open could not be started."
+                        "\n\nIt is the file:\n" +
                             Path("manual.pdf")},
-        {"Legal Information", "The legal information could not be opened: no application to open "
-                              "it was found.\n\nIt is in the folder:\n" +
+        {"Legal Information", "The legal information could not be opened: xdg-open could not be "
+                              "started.\n\nIt is in the folder:\n" +
                                   Path("Legal")},
     };
     const auto& records = Kit::Scripts::GetAlertRecords();
@@ -1343,6 +1345,57 @@ TEST_F(AudioPluginSkinGUIMenuTest, CheckForUpdatesWatchesTheOpenerAndTellsWhyItF
                   records[before].InformativeText);
         EXPECT_EQ(Kit::kNSCriticalAlertStyle, records[before].Style);
     }
+}
+
+// An opener the system refuses to start (too many processes: ulimit -u), at any of its starts,
+// is told as such, with the system's reason, also where the host ignores SIGCHLD: never as no
+// application found, never in silence.
+TEST_F(AudioPluginSkinGUIMenuTest, AnOpenerThatCannotBeStartedIsToldWithTheReason)
+{
+    using ::Platform::System::EOpenerProcess;
+    Connect();
+    Kit::CNSRunLoop* loop = Kit::CNSRunLoop::GetCurrent();
+    const size_t sources = loop->GetFdSourceCount();
+    StartedChildTest::CStandIn standIn("xdg-open", "exit 0");
+    ASSERT_FALSE(standIn.GetFolder().empty());
+    StartedChildTest::CInFrontOfPath path(standIn.GetFolder());
+    const std::pair<EOpenerProcess, const char*> starts[] = {
+        {EOpenerProcess::kStarter, "the host's child refused"},
+        {EOpenerProcess::kWatcher, "the watcher refused"},
+        {EOpenerProcess::kOpener, "the opener refused"},
+    };
+    for (const auto& [refused, name] : starts)
+        for (const bool childrenIgnored : {false, true})
+        {
+            SCOPED_TRACE(std::string(name) + (childrenIgnored ? " (SIGCHLD ignored)" : ""));
+            struct sigaction children = {};
+            sigemptyset(&children.sa_mask);
+            children.sa_handler = childrenIgnored ? SIG_IGN : SIG_DFL;
+            struct sigaction saved = {};
+            ::sigaction(SIGCHLD, &children, &saved);
+            const size_t before = Kit::Scripts::GetAlertRecords().size();
+            Alerts(1);
+            {
+                ::Platform::System::CScopedOpenerRefusal refusal(refused, EAGAIN);
+                m_Editor->OpenWebsite();
+                // The end comes through the run loop (bounded: a lost end fails here).
+                for (int i = 0; i < 3000 && loop->GetFdSourceCount() > sources; ++i)
+                {
+                    loop->RunPass(Kit::kCFRunLoopDefaultMode, 0.01);
+                    m_Driver.PumpUntilIdle();
+                }
+            }
+            ::sigaction(SIGCHLD, &saved, nullptr);
+            EXPECT_EQ(sources, loop->GetFdSourceCount());
+            EXPECT_EQ(std::vector<int>(), StartedChildTest::ZombieChildren());
+            const auto& records = Kit::Scripts::GetAlertRecords();
+            ASSERT_EQ(before + 1, records.size());
+            EXPECT_EQ("Check for Updates", records[before].MessageText);
+            EXPECT_EQ("The product's web page could not be opened: xdg-open could not be started "
+                      "(Resource temporarily unavailable).\n\nIts address is:\n"
+                      "https://velmora.example/?plugin",
+                      records[before].InformativeText);
+        }
 }
 
 // An editor that closes while its opener runs stops watching it: the opener's failure later
