@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Host/ContainerHeader.h"
+#include "Host/LibraryWords.h"
 #include "Host/Options.h"
 #include "Host/WaveHeader.h"
 
@@ -222,52 +223,6 @@ private:
         static sf_count_t Read(void* to, sf_count_t count, void* self);
     };
 
-    // While it is taken, the lines printed on standard error (the library's decoders print notes
-    // of their own there) reach it prefixed as plughost's, with the input's name. Its stream
-    // lives as long as it does, not as long as it is taken: another thread that found it in
-    // standard error's place still prints into a stream that is there, and a line of plughost's
-    // own goes through it as it is.
-    class CLibraryWords
-    {
-    public:
-        explicit CLibraryWords(const std::string& input);
-        CLibraryWords(const CLibraryWords&) = delete;
-        CLibraryWords& operator=(const CLibraryWords&) = delete;
-        ~CLibraryWords();
-        void Take();
-        void Give();
-
-        // Takes the words for the scope's length.
-        class CTaken
-        {
-        public:
-            explicit CTaken(CLibraryWords* words) : m_Words(words)
-            {
-                if (m_Words != nullptr)
-                    m_Words->Take();
-            }
-            ~CTaken()
-            {
-                if (m_Words != nullptr)
-                    m_Words->Give();
-            }
-            CTaken(const CTaken&) = delete;
-            CTaken& operator=(const CTaken&) = delete;
-
-        private:
-            CLibraryWords* m_Words;
-        };
-
-    private:
-        static constexpr size_t kMostLineBytes = 4096;
-        static ssize_t Write(void* self, const char* bytes, size_t size);
-        void Say();
-
-        std::string m_Input;
-        std::string m_Line;
-        FILE* m_Saved = nullptr;
-        FILE* m_Stream = nullptr;
-    };
     // An MPEG input's words, taken around each read (audio thread).
     std::unique_ptr<CLibraryWords> m_MpegWords;
 
