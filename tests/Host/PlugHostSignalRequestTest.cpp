@@ -9,6 +9,7 @@
 #include "Host/SignalRequests.h"
 #include "Host/WaveInputs.h"
 #include "Support/TempFolder.h"
+#include "Support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -118,18 +119,6 @@ std::string WaitChannel(pid_t pid)
     return channel;
 }
 
-template <typename Ready> bool WaitUntil(Ready ready, double seconds = kEndBound)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        if (ready())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 class PlugHostSignalRequestTest : public testing::TestWithParam<SRequestCase>
 {
 };
@@ -178,7 +167,7 @@ TEST_P(PlugHostSignalRequestTest, OneRequestHoweverOftenItComes)
         ASSERT_GT(pid, 0) << ReadBytes(start.log);
         // Where the run is when the request comes: rendering, waiting for the FIFO's writer,
         // or in the stuck call.
-        const bool there = WaitUntil(
+        const bool there = Zephal::Testing::WaitUntil(
             [&]
             {
                 // The FIFO is opened without waiting, and its writer waited for in a poll.
@@ -188,7 +177,8 @@ TEST_P(PlugHostSignalRequestTest, OneRequestHoweverOftenItComes)
                 return ReadBytes(start.log).find(c.input == EInput::kStuck
                                                      ? "stuck: "
                                                      : "block 20:") != std::string::npos;
-            });
+            },
+            kEndBound);
         ASSERT_TRUE(there) << WaitChannel(pid) << "\n" << ReadBytes(start.log);
         const bool asCase = run.Deliver();
         const Testing::SRequestedEnd end = run.Wait(kEndBound);

@@ -26,5 +26,19 @@ template <class F> bool WaitUntil(F condition)
     return true;
 }
 
+// The same within a bound of the caller's (a process started under the sanitizers on a busy
+// machine takes seconds to come where the test waits for it).
+template <class F> bool WaitUntil(F condition, double seconds)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 } // namespace Testing
 } // namespace Zephal

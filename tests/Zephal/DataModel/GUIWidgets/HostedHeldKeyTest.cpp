@@ -6,6 +6,7 @@
 // gestures.
 #include "KitHostedTree.h"
 #include "ParamRecorder.h"
+#include "UndoSteps.h"
 
 #include "Platform/Kit/NSTextField.h"
 #include "Platform/Kit/NSView.h"
@@ -39,56 +40,6 @@ using Zephal::DataModel::Objects::CParamInfo;
 using Zephal::DataModel::Objects::IConstParamInfo;
 namespace W = Zephal::DataModel::GUIWidgets;
 namespace Kit = ::Platform::Kit;
-
-// The undo steps the parameters' gestures make, as the skin's data gathers them: a step runs
-// from a gesture opening while none is open to the last one closing, and counts when a value
-// changed in it.
-class CSteps
-{
-public:
-    explicit CSteps(std::vector<CCaptureParam*> params)
-        : m_Params(std::move(params)), m_Begin(this, &CSteps::OnBegin), m_End(this, &CSteps::OnEnd),
-          m_Value(this, &CSteps::OnValue)
-    {
-        for (CCaptureParam* p : m_Params)
-        {
-            p->GetBeginCaptureEvent().AddListener(m_Begin);
-            p->GetEndCaptureEvent().AddListener(m_End);
-            p->GetValueChangedEvent().AddListener(m_Value);
-        }
-    }
-    ~CSteps()
-    {
-        for (CCaptureParam* p : m_Params)
-        {
-            p->GetBeginCaptureEvent().RemoveListener(&m_Begin);
-            p->GetEndCaptureEvent().RemoveListener(&m_End);
-            p->GetValueChangedEvent().RemoveListener(&m_Value);
-        }
-    }
-    CSteps(const CSteps&) = delete;
-    CSteps& operator=(const CSteps&) = delete;
-
-    int steps = 0;
-
-private:
-    void OnBegin() { ++m_Open; }
-    void OnEnd()
-    {
-        if (--m_Open == 0 && m_Changed)
-            ++steps;
-        if (m_Open == 0)
-            m_Changed = false;
-    }
-    void OnValue() { m_Changed = m_Changed || m_Open > 0; }
-
-    std::vector<CCaptureParam*> m_Params;
-    Zephal::Core::TCommand<CSteps> m_Begin;
-    Zephal::Core::TCommand<CSteps> m_End;
-    Zephal::Core::TCommand<CSteps> m_Value;
-    int m_Open = 0;
-    bool m_Changed = false;
-};
 
 // Key codes of a keyboard (the X server's), so that a key's repeats and its release are known
 // as that key whatever characters the modifiers make of it.
@@ -369,7 +320,7 @@ TEST_F(HostedHeldKeyTest, AKeyHeldIsOneGestureOnEveryWidgetWhateverElseHappens)
             CParamRecorder rx(x), ry(y), rz(z);
             const bool fineEdit = sequence.keys == kFineEdits;
             {
-                CSteps undo({&x, &y, &z});
+                CUndoSteps undo({&x, &y, &z});
                 for (size_t i = 0; i < sequence.inputs.size(); ++i)
                 {
                     if (fineEdit && i == sequence.inputs.size() - 2)

@@ -6,6 +6,7 @@
 // away ends every gesture, a key's or a drag's, at once; the next press starts a new one.
 #include "KitHostedTree.h"
 #include "ParamRecorder.h"
+#include "UndoSteps.h"
 
 #include "Zephal/Core/Command.h"
 #include "Zephal/DataModel/GUIWidgets/GUIImageParamJoystick.h"
@@ -37,56 +38,6 @@ using Zephal::DataModel::Objects::CCaptureParam;
 using Zephal::DataModel::Objects::CParamInfo;
 using Zephal::DataModel::Objects::IConstParamInfo;
 namespace W = Zephal::DataModel::GUIWidgets;
-
-// The steps an undo history makes of the parameters' gestures, as the skin's data gathers them:
-// a step runs from a gesture opening while none is open to the last one closing, and counts
-// when a value changed in it.
-class CUndoSteps
-{
-public:
-    explicit CUndoSteps(std::vector<CCaptureParam*> params)
-        : m_Params(std::move(params)), m_Begin(this, &CUndoSteps::OnBegin),
-          m_End(this, &CUndoSteps::OnEnd), m_Value(this, &CUndoSteps::OnValue)
-    {
-        for (CCaptureParam* p : m_Params)
-        {
-            p->GetBeginCaptureEvent().AddListener(m_Begin);
-            p->GetEndCaptureEvent().AddListener(m_End);
-            p->GetValueChangedEvent().AddListener(m_Value);
-        }
-    }
-    ~CUndoSteps()
-    {
-        for (CCaptureParam* p : m_Params)
-        {
-            p->GetBeginCaptureEvent().RemoveListener(&m_Begin);
-            p->GetEndCaptureEvent().RemoveListener(&m_End);
-            p->GetValueChangedEvent().RemoveListener(&m_Value);
-        }
-    }
-    CUndoSteps(const CUndoSteps&) = delete;
-    CUndoSteps& operator=(const CUndoSteps&) = delete;
-
-    int steps = 0;
-    int open = 0;
-
-private:
-    void OnBegin() { ++open; }
-    void OnEnd()
-    {
-        if (--open == 0 && m_Changed)
-            ++steps;
-        if (open == 0)
-            m_Changed = false;
-    }
-    void OnValue() { m_Changed = m_Changed || open > 0; }
-
-    std::vector<CCaptureParam*> m_Params;
-    Zephal::Core::TCommand<CUndoSteps> m_Begin;
-    Zephal::Core::TCommand<CUndoSteps> m_End;
-    Zephal::Core::TCommand<CUndoSteps> m_Value;
-    bool m_Changed = false;
-};
 
 // What the keyboard sends, key by key: a key's down and up carry the characters the modifiers
 // held at that instant make of it, and the same key code (the key on the keyboard).
