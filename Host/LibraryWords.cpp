@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstdarg>
 
 namespace
@@ -22,25 +23,53 @@ FILE* Said(FILE* stream)
 }
 
 // The function the program's definition of it stands in front of: the C library's (or a
-// sanitizer's, which hands it on).
-template <class F> F Next(const char* name)
+// sanitizer's, which hands it on). Each is looked up once, when the program starts (below), and
+// never after: dlsym takes the loader's lock, which a module's load holds while its
+// initialisers run, so that a line said while another thread's load is stuck (the run ended
+// around it) would wait for that load for ever. A line printed sooner, by a library's own
+// initialiser, looks it up then, on the thread that holds the lock if any does.
+template <class F> F Next(std::atomic<F>& slot, const char* name)
 {
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+    F next = slot.load(std::memory_order_acquire);
+    if (next == nullptr)
+    {
+        next = reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+        slot.store(next, std::memory_order_release);
+    }
+    return next;
 }
 
 using VPrint = int (*)(FILE*, const char*, va_list);
 using VPrintChecked = int (*)(FILE*, int, const char*, va_list);
+using Write = size_t (*)(const void*, size_t, size_t, FILE*);
+using Put = int (*)(const char*, FILE*);
+using PutChar = int (*)(int, FILE*);
+
+std::atomic<VPrint> g_VPrint{nullptr};
+std::atomic<VPrintChecked> g_VPrintChecked{nullptr};
+std::atomic<Write> g_Write{nullptr};
+std::atomic<Put> g_Put{nullptr};
+std::atomic<PutChar> g_PutChar{nullptr};
+std::atomic<PutChar> g_PutC{nullptr};
+
+__attribute__((constructor)) void LookUpTheNextFunctions()
+{
+    Next(g_VPrint, "vfprintf");
+    Next(g_VPrintChecked, "__vfprintf_chk");
+    Next(g_Write, "fwrite");
+    Next(g_Put, "fputs");
+    Next(g_PutChar, "fputc");
+    Next(g_PutC, "putc");
+}
 
 int SayV(FILE* stream, const char* format, va_list arguments)
 {
-    static const VPrint next = Next<VPrint>("vfprintf");
-    return next(Said(stream), format, arguments);
+    return Next(g_VPrint, "vfprintf")(Said(stream), format, arguments);
 }
 
 int SayVChecked(FILE* stream, int flag, const char* format, va_list arguments)
 {
-    static const VPrintChecked next = Next<VPrintChecked>("__vfprintf_chk");
-    return next(Said(stream), flag, format, arguments);
+    return Next(g_VPrintChecked, "__vfprintf_chk")(Said(stream), flag, format, arguments);
 }
 
 } // namespace
@@ -84,26 +113,22 @@ extern "C"
     __attribute__((visibility("default"))) size_t fwrite(const void* bytes, size_t size,
                                                          size_t count, FILE* stream)
     {
-        static const auto next = Next<size_t (*)(const void*, size_t, size_t, FILE*)>("fwrite");
-        return next(bytes, size, count, Said(stream));
+        return Next(g_Write, "fwrite")(bytes, size, count, Said(stream));
     }
 
     __attribute__((visibility("default"))) int fputs(const char* text, FILE* stream)
     {
-        static const auto next = Next<int (*)(const char*, FILE*)>("fputs");
-        return next(text, Said(stream));
+        return Next(g_Put, "fputs")(text, Said(stream));
     }
 
     __attribute__((visibility("default"))) int fputc(int c, FILE* stream)
     {
-        static const auto next = Next<int (*)(int, FILE*)>("fputc");
-        return next(c, Said(stream));
+        return Next(g_PutChar, "fputc")(c, Said(stream));
     }
 
     __attribute__((visibility("default"))) int putc(int c, FILE* stream)
     {
-        static const auto next = Next<int (*)(int, FILE*)>("putc");
-        return next(c, Said(stream));
+        return Next(g_PutC, "putc")(c, Said(stream));
     }
 
 } // extern "C"
