@@ -66,8 +66,8 @@ void Check(bool holds, const char* what, const Testing::SInputEnd& end, const ch
     std::abort();
 }
 
-// Through a pipe, a chunk that follows a data size of 0 makes it an empty data chunk only where it
-// comes whole within this many bytes.
+// A chunk WAV files carry that follows a data size of 0 makes it an empty data chunk where its
+// size ends it within this many bytes (in a file also where it fits the file).
 constexpr size_t kBound = 1 << 20;
 constexpr int kMostChannels = 64; // plughost reads no more channels than these
 // The chunks plughost walks: a WAV header (RIFF, RF64, RIFX) of more before its data, and
