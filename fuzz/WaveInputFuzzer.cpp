@@ -2,22 +2,29 @@
 // plughost as that file and through a pipe (/dev/fd/N, as /dev/stdin fed by a pipe is), a block
 // at a time (the block's size taken from the input's length), and by the sound-file library as
 // a reference file. The reference is made here from the bytes by the rules plughost.1 gives a
-// WAV input, with a header reader of its own (not plughost's): of two fmt chunks the first (the
-// others handed to the library as JUNK); a data size of 0 is an empty chunk where a chunk WAV
-// files carry, whose size fits, follows it, or (in a file) a chain of chunks of printable ids to
-// the file's end, and else a length not known (said as 0xFFFFFFFF), as is a data size of
-// 0x7FFFF000 made whole blocks of the fmt chunk's block align, or of frames of samples (PCM,
-// float, A-law, mu-law, extensible) 0x7FFF0000, 0x7FFFFFFF or 0x80000000, but where (in a
-// file) such a chain follows that many bytes; a data chunk of known size ends the file (with
-// its padding byte), whatever follows it. RF64 whose ds64 chunk (wherever it stands before the
-// data) declares a data size of 0 or all ones and whose data size is 0xFFFFFFFF or 0 (a writer's
-// marks) is the RIFF/WAVE header of a data size of 0 it would be (its ds64 chunk JUNK).
+// WAV input, RIFF, RF64 and RIFX alike, with a header reader of its own (not plughost's), in the
+// input's form: of two fmt chunks the first (the others handed to the library as JUNK, as are a
+// second ds64 chunk, a PEAK chunk, an id not of four printable characters, a fact or smpl chunk
+// shorter than the 4 or 36 bytes the library reads of it), an odd size said with its padding
+// byte, RF64's ds64 chunk first wherever it stood. RF64's size is its ds64 chunk's (without one,
+// its data chunk's); a RIFF or RIFX data size of 0 is an empty chunk where a chunk WAV files
+// carry follows it whose size ends it within the first 1 MiB (an input that ends inside it, or
+// inside its 8-byte header, cut with no audio), or (in a file) such a chunk that fits the file
+// or a chain of chunks of printable ids to the file's end, and else a length not known (said as
+// 0xFFFFFFFF), as is a data size of 0x7FFFF000 made whole blocks of the fmt chunk's block align,
+// or of frames of samples (PCM, float, A-law, mu-law, extensible) 0x7FFF0000, 0x7FFFFFFF or
+// 0x80000000, but where (in a file) such a chain follows that many bytes; a data chunk of known
+// size ends the file (with its padding byte), whatever follows it. RF64 whose ds64 chunk
+// (wherever it stands before the data) declares a data size of 0 or all ones and whose data size
+// is 0xFFFFFFFF or 0 (a writer's marks) is the RIFF/WAVE header of a data size of 0 it would be
+// (its ds64 chunk JUNK).
 // Whatever the bytes:
 // - plughost opens what the library opens, but for the refusals plughost.1 lists (a pipe that
-//   is not RIFF/WAVE or is MPEG Layer III in WAV, a header cut before its audio or without a
-//   usable format chunk before it, more than 64 channels, a WAV header of more than 4096 chunks
-//   before its data, another container whose audio, or AIFF's COMM chunk after it, is not among
-//   its first 4096 chunks); its audio is found wherever it starts;
+//   is not WAV or is MPEG Layer III in WAV, a header cut before its audio or without a usable
+//   format chunk before it, more than 64 channels, a WAV header of more than 4096 chunks before
+//   its data (RF64's ds64 chunk aside) or with a ds64 chunk not of 28 bytes to 64 KiB, another
+//   container whose audio, or AIFF's COMM chunk after it, is not among its first 4096 chunks);
+//   its audio is found wherever it starts;
 // - a header cut before its audio (RIFF, RF64, RIFX, Wave64, AIFF, AIFC, AU, CAF) is refused or
 //   said cut, never read as whole;
 // - where both open it, they read the same channels and frames, sample for sample (bit for
@@ -59,8 +66,8 @@ void Check(bool holds, const char* what, const Testing::SInputEnd& end, const ch
     std::abort();
 }
 
-// Through a pipe, a chunk that follows a data size of 0 makes it an empty data chunk only where it
-// comes whole within this many bytes.
+// A chunk WAV files carry that follows a data size of 0 makes it an empty data chunk where its
+// size ends it within this many bytes (in a file also where it fits the file).
 constexpr size_t kBound = 1 << 20;
 constexpr int kMostChannels = 64; // plughost reads no more channels than these
 // The chunks plughost walks: a WAV header (RIFF, RF64, RIFX) of more before its data, and
@@ -92,7 +99,7 @@ uint32_t Word(const std::string& bytes, size_t at, int count)
 // What the input is as a WAV header, or as another container's, read here.
 struct SWave
 {
-    bool riff = false;      // starts with RIFF/WAVE
+    bool riff = false;      // a WAV input: RIFF, RF64 or RIFX
     bool refused = false;   // a header plughost may refuse: cut, no usable format, past the bound
     bool headerCut = false; // the input ends inside its header, before its audio
     bool tooWide = false;   // more than 64 channels
@@ -104,6 +111,8 @@ struct SWave
     size_t dataAt = 0;        // where the audio starts
     long long size = 0;       // the bytes of audio the header declares
     bool unknown = false;     // a length not known
+    bool empty = false;       // WAV: a data size of 0 that is an empty data chunk
+    bool cutAfter = false;    // WAV: an empty data chunk followed by a chunk the input ends in
     long long frameBytes = 0; // the bytes of a frame of samples (0: a codec's blocks)
     std::string reference;    // the library's file
 };
@@ -165,66 +174,6 @@ long long WaveFrameBytes(uint64_t tag, uint64_t channels, uint64_t bits, uint64_
     const uint64_t width = tag == 6 || tag == 7 ? 1 : (bits + 7) / 8;
     const uint64_t frame = samples && bits > 0 ? channels * width : 0;
     return align == 0 || frame == align ? static_cast<long long>(frame) : 0;
-}
-
-// An RF64 or RIFX input, as the library reads it from a file: its audio where its chunks lead,
-// its size the data chunk's (RF64: the ds64 chunk's, wherever it stands before the data,
-// whatever the data chunk says). RIFX's data size of 0xFFFFFFFF is a length not known; its
-// other WAV marks are left unjudged. More than kMostChunks chunks before the data may be
-// refused.
-void ReadWaveFamily(const std::string& bytes, SWave& wave)
-{
-    const bool big = IdAt(bytes, 0, "RIFX");
-    wave.container = big ? "RIFX" : "RF64";
-    size_t format = 0;
-    size_t ds64 = 0; // the first ds64 chunk's sizes
-    int chunks = 0;  // before this one
-    for (size_t at = 12;; ++chunks)
-    {
-        if (at + 8 > bytes.size())
-        {
-            wave.headerCut = true;
-            return;
-        }
-        const uint64_t size = Number(bytes, at + 4, 4, big);
-        if (IdAt(bytes, at, "fmt ") && format == 0)
-        {
-            if (at + 8 + 16 > bytes.size())
-            {
-                wave.headerCut = true;
-                return;
-            }
-            format = at + 8;
-        }
-        if (!big && IdAt(bytes, at, "ds64") && ds64 == 0 && size >= 28 &&
-            at + 8 + 16 <= bytes.size())
-            ds64 = at + 8;
-        if (IdAt(bytes, at, "data"))
-        {
-            wave.refused = wave.refused || chunks > kMostChunks;
-            if (format == 0)
-                return;
-            wave.dataAt = at + 8;
-            wave.frameBytes = WaveFrameBytes(
-                Number(bytes, format, 2, big), Number(bytes, format + 2, 2, big),
-                Number(bytes, format + 14, 2, big), Number(bytes, format + 12, 2, big));
-            if (big)
-            {
-                wave.unknown = size == 0xFFFFFFFFu;
-                wave.judged =
-                    wave.unknown || (size != 0 && size != 0x7FFFFFFFu && size != 0x80000000u &&
-                                     size != 0x7FFF0000u && size < 0x7FFFE000u);
-                wave.size = static_cast<long long>(size);
-                return;
-            }
-            wave.size = static_cast<long long>(Number(bytes, ds64 + 8, 8, false));
-            // The ds64 chunk's size holds, whatever the data chunk's says (as the library reads
-            // it).
-            wave.judged = ds64 > 0 && wave.size > 0 && wave.size < (1ll << 62);
-            return;
-        }
-        at += 8 + size + (size & 1);
-    }
 }
 
 // An AIFF or AIFC input (FORM, big-endian chunks of even length): the audio where its SSND
@@ -511,14 +460,11 @@ void ReadWave64(const std::string& bytes, SWave& wave)
     }
 }
 
-// Reads the input as the container its first bytes name (not RIFF/WAVE, read by ReadWave).
+// Reads the input as the container its first bytes name (not WAV, read by ReadWave).
 void ReadContainer(const std::string& bytes, SWave& wave)
 {
-    if (bytes.size() >= 12 && (IdAt(bytes, 0, "RF64") || IdAt(bytes, 0, "RIFX")) &&
-        IdAt(bytes, 8, "WAVE"))
-        ReadWaveFamily(bytes, wave);
-    else if (bytes.size() >= 12 && IdAt(bytes, 0, "FORM") &&
-             (IdAt(bytes, 8, "AIFF") || IdAt(bytes, 8, "AIFC")))
+    if (bytes.size() >= 12 && IdAt(bytes, 0, "FORM") &&
+        (IdAt(bytes, 8, "AIFF") || IdAt(bytes, 8, "AIFC")))
         ReadAiff(bytes, wave);
     else if (IdAt(bytes, 0, ".snd") || IdAt(bytes, 0, "dns."))
         ReadAu(bytes, wave);
@@ -581,117 +527,158 @@ std::string AsRiff(const std::string& bytes)
     return bytes;
 }
 
-// Whether plughost refuses an RF64 or RIFX header (one the library reads from a file) by
-// walking its chunks under the rules of a RIFF one: a header cut before its data, or no usable
-// fmt chunk before it, an RF64 ds64 chunk (wherever it stands) of other sizes than the library
-// reads. Its data is found wherever it starts.
-bool WalkRefuses(const std::string& bytes)
+// Whether the 4 bytes at the offset are printable characters (space to tilde): an id the library
+// walks on past.
+bool IsPrintableId(const std::string& bytes, size_t at)
 {
-    const bool big = bytes.compare(0, 4, "RIFX") == 0;
-    auto word = [&bytes, big](size_t at, int count)
-    {
-        uint32_t value = 0;
-        for (int i = 0; i < count; ++i)
-            value = big ? value << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)])
-                        : value | static_cast<uint32_t>(
-                                      static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]))
-                                      << (8 * i);
-        return value;
-    };
-    size_t format = 0;
-    for (size_t at = 12;;)
-    {
-        if (at + 8 > bytes.size())
-            return true;
-        const uint32_t size = word(at + 4, 4);
-        // A ds64 chunk too short for its sizes, or past 64 KiB, is refused.
-        if (!big && bytes.compare(at, 4, "ds64") == 0 && (size < 28 || size > (64u << 10)))
-            return true;
-        if (!big && bytes.compare(at, 4, "ds64") == 0 && at + 8 + 16 > bytes.size())
+    for (size_t i = 0; i < 4; ++i)
+        if (bytes[at + i] < 0x20 || bytes[at + i] > 0x7E)
             return false;
-        if (bytes.compare(at, 4, "data") == 0)
-            return format == 0 || word(format + 2, 2) == 0;
-        if (bytes.compare(at, 4, "fmt ") == 0 && format == 0)
-        {
-            if (size < 16)
-                return true;
-            if (at + 8 + 16 > bytes.size())
-                return true;
-            format = at + 8;
-        }
-        at += 8 + static_cast<size_t>(size) + (size & 1);
-    }
+    return true;
 }
 
+// A WAV input, RIFF, RF64 or RIFX, all three by the same rules: the reference keeps the input's
+// form, its first fmt chunk the format (later ones JUNK, as are a second ds64 chunk, a PEAK
+// chunk, an id not of four printable characters, a fact or smpl chunk shorter than the 4 or 36
+// bytes the library reads of it), each odd size said with its padding byte, RF64's ds64 chunk
+// first wherever it stood. RF64's size is its ds64 chunk's (without one, its data chunk's); a
+// RIFF or RIFX data size of 0 or a writer's mark is read by the page's rules (below). An input
+// of another container is read by its own reader.
 SWave ReadWave(const std::string& input, bool pipe)
 {
     SWave wave;
     const std::string bytes = AsRiff(input);
-    wave.reference = bytes;
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+    const bool rf64 = IdAt(bytes, 0, "RF64");
+    const bool big = IdAt(bytes, 0, "RIFX");
+    if (bytes.size() < 12 || (!IdAt(bytes, 0, "RIFF") && !rf64 && !big) || !IdAt(bytes, 8, "WAVE"))
     {
         wave.reference = input;
-        wave.refused = bytes.size() >= 12 && bytes.compare(8, 4, "WAVE") == 0 &&
-                       (bytes.compare(0, 4, "RF64") == 0 || bytes.compare(0, 4, "RIFX") == 0) &&
-                       WalkRefuses(bytes);
         ReadContainer(input, wave);
         return wave;
     }
     wave.riff = true;
+    wave.container = rf64 ? "RF64" : big ? "RIFX" : "RIFF/WAVE";
+    wave.reference = bytes;
     wave.refused = true;
     size_t format = 0;
-    for (size_t at = 12, chunks = 0; at + 8 <= bytes.size(); ++chunks)
+    size_t ds64 = 0; // the first ds64 chunk (its id)
+    int chunks = 0;  // before this one, RF64's ds64 chunk aside
+    for (size_t at = 12; at + 8 <= bytes.size();)
     {
-        const uint32_t size = Word(bytes, at + 4, 4);
-        if (bytes.compare(at, 4, "data") == 0)
+        const uint64_t size = Number(bytes, at + 4, 4, big);
+        if (IdAt(bytes, at, "data"))
         {
-            // More chunks than the bound before the data may be refused.
-            if (format == 0 || Word(bytes, format + 2, 2) == 0 ||
-                chunks > static_cast<size_t>(kMostChunks))
+            const uint64_t tag = format == 0 ? 0 : Number(bytes, format, 2, big);
+            const uint64_t channels = format == 0 ? 0 : Number(bytes, format + 2, 2, big);
+            const uint64_t bits = format == 0 ? 0 : Number(bytes, format + 14, 2, big);
+            const bool frames = tag == 1 || tag == 3 || tag == 6 || tag == 7 || tag == 0xFFFE;
+            // More chunks than the bound before the data may be refused, as may a format of no
+            // channels.
+            if (format == 0 || channels == 0 || chunks > kMostChunks)
                 return wave;
             wave.refused = false;
-            wave.tooWide = Word(bytes, format + 2, 2) > kMostChannels;
-            wave.mpeg = Word(bytes, format, 2) == 0x55;
+            wave.tooWide = channels > static_cast<uint64_t>(kMostChannels);
+            wave.mpeg = tag == 0x55;
             wave.dataAt = at + 8;
-            wave.size = size;
-            wave.frameBytes = WaveFrameBytes(Word(bytes, format, 2), Word(bytes, format + 2, 2),
-                                             Word(bytes, format + 14, 2));
+            wave.frameBytes = WaveFrameBytes(tag, channels, bits);
+            // RF64's ds64 chunk comes first in the header shown to the library.
+            if (ds64 > 12)
+            {
+                const size_t length =
+                    static_cast<size_t>(8 + Number(wave.reference, ds64 + 4, 4, big));
+                const std::string chunk = wave.reference.substr(ds64, length);
+                wave.reference.erase(ds64, length);
+                wave.reference.insert(12, chunk);
+            }
             const long long after =
                 static_cast<long long>(bytes.size()) - static_cast<long long>(wave.dataAt + 8);
-            const bool empty =
-                size == 0 && after >= 0 &&
-                ((IsCarriedId(bytes, wave.dataAt) &&
-                  static_cast<long long>(Word(bytes, wave.dataAt + 4, 4)) <= after &&
-                  (!pipe || wave.dataAt + 8 + Word(bytes, wave.dataAt + 4, 4) <= kBound)) ||
-                 (!pipe && IsChain(bytes, static_cast<long long>(wave.dataAt))));
-            const uint32_t align = std::max<uint32_t>(1, Word(bytes, format + 12, 2));
-            const uint32_t tag = Word(bytes, format, 2);
-            const bool frames = tag == 1 || tag == 3 || tag == 6 || tag == 7 || tag == 0xFFFE;
-            const bool marked =
-                (size == 0x7FFFF000u - 0x7FFFF000u % align ||
-                 (frames && (size == 0x7FFF0000u || size == 0x7FFFFFFFu || size == 0x80000000u))) &&
-                (pipe || !IsChain(bytes, static_cast<long long>(wave.dataAt) + size));
-            wave.unknown = !empty && (size == 0 || size == 0xFFFFFFFFu || marked);
-            if (wave.unknown)
+            if (rf64)
+            {
+                // Its size is the ds64 chunk's, whatever the data chunk says; 2^62 bytes or
+                // more, which no input holds, is a length not known.
+                wave.size = static_cast<long long>(
+                    ds64 > 0 ? Number(bytes, ds64 + 8 + 8, 8, false) & ~(1ull << 63) : size);
+                wave.unknown = ds64 > 0 && Number(bytes, ds64 + 8 + 8, 8, false) >= (1ull << 62);
+            }
+            else if (size == 0)
+            {
+                // A data size of 0 is an empty data chunk where a chunk WAV files carry follows
+                // whose size ends it within the first kBound bytes (an input that ends inside
+                // it, or inside its 8-byte header, cut short), in a file also where such a chunk
+                // fits the file or a chain of chunks runs to its end; else a length not known.
+                const bool carried =
+                    wave.dataAt + 4 <= bytes.size() && IsCarriedId(bytes, wave.dataAt);
+                const bool headed = after >= 0;
+                const long long chunk =
+                    headed ? static_cast<long long>(Number(bytes, wave.dataAt + 4, 4, big)) : -1;
+                const bool announced =
+                    carried && (!headed || static_cast<long long>(wave.dataAt + 8) + chunk <=
+                                               static_cast<long long>(kBound));
+                wave.empty =
+                    announced || (!pipe && headed &&
+                                  ((carried && chunk <= after) ||
+                                   IsChain(bytes, static_cast<long long>(wave.dataAt), big)));
+                wave.cutAfter = announced && (!headed || chunk > after);
+                wave.unknown = !wave.empty;
+            }
+            else
+            {
+                const uint32_t align = std::max<uint32_t>(
+                    1, static_cast<uint32_t>(Number(bytes, format + 12, 2, big)));
+                const bool marked =
+                    (size == 0x7FFFF000u - 0x7FFFF000u % align ||
+                     (frames &&
+                      (size == 0x7FFF0000u || size == 0x7FFFFFFFu || size == 0x80000000u))) &&
+                    (pipe || !IsChain(bytes, static_cast<long long>(wave.dataAt + size), big));
+                wave.unknown = size == 0xFFFFFFFFu || marked;
+            }
+            if (!rf64)
+                wave.size = static_cast<long long>(wave.unknown ? 0 : size);
+            if (wave.unknown && !rf64)
                 wave.reference.replace(at + 4, 4, "\xFF\xFF\xFF\xFF", 4);
-            const size_t end = wave.dataAt + size + (size & 1);
+            // A data chunk of known size ends the file, with its padding byte.
+            const unsigned long long end = wave.dataAt +
+                                           static_cast<unsigned long long>(wave.size) +
+                                           (static_cast<unsigned long long>(wave.size) & 1);
             if (!wave.unknown && end < bytes.size())
-                wave.reference.resize(end);
+                wave.reference.resize(static_cast<size_t>(end));
             return wave;
         }
-        if (bytes.compare(at, 4, "fmt ") == 0)
+        const bool isDs64 = rf64 && ds64 == 0 && IdAt(bytes, at, "ds64");
+        if (isDs64)
         {
-            if (format != 0)
-                wave.reference.replace(at, 4, "JUNK", 4);
-            else if (size < 16 || at + 8 + 16 > bytes.size())
+            // A ds64 chunk too short for its sizes, or past 64 KiB, is refused.
+            if (size < 28 || size > (64u << 10))
+                return wave;
+            ds64 = at;
+        }
+        else if (++chunks > kMostChunks + 1)
+            return wave; // past the bound: may be refused before the data
+        const bool firstFormat = IdAt(bytes, at, "fmt ") && format == 0;
+        if (firstFormat)
+        {
+            if (size < 16 || size > (64u << 10) || at + 8 + 16 > bytes.size())
             {
                 wave.headerCut = at + 8 + 16 > bytes.size();
                 return wave;
             }
-            else
-                format = at + 8;
+            format = at + 8;
         }
-        at += 8 + static_cast<size_t>(size) + (size & 1);
+        const uint64_t shown = size + (size & 1);
+        const bool junk = (IdAt(bytes, at, "fmt ") && !firstFormat) ||
+                          (rf64 && !isDs64 && IdAt(bytes, at, "ds64")) || IdAt(bytes, at, "PEAK") ||
+                          !IsPrintableId(bytes, at) || (IdAt(bytes, at, "fact") && shown < 4) ||
+                          (IdAt(bytes, at, "smpl") && shown < 36);
+        if (junk)
+            wave.reference.replace(at, 4, "JUNK", 4);
+        if ((size & 1) != 0 && at + 8 + size < bytes.size())
+        {
+            const uint64_t padded = size + 1;
+            for (int i = 0; i < 4; ++i)
+                wave.reference[at + 4 + static_cast<size_t>(i)] =
+                    static_cast<char>(padded >> (8 * (big ? 3 - i : i)));
+        }
+        at += static_cast<size_t>(8 + size + (size & 1));
     }
     // The input ended before a data chunk.
     wave.headerCut = true;
@@ -752,7 +739,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         const long long held =
             static_cast<long long>(bytes.size()) - static_cast<long long>(wave.dataAt);
-        const bool cut = !wave.unknown && held < wave.size;
+        const bool cut = wave.cutAfter || (!wave.unknown && held < wave.size);
         std::string what = cut ? "an input holding less than declared is not cut"
                                : "an input holding what it declares is cut";
         what += std::string(" (") + wave.container + ")";
