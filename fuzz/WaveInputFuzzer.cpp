@@ -695,8 +695,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         const bool pipe = way == Testing::EWayIn::kPipe;
         const SWave wave = ReadWave(bytes, pipe);
-        const std::string referencePath = Fuzz::CTempFolder::WriteFile(
-            "reference.wav", wave.reference.data(), wave.reference.size());
+        // An input plughost may refuse is no reference: the library is handed none of it, as
+        // the header of such an input (chunks it resynchronises on byte by byte, a list it would
+        // walk elsewhere than the chunks lead) can hold it for ever.
+        const std::string reference = wave.refused ? std::string() : wave.reference;
+        const std::string referencePath =
+            Fuzz::CTempFolder::WriteFile("reference.wav", reference.data(), reference.size());
         // The input as a file is written as the reference is: a disk too full for it ends the
         // run as the harness's failure, never with the file's checks left out.
         std::string inputPath;
