@@ -680,10 +680,17 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     if (wave->empty)
         header.resize(dataAt);
     // The length-unknown mark is the data's own in a file where chunks follow it to the file's end
-    // (a data chunk of just that size); else the data goes on to its end, past that size too.
+    // (a data chunk of just that size), after its padding byte where the size is odd or right
+    // after it, as a writer may leave the padding out; else the data goes on to its end, past
+    // that size too.
     if (seekable && !wave->rf64 && wave->IsLengthUnknownMark())
-        wave->sized = IsChunkChain(readFrom, inputAt + static_cast<long long>(wave->size),
-                                   static_cast<long long>(status.st_size), wave->bigEndian);
+    {
+        const long long after = inputAt + static_cast<long long>(wave->size);
+        const long long end = static_cast<long long>(status.st_size);
+        wave->sized =
+            IsChunkChain(readFrom, after + (wave->size & 1), end, wave->bigEndian) ||
+            ((wave->size & 1) != 0 && IsChunkChain(readFrom, after, end, wave->bigEndian));
+    }
     if (m_Interrupted.load())
         return false;
     const bool unknown = wave->LengthUnknown();

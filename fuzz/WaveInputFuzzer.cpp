@@ -629,7 +629,11 @@ SWave ReadWave(const std::string& input, bool pipe)
                     (size == 0x7FFFF000u - 0x7FFFF000u % align ||
                      (frames &&
                       (size == 0x7FFF0000u || size == 0x7FFFFFFFu || size == 0x80000000u))) &&
-                    (pipe || !IsChain(bytes, static_cast<long long>(wave.dataAt + size), big));
+                    (pipe ||
+                     (!IsChain(bytes, static_cast<long long>(wave.dataAt + size + (size & 1)),
+                               big) &&
+                      ((size & 1) == 0 ||
+                       !IsChain(bytes, static_cast<long long>(wave.dataAt + size), big))));
                 wave.unknown = size == 0xFFFFFFFFu || marked;
             }
             if (!rf64)

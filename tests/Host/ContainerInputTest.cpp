@@ -521,4 +521,55 @@ TEST(ContainerInputTest, AMarkFollowedByChunksIsTheDatasSize)
     }
 }
 
+// The WAV forms' mark of 24-bit mono is odd (0x7FFFEFFF): the chunks that follow it start after
+// its padding byte, or right after it where the writer left that out.
+TEST(ContainerInputTest, AnOddWaveMarkFollowedByChunksIsTheDatasSize)
+{
+    Zephal::Testing::CTempFolder folder("plughost-wave-mark-sized");
+    ASSERT_TRUE(folder.IsValid());
+    const uint32_t mark = 0x7FFFEFFF; // 0x7FFFF000 in whole 3-byte frames
+    for (const bool big : {false, true})
+    {
+        const std::string id3 = "id3 " + Number(8, 4, big) + std::string("ID3\x04\0\0\0\0", 8);
+        struct SCase
+        {
+            const char* name;
+            std::string after; // the bytes after the data (its padding byte included)
+            bool sized;        // whether the mark is the data's size
+        };
+        const SCase cases[] = {
+            {"its padding byte and an id3 chunk", std::string(1, '\0') + id3, true},
+            {"an id3 chunk with no padding byte before it", id3, true},
+            {"audio after it", std::string("\x01\x80\x02\x81", 4), false},
+        };
+        for (const SCase& c : cases)
+        {
+            SCOPED_TRACE(std::string(big ? "RIFX: " : "RIFF: ") + c.name);
+            const std::string format = "fmt " + Number(16, 4, big) + Number(1, 2, big) +
+                                       Number(1, 2, big) + Number(44100, 4, big) +
+                                       Number(3 * 44100, 4, big) + Number(3, 2, big) +
+                                       Number(24, 2, big);
+            const std::string head = std::string(big ? "RIFX" : "RIFF") +
+                                     Number(0xFFFFFFFFu, 4, big) + "WAVE" + format + "data" +
+                                     Number(mark, 4, big);
+            const std::string path = folder.Join("sparse.wav");
+            const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            ASSERT_GE(file, 0);
+            const off_t end = static_cast<off_t>(head.size() + mark);
+            ASSERT_EQ(static_cast<ssize_t>(head.size()), pwrite(file, head.data(), head.size(), 0));
+            ASSERT_EQ(0, ftruncate(file, end));
+            ASSERT_EQ(static_cast<ssize_t>(c.after.size()),
+                      pwrite(file, c.after.data(), c.after.size(), end));
+            close(file);
+            const SRead read = ReadPath(folder, path, false);
+            EXPECT_TRUE(read.opened) << read.said;
+            if (c.sized)
+                EXPECT_EQ(mark / 3, read.declared);
+            else
+                EXPECT_NE(mark / 3, read.declared);
+            unlink(path.c_str());
+        }
+    }
+}
+
 } // namespace
