@@ -468,6 +468,22 @@ TEST(ContainerInputTest, ChunksAreWalkedToTheBound)
     }
 }
 
+// A file of the header given, then a hole of the data's bytes (no disk spent on them), then
+// the bytes after the data; whether it was written whole.
+bool WriteSparse(const std::string& path, const std::string& head, long long data,
+                 const std::string& after)
+{
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (file < 0)
+        return false;
+    const off_t end = static_cast<off_t>(head.size()) + static_cast<off_t>(data);
+    const bool whole =
+        pwrite(file, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()) &&
+        ftruncate(file, end) == 0 &&
+        pwrite(file, after.data(), after.size(), end) == static_cast<ssize_t>(after.size());
+    return close(file) == 0 && whole;
+}
+
 // sox's AIFF mark of a length not known (a data size of 0x7F000000 made whole frames) is one
 // only where it can be: in a file where chunks follow that much data to the file's end (after
 // the padding byte of an odd size, or without it), the size is the data's own and the chunks
@@ -505,14 +521,7 @@ TEST(ContainerInputTest, AMarkFollowedByChunksIsTheDatasSize)
         const std::string head = "FORM" + Number(0x7F000050, 4, true) + "AIFF" + comm + "SSND" +
                                  Number(8 + declared, 4, true) + std::string(8, '\0');
         const std::string path = folder.Join("sparse.aiff");
-        const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ASSERT_GE(file, 0);
-        const off_t end = static_cast<off_t>(head.size() + declared);
-        ASSERT_EQ(static_cast<ssize_t>(head.size()), pwrite(file, head.data(), head.size(), 0));
-        ASSERT_EQ(0, ftruncate(file, end));
-        ASSERT_EQ(static_cast<ssize_t>(c.after.size()),
-                  pwrite(file, c.after.data(), c.after.size(), end));
-        close(file);
+        ASSERT_TRUE(WriteSparse(path, head, declared, c.after));
         const SRead read = ReadPath(folder, path, false);
         EXPECT_TRUE(read.opened) << read.said;
         const long long audio = declared + (c.sized ? 0 : static_cast<long long>(c.after.size()));
@@ -553,14 +562,7 @@ TEST(ContainerInputTest, AnOddWaveMarkFollowedByChunksIsTheDatasSize)
                                      Number(0xFFFFFFFFu, 4, big) + "WAVE" + format + "data" +
                                      Number(mark, 4, big);
             const std::string path = folder.Join("sparse.wav");
-            const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            ASSERT_GE(file, 0);
-            const off_t end = static_cast<off_t>(head.size() + mark);
-            ASSERT_EQ(static_cast<ssize_t>(head.size()), pwrite(file, head.data(), head.size(), 0));
-            ASSERT_EQ(0, ftruncate(file, end));
-            ASSERT_EQ(static_cast<ssize_t>(c.after.size()),
-                      pwrite(file, c.after.data(), c.after.size(), end));
-            close(file);
+            ASSERT_TRUE(WriteSparse(path, head, mark, c.after));
             const SRead read = ReadPath(folder, path, false);
             EXPECT_TRUE(read.opened) << read.said;
             if (c.sized)
