@@ -92,6 +92,16 @@ bool SameInput(const SEventData& a, const SEventData& b)
     return ButtonOf(a.Type) >= 0 && ButtonOf(a.Type) == ButtonOf(b.Type);
 }
 
+// A key or button whose press EndHeld ended (its down), and whose own release is still to come.
+// A key of the keyboard ended by a window of the process is silent until that release: the
+// keyboard goes on repeating it at the new window (each repeat a key down), and those repeats
+// go nowhere. The display taking the keys away lifts the silence: the release may never come.
+struct SEnded
+{
+    SEventData Down;
+    bool Silent;
+};
+
 template <class T, class F> void EraseIf(std::vector<T>& items, F matches)
 {
     items.erase(std::remove_if(items.begin(), items.end(), matches), items.end());
@@ -108,8 +118,8 @@ struct CNSApplication::SImpl
     bool Ending = false;
     // The keys and buttons held, oldest first.
     std::vector<SHeld> Held;
-    // The keys and buttons EndHeldInput ended (their downs), whose own release is still to come.
-    std::vector<SEventData> Ended;
+    // The keys and buttons EndHeldInput ended, whose own release is still to come.
+    std::vector<SEnded> Ended;
     // The presses being dispatched, innermost last: one of them may open a modal window.
     std::vector<SEventData> Pressing;
 };
@@ -530,8 +540,10 @@ bool CNSApplication::FollowHeld(const SEventData& data, CNSWindow*& window, SEve
     if (!down && !up && !drag)
         return true;
     auto same = [&data](const SEventData& other) { return SameInput(data, other); };
-    std::vector<SEventData>& ended = m_Impl->Ended;
-    const bool wasEnded = std::find_if(ended.begin(), ended.end(), same) != ended.end();
+    auto sameEnded = [&same](const SEnded& e) { return same(e.Down); };
+    std::vector<SEnded>& ended = m_Impl->Ended;
+    const auto endedAt = std::find_if(ended.begin(), ended.end(), sameEnded);
+    const bool wasEnded = endedAt != ended.end();
     std::vector<SHeld>& held = m_Impl->Held;
     auto it =
         std::find_if(held.begin(), held.end(), [&same](const SHeld& h) { return same(h.Down); });
@@ -559,10 +571,17 @@ bool CNSApplication::FollowHeld(const SEventData& data, CNSWindow*& window, SEve
         window = pressed;
         return pressed && AcceptsEventsFor(pressed);
     }
+    if (down && key && wasEnded && endedAt->Silent && data.KeyCode != 0)
+    {
+        // A key down of a key a window ended and not let go since: the keyboard repeating it,
+        // no press of the person's. It goes nowhere (a menu's item is not chosen by it, nor an
+        // alert answered); the key's release lifts that, and its next press is a new one.
+        return false;
+    }
     if (down)
     {
         // Pressed again: a new gesture, whose release is wanted.
-        EraseIf(ended, same);
+        EraseIf(ended, sameEnded);
         if (!window || !AcceptsEventsFor(window))
             return true; // dropped: nothing is held in a window
         SHeld now = {window->GetWindowNumber(), data};
@@ -577,7 +596,7 @@ bool CNSApplication::FollowHeld(const SEventData& data, CNSWindow*& window, SEve
     {
         // What EndHeldInput let go already: its drags and its release come too late.
         if (up)
-            EraseIf(ended, same);
+            EraseIf(ended, sameEnded);
         return false;
     }
     if (it != held.end())
@@ -612,6 +631,11 @@ void CNSApplication::EndHeld(bool keepPressing)
     const bool tracking = !m_Impl->Sessions.empty() && std::strcmp(m_Impl->Sessions.back().Mode,
                                                                    NSEventTrackingRunLoopMode) == 0;
     const std::vector<SEventData> pressing = m_Impl->Pressing;
+    // The display took the keys: the releases of the keys ended before may go elsewhere, so
+    // their next downs are presses again.
+    if (!keepPressing)
+        for (SEnded& e : m_Impl->Ended)
+            e.Silent = false;
     for (const SHeld& h : held)
     {
         if (keepPressing && std::any_of(pressing.begin(), pressing.end(),
@@ -622,7 +646,9 @@ void CNSApplication::EndHeld(bool keepPressing)
             m_Impl->Held.push_back(h);
             continue;
         }
-        m_Impl->Ended.push_back(h.Down);
+        const bool keyboardKey =
+            (h.Down.Type == kNSKeyDown || h.Down.Type == kNSKeyUp) && h.Down.KeyCode != 0;
+        m_Impl->Ended.push_back(SEnded{h.Down, keepPressing && keyboardKey});
         CNSWindow* window = CNSWindow::FindWindowByNumber(h.WindowNumber);
         if (!window)
             continue;
@@ -639,6 +665,9 @@ void CNSApplication::EndHeld(bool keepPressing)
         else
             data.Type = kNSKeyUp;
         data.Timestamp = CFAbsoluteTimeGetCurrent();
+        // Let go by no one: it ends the gesture and acts on nothing (no click, no action).
+        data.Cancelled = true;
+        data.IsARepeat = false;
         CNSEvent* up = CNSEvent::New(data, window);
         CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
         {

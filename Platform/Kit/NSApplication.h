@@ -33,19 +33,28 @@
 //   with the window and the last place a down or drag put them. Whatever window takes the
 //   keyboard and the pointer ends them: EndHeldInput when the display took them away (another
 //   program's window became active, a grab, a window hidden), EndHeldInputForModal when a
-//   window of the process does (every modal session as it begins, before its window is
-//   ordered in: an alert, a menu tracked, a dialog, a file panel or chooser; and a script that
-//   answers for an alert, a menu or a panel). They end as if let go there and then, at the
-//   windows they were pressed in, not the one that has the keys now: each key held gets its key
-//   up at its window (with the characters and modifiers of its last down), each button its up
-//   at its last place, unless a menu is tracked or the window may not take events now (its up
-//   would not have reached it either); a window gone gets nothing. A modal session begins only
+//   window or a view of the process does (every modal session as it begins, before its window
+//   is ordered in: an alert, a menu tracked, a dialog, a file panel or chooser; a script that
+//   answers for an alert, a menu or a panel; and, session or not, a window becoming key (a
+//   pop-up such as a type-in box) or a view becoming the key window's first responder (a text
+//   field), before the keys move). They end without acting, at the windows they were pressed
+//   in, not the one that has the keys now: each key held gets its key up at its window (with
+//   the characters and modifiers of its last down), each button its up at its last place,
+//   unless a menu is tracked or the window may not take events now (its up would not have
+//   reached it either); a window gone gets nothing. These ups are flagged cancelled
+//   (CNSEvent::IsCancelled): the gesture ends there, and nothing acts on it (a button held is
+//   not clicked: a click is a press and a release of the person's). A modal session begins only
 //   after that, so its own rule does not keep the release from the window that heard the
 //   press. The press being dispatched as a modal window comes up (the one that opens it: a
 //   pop-up button's, a key's) is not ended: the rest of it belongs to that window (a menu's
 //   drag and release choose its item). The release of a key or button so ended that still
 //   comes later is dropped, with a button's drags before it, until it is pressed again: each
-//   press is one gesture, ended once; keys pressed in the new window are its own.
+//   press is one gesture, ended once; keys pressed in the new window are its own. A key of the
+//   keyboard (one with a key code) that a window of the process ended is not pressed again
+//   before its release: its key downs until then are the keyboard's repeats, and go nowhere
+//   (they choose no menu item, answer no alert, step no control); after its release the next
+//   down is a press. The display taking the keys away (EndHeldInput) lifts that for every key
+//   ended so far: their releases may go to another program, so their next downs are presses.
 // - Repeats: a key down of a key held (by key code; each down of a record without one is a
 //   press) is a repeat of it. It is dispatched flagged (isARepeat), with the characters of the
 //   press that began it and the modifiers held now, to the window the press went to, whichever

@@ -271,7 +271,9 @@ void CNSControl::GestureHandler(CNSView* view, CNSEvent* event)
     if (!control || !event)
         return;
     const NSPoint point = control->LocationOf(event);
-    const bool inside = NSPointInRect(point, control->GetBounds());
+    // A release no one made (a window took the press away) ends the tracking as one outside
+    // would: nothing is clicked.
+    const bool inside = NSPointInRect(point, control->GetBounds()) && !event->IsCancelled();
     const int type = event->GetData().Type;
     if (type == kNSLeftMouseUp || type == kNSRightMouseUp || type == kNSOtherMouseUp)
         control->TrackingEnded(event, inside);

@@ -15,6 +15,10 @@
 // - isARepeat: a key down that repeats a key already held (the keyboard's auto-repeat), as the
 //   application finds it when it dispatches the event (CNSApplication); false for the press
 //   that began it and for every other event.
+// - IsCancelled (the Kit's own): a key up or a button up the application made to end a press
+//   that a window took away (CNSApplication::EndHeldInput): it ends the gesture and acts on
+//   nothing (no click, no button's action, no key's action at its release), as a click whose
+//   pointer a window takes is cancelled. False for every event the display sends.
 // - MouseLocation is the last pointer position the Kit saw, in screen coordinates.
 //
 // Threads: the UI thread's.
@@ -111,6 +115,7 @@ struct SEventData
     double Timestamp = 0;
     unsigned short KeyCode = 0;
     bool IsARepeat = false;
+    bool Cancelled = false;
 };
 
 class CNSEvent : public CNSObject
@@ -137,6 +142,7 @@ public:
     CNSWindow* GetWindow() const;
     unsigned short GetKeyCode() const;
     bool IsARepeat() const;
+    bool IsCancelled() const { return m_Data.Cancelled; }
     const SEventData& GetData() const { return m_Data; }
 
     static NSPoint MouseLocation();

@@ -781,6 +781,9 @@ void CNSWindow::MakeKeyWindow()
     if (g_KeyWindow == this || !CanBecomeKeyWindow())
         return;
     Kit::Retain(this);
+    // The window takes the keys (a type-in box as much as a dialog): what is held ends first,
+    // while the windows it was pressed in still have them.
+    NSApp()->EndHeldInputForModal();
     CNSWindow* old = g_KeyWindow;
     g_KeyWindow = this;
     if (old)
@@ -810,6 +813,10 @@ bool CNSWindow::MakeFirstResponder(CNSResponder* responder)
         responder = this;
     if (responder == current)
         return true;
+    // Another view of the key window takes the keys (a text field): what is held ends first,
+    // at the views it was pressed in.
+    if (g_KeyWindow == this)
+        NSApp()->EndHeldInputForModal();
     if (!SendBOOL(current, s.ResignFirstResponder))
         return false;
     m_FirstResponder = nullptr;

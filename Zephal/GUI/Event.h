@@ -24,6 +24,11 @@
 //   press came before it and its release has not); false for the press itself, for key-ups,
 //   modifier-key records and records made by portable code. A repeat comes to where its press
 //   went, with the press's character.
+// - IsCancelled: a button-up or key-up that ends a press no one let go: a window took the
+//   pointer or the keys while it was held (an alert, a menu, a type-in box, another program).
+//   The gesture ends there and nothing acts on it: no click is made of it, a button held is not
+//   pressed, an action is not run. False for every release of the person's and for records
+//   made by portable code.
 // - Key codes (KeyCode::): see below; 3, 13 and 14 are never produced on this platform.
 //
 // Lifetime: records live on the stack of the call that made them; nobody keeps them.
@@ -93,6 +98,7 @@ public:
     virtual bool IsModifierPressed(int modifier) const = 0;
     virtual bool IsButtonPressed(int button) const = 0;
     virtual bool IsAnyButtonPressed() const = 0;
+    virtual bool IsCancelled() const { return false; }
 };
 
 class IMouseWheelEvent : public virtual IEvent
@@ -111,6 +117,7 @@ public:
     virtual int GetRepeatCount() const = 0;
     virtual int GetPhysicalKey() const { return -1; }
     virtual bool IsRepeat() const { return false; }
+    virtual bool IsCancelled() const { return false; }
 };
 
 // The new size of a native widget (OnSize).

@@ -161,7 +161,9 @@ void CLightWidgetAdapter::CMouseTarget::ButtonUp(MouseCall call, MouseCall click
     if (target != nullptr)
     {
         const bool captured = m_InputManager.IsCapture(target);
-        if (Pass(target, call, event) && captured && m_InputManager.IsCapture(target))
+        // A release no one made (a window took the press) ends it and clicks nothing.
+        if (Pass(target, call, event) && captured && m_InputManager.IsCapture(target) &&
+            !event.IsCancelled())
             Pass(target, click, event);
     }
     if (!event.IsAnyButtonPressed())

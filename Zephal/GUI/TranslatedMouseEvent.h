@@ -1,8 +1,8 @@
 #pragma once
 // Private::CTranslatedMouseEvent: a mouse event whose position is moved by an offset, used to
 // hand a host's mouse event to a light widget in the widget's own coordinates. The position is
-// the wrapped event's plus the offset; the native event, modifiers and buttons are the wrapped
-// event's.
+// the wrapped event's plus the offset; the native event, modifiers, buttons and the cancelled
+// flag are the wrapped event's.
 //
 // Lifetime: lives on the caller's stack for one call; the wrapped event is not owned and must
 // outlive it.
@@ -41,6 +41,7 @@ public:
     bool IsModifierPressed(int modifier) const override;
     bool IsButtonPressed(int button) const override;
     bool IsAnyButtonPressed() const override;
+    bool IsCancelled() const override { return m_Wrapped->IsCancelled(); }
 
 private:
     Core::C2DPoint m_Offset;

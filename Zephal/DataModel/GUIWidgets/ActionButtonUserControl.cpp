@@ -31,9 +31,10 @@ void CActionButtonUserControl::Press()
         m_State->SetPushed(true);
 }
 
-void CActionButtonUserControl::Release()
+void CActionButtonUserControl::Release(bool cancelled)
 {
-    bool over = m_Widget->IsMouseOver();
+    // Run by the person's release over it, never by one a window made.
+    bool over = m_Widget->IsMouseOver() && !cancelled;
     // Cleared first: the action may delete this control.
     ForgetHeldOnLeave();
     if (IsPushed())
@@ -55,7 +56,7 @@ void CActionButtonUserControl::OnLeftButtonDown(const GUI::IMouseEvent& event)
 void CActionButtonUserControl::OnLeftButtonUp(const GUI::IMouseEvent& event)
 {
     System::LivenessTokenPtr alive = m_Widget->GetLiveness();
-    Release();
+    Release(event.IsCancelled());
     if (alive->IsAlive())
         CMouseTarget::OnLeftButtonUp(event);
 }
@@ -67,7 +68,7 @@ void CActionButtonUserControl::OnLeftDoubleClick(const GUI::IMouseEvent& event)
     CMouseTarget::OnLeftButtonDown(event);
     if (!alive->IsAlive())
         return;
-    Release();
+    Release(false);
     if (!alive->IsAlive())
         return;
     CMouseTarget::OnLeftButtonUp(event);
@@ -100,7 +101,8 @@ void CActionButtonUserControl::OnKeyUp(const GUI::IKeyEvent& event)
     {
         System::LivenessTokenPtr alive = m_Widget->GetLiveness();
         m_State->SetPushed(false);
-        m_Action->Get().Execute();
+        if (!event.IsCancelled())
+            m_Action->Get().Execute();
         if (!alive->IsAlive())
             return;
     }

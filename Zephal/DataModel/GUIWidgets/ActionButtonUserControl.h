@@ -66,7 +66,9 @@ protected:
 private:
     bool IsPushed() const;
     void Press();
-    void Release();
+    // Ends a push; runs the action when the pointer is over the widget and the release is the
+    // person's (not cancelled).
+    void Release(bool cancelled);
 
     GUI::CLightWidget* m_Widget;   // not owned
     CPushableWidgetState* m_State; // not owned

@@ -63,7 +63,8 @@ void CButtonUserControl::Press(const GUI::IMouseEvent& event)
 void CButtonUserControl::Release(const GUI::IMouseEvent& event)
 {
     m_Control->SetFineMode(event.IsModifierPressed(GUI::Modifier::kShift));
-    SetDown(false, m_Widget->IsMouseOver());
+    // Stepped by the person's release over it, never by one a window made.
+    SetDown(false, m_Widget->IsMouseOver() && !event.IsCancelled());
     ForgetHeldOnLeave();
 }
 
@@ -109,7 +110,7 @@ void CButtonUserControl::OnKeyDown(const GUI::IKeyEvent& event)
 void CButtonUserControl::OnKeyUp(const GUI::IKeyEvent& event)
 {
     if (IsPushKey(event))
-        SetDown(false, true);
+        SetDown(false, !event.IsCancelled());
     CKeyboardTarget::OnKeyUp(event);
 }
 

@@ -1,5 +1,6 @@
 #include "Zephal/DataModel/GUIWidgets/GUISysFineEditPanel.h"
 
+#include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSScreen.h"
 #include "Platform/Kit/NSWindow.h"
 #include "Platform/Quartz/QuartzContext.h"
@@ -58,6 +59,9 @@ void CGUISysFineEditPanel::ClosePanel()
 
 void CGUISysFineEditPanel::Open(GUI::NativeWindowHandle parent, const Core::C2DPoint& screenPoint)
 {
+    // The panel takes the keys: a key or a button held on a control ends (without acting)
+    // before the panel's own gesture begins, so that each is an undo step of its own.
+    Kit::NSApp()->EndHeldInputForModal();
     Show(false);
     GUI::CWindow::Create(parent);
     SetPosition(PlaceOnScreen(GetSystemHandle(), screenPoint));

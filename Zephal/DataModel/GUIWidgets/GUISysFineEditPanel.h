@@ -4,10 +4,11 @@
 // the edited object (a title no frame shows), open for one gesture of that object.
 //
 // Contract:
-// - Open(parent, point) hides the panel, creates its native window (a borderless pop-up at the
-//   menus' level, standing on its own whatever the parent: no frame or title bar, and a window
-//   manager puts it exactly where asked; it is never shown before it is a pop-up), puts its
-//   top-left corner at the screen point, shifted onto the
+// - Open(parent, point) first ends the keys and buttons held on other controls, without acting
+//   (the panel takes the keys; its gesture is a step of its own), then hides the panel, creates its
+//   native window (a borderless pop-up at the menus' level, standing on its own whatever the
+//   parent: no frame or title bar, and a window manager puts it exactly where asked; it is never
+//   shown before it is a pop-up), puts its top-left corner at the screen point, shifted onto the
 //   screen where the panel would cross its edge (the Kit's pop-up rule,
 //   Platform::Kit::CNSScreen::PlacePopup), brings it to the front (it becomes key) and shows
 //   it.

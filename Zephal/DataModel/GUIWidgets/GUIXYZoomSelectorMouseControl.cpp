@@ -162,7 +162,9 @@ void CGUIXYZoomSelectorMouseControl::OnLeftButtonUp(const GUI::IMouseEvent& even
     if (m_Selecting)
     {
         m_Selecting = false;
-        ApplySelection(event.GetPosition());
+        // A release no one made (a window took the press) applies nothing.
+        if (!event.IsCancelled())
+            ApplySelection(event.GetPosition());
         if (m_EditsOpen)
             EndEdits();
         m_Selector->GetSelectorGraphics().SetSelection(
@@ -176,9 +178,10 @@ void CGUIXYZoomSelectorMouseControl::OnRightButtonDown(const GUI::IMouseEvent&)
     BeginEdits();
 }
 
-void CGUIXYZoomSelectorMouseControl::OnRightButtonUp(const GUI::IMouseEvent&)
+void CGUIXYZoomSelectorMouseControl::OnRightButtonUp(const GUI::IMouseEvent& event)
 {
-    ResetAll();
+    if (!event.IsCancelled())
+        ResetAll();
     EndEdits();
 }
 

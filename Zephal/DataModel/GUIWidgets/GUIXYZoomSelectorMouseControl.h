@@ -12,10 +12,11 @@
 //   1 pixel or less on an axis keeps that zoom), read back after the parameters' clamping;
 //   offsets are chosen so the selection's centre lands in the middle of the new view, and are
 //   left alone on an axis whose new zoom is exactly 1. A widget 1 pixel wide or high changes
-//   nothing. Then the gestures end and the frame is hidden.
+//   nothing. Then the gestures end and the frame is hidden. A cancelled release (a window took
+//   the press away) only ends the gestures and hides the frame.
 // - Alt + left down: the four reset to their defaults, each in a gesture of its own.
-// - Right down opens the four gestures, right up resets the four and closes them; neither is
-//   forwarded.
+// - Right down opens the four gestures, right up resets the four (not when cancelled) and
+//   closes them; neither is forwarded.
 // - Abandon (the widget's destructor) closes gestures left open, so a widget dying mid-drag
 //   never leaves the model inside a gesture.
 //

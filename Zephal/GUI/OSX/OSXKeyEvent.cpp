@@ -123,6 +123,12 @@ bool COSXKeyEvent::IsRepeat() const
     return event && event->IsARepeat();
 }
 
+bool COSXKeyEvent::IsCancelled() const
+{
+    Kit::CNSEvent* event = OSXGUIUtils::AsNSEvent(m_Native->GetNSEvent());
+    return event && event->IsCancelled();
+}
+
 bool COSXKeyEvent::IsModifierPressed(int modifier) const
 {
     return IsNSEventModifierPressed(m_Native->GetNSEvent(), modifier);

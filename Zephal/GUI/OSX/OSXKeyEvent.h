@@ -17,6 +17,7 @@
 // - GetPhysicalKey: the event's key code (keyCode, the key on the keyboard) for a key down or
 //   up; -1 for any other event type, or no event.
 // - IsRepeat: the event's isARepeat (a key down the application found to repeat a key held).
+// - IsCancelled: the event's own flag (a key up the Kit made for a key a window took).
 //
 // COSXModifierKeyEvent (flags changed as the translation sees it): the key code given by the
 // maker (5 Shift or 6 Alt), character -1, physical key -1, modifiers of the event; its native
@@ -50,6 +51,7 @@ public:
     int GetRepeatCount() const override { return 1; }
     int GetPhysicalKey() const override;
     bool IsRepeat() const override;
+    bool IsCancelled() const override;
 
 private:
     COSXNativeNSEvent* m_Native;

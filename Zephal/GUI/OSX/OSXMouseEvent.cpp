@@ -64,6 +64,12 @@ bool COSXMouseEvent::IsModifierPressed(int modifier) const
     return IsNSEventModifierPressed(m_Native->GetNSEvent(), modifier);
 }
 
+bool COSXMouseEvent::IsCancelled() const
+{
+    Kit::CNSEvent* event = OSXGUIUtils::AsNSEvent(m_Native->GetNSEvent());
+    return event && event->IsCancelled();
+}
+
 bool COSXMouseEvent::IsButtonPressed(int button) const
 {
     if (!m_Native->GetNSEvent())

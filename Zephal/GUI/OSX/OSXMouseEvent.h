@@ -10,6 +10,7 @@
 // - IsButtonPressed: 0 left, 1 right, 2 other, from the flags the maker gives; false without an
 //   NSEvent and for any other button. The translation never marks other buttons, so button 2
 //   answers false in practice. IsAnyButtonPressed asks buttons 0 to 3.
+// - IsCancelled: the NSEvent's own flag (a release the Kit made for a press a window took).
 // - IsModifierPressed: 0 Alt (0x80000), 1 Shift (0x20000), 2 Control (0x40000) of the event's
 //   modifier flags; false for other values and without an NSEvent.
 //
@@ -42,6 +43,7 @@ public:
     bool IsModifierPressed(int modifier) const override;
     bool IsButtonPressed(int button) const override;
     bool IsAnyButtonPressed() const override;
+    bool IsCancelled() const override;
 
 private:
     COSXNativeNSEvent* m_Native;

@@ -492,7 +492,8 @@ void CWidget::OnNativeEvent(COSXNativeNSEvent& event)
         m_ControlPressKept = false;
         Private::COSXMouseEvent mouse(event, m_RightButtonDown, false, m_OtherButtonDown);
         GetMouseTarget().OnLeftButtonUp(mouse);
-        if (wasDown && alive->IsAlive())
+        // A release no one made (a window took the press) ends the press and clicks nothing.
+        if (wasDown && alive->IsAlive() && !mouse.IsCancelled())
         {
             if (controlClick)
                 RightClickOfControlPress(event);
@@ -517,7 +518,7 @@ void CWidget::OnNativeEvent(COSXNativeNSEvent& event)
         m_RightButtonDown = false;
         Private::COSXMouseEvent mouse(event, false, m_LeftButtonDown, m_OtherButtonDown);
         GetMouseTarget().OnRightButtonUp(mouse);
-        if (wasDown && alive->IsAlive())
+        if (wasDown && alive->IsAlive() && !mouse.IsCancelled())
         {
             if (clicks < 2)
                 GetMouseTarget().OnRightClick(mouse);

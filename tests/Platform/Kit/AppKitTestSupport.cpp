@@ -30,6 +30,7 @@ void Record(id self, SEL selector, id argument)
         call.Characters = event->GetData().Characters;
         call.ClickCount = event->GetData().ClickCount;
         call.Repeat = event->GetData().IsARepeat;
+        call.Cancelled = event->IsCancelled();
     }
     Recorder().Calls.push_back(call);
 }

@@ -49,7 +49,8 @@ struct SCall
     double DeltaY;
     std::string Characters;
     long ClickCount;
-    bool Repeat = false; // a key down flagged as a repeat
+    bool Repeat = false;    // a key down flagged as a repeat
+    bool Cancelled = false; // a release flagged as no one's (CNSEvent::IsCancelled)
 };
 
 struct SRecorder

@@ -1,10 +1,12 @@
 // The keys and mouse buttons held end whatever window takes the keyboard and the pointer: an
 // alert, a menu, a dialog or a file panel of the process coming up (run as a session, or
-// answered by a script in its place) ends them as another program's window taking the focus
-// does. The view that heard the press hears its release as the window comes up; the real
-// release, let go over the window or after it closed, is no second one; the next press is a
-// gesture of its own, and keys pressed in the window reach it. The press that opens the window
-// is left to it.
+// answered by a script in its place), a window or a text field that takes the keys with no
+// session (a type-in box), end them as another program's window taking the focus does. The
+// view that heard the press hears its release as the window comes up, flagged cancelled (no
+// click, no action); the real release, let go over the window or after it closed, is no second
+// one; the next press is a gesture of its own, and keys pressed in the window reach it. The
+// keyboard's repeats of a key so ended go nowhere until it is let go. The press that opens the
+// window is left to it.
 #include "Platform/Kit/AppKitTestSupport.h"
 #include "Platform/Kit/NSAlert.h"
 #include "Platform/Kit/NSAutoreleasePool.h"
@@ -27,6 +29,7 @@ namespace
 
 using Testing::CAppKitTest;
 using Testing::Recorder;
+using Testing::SCall;
 
 const unsigned short kAKey = 38;
 
@@ -203,6 +206,31 @@ std::vector<SForm> HeldInputTest::Forms()
              Release(panel);
              body();
          }},
+        // A type-in box: a pop-up that becomes key, with no session.
+        {"a pop-up that takes the keys",
+         [this](CKitDriver&, const std::function<void()>& body)
+         {
+             CNSWindow* popup = MakeWindow(40, 20, 3);
+             popup->SetLevel(101);
+             Props(popup->GetContentView()).Name = "popup";
+             EXPECT_TRUE(popup->MakeFirstResponder(popup->GetContentView()));
+             popup->MakeKeyAndOrderFront(nullptr);
+             body();
+             popup->Close();
+             m_Editor->MakeKeyAndOrderFront(nullptr);
+         }},
+        // A text field of the editor's window takes the keys.
+        {"a text field that takes the keys",
+         [this](CKitDriver&, const std::function<void()>& body)
+         {
+             CNSView* field = MakeView("field", NSMakeRect(0, 0, 30, 10));
+             m_Editor->GetContentView()->AddSubview(field);
+             Release(field);
+             EXPECT_TRUE(m_Editor->MakeFirstResponder(field));
+             body();
+             EXPECT_TRUE(m_Editor->MakeFirstResponder(m_Editor->GetContentView()));
+             field->RemoveFromSuperview();
+         }},
         {"another program's window",
          [](CKitDriver& d, const std::function<void()>& body)
          {
@@ -230,6 +258,7 @@ TEST_F(HeldInputTest, EveryWindowThatTakesTheInputEndsWhatIsHeld)
                          const std::vector<SCall> ups = Recorder().Of(input.up);
                          ASSERT_EQ(1u, ups.size()) << "the release, as the window comes up";
                          EXPECT_EQ("editor", ups[0].View);
+                         EXPECT_TRUE(ups[0].Cancelled) << "let go by no one: it acts on nothing";
                          if (input.x >= 0)
                          {
                              const NSPoint at =
@@ -249,7 +278,76 @@ TEST_F(HeldInputTest, EveryWindowThatTakesTheInputEndsWhatIsHeld)
             input.press(m_Driver, m_Editor);
             input.release(m_Driver, m_Editor);
             EXPECT_EQ(2u, Recorder().Count(input.up, "editor"));
+            EXPECT_FALSE(Recorder().Of(input.up).back().Cancelled) << "the person's release";
         }
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// The keyboard goes on repeating a key held as a window of the process takes the keys: with
+// detectable auto-repeat each repeat is a key down, and the key is not let go. Those downs are
+// no presses of the person's: they go nowhere (neither to the window that has the keys now, a
+// menu's item or an alert's button, nor back to the view the key was held on), until the key's
+// release, which goes nowhere either; the key's next down is a press of the window's.
+TEST_F(HeldInputTest, TheRepeatsOfAKeyAWindowEndedGoNowhereUntilItIsLetGo)
+{
+    // The downs and ups of "a" heard (the dialog's form types keys of its own).
+    auto heard = [](const char* selector, const std::string& view = "")
+    {
+        size_t n = 0;
+        for (const SCall& c : Recorder().Calls)
+            n += c.Selector == selector && c.Characters == "a" && (view.empty() || c.View == view);
+        return n;
+    };
+    for (const SForm& form : Forms())
+    {
+        const bool display = std::string(form.name) == "another program's window";
+        SCOPED_TRACE(form.name);
+        Recorder().Calls.clear();
+        m_Driver.KeyDown(m_Editor, "a", 0, kAKey);
+        m_Driver.KeyDown(m_Editor, "a", 0, kAKey);
+        ASSERT_EQ(2u, heard("keyDown:"));
+        bool ran = false;
+        form.run(m_Driver,
+                 [&]
+                 {
+                     ran = true;
+                     ASSERT_EQ(1u, heard("keyUp:", "editor"));
+                     if (display)
+                         return; // the keys went to another program
+                     for (int i = 0; i < 3; ++i)
+                         m_Driver.KeyDown(m_Editor, "a", 0, kAKey);
+                     EXPECT_EQ(2u, heard("keyDown:")) << "the repeats go nowhere";
+                     m_Driver.KeyUp(m_Editor, "a", 0, kAKey);
+                     EXPECT_EQ(1u, heard("keyUp:")) << "nor does the release";
+                 });
+        EXPECT_TRUE(ran);
+        m_Driver.PumpUntilIdle();
+        EXPECT_EQ(2u, heard("keyDown:"));
+        if (display)
+        {
+            // The release went to the other program: back here, a down is a press.
+            m_Driver.KeyDown(m_Editor, "a", 0, kAKey);
+            EXPECT_EQ(3u, heard("keyDown:", "editor"));
+            EXPECT_FALSE(Recorder().Of("keyDown:").back().Repeat);
+            m_Driver.KeyUp(m_Editor, "a", 0, kAKey);
+            continue;
+        }
+        // Pressed again after its release: a press, and its release heard.
+        m_Driver.KeyDown(m_Editor, "a", 0, kAKey);
+        m_Driver.KeyUp(m_Editor, "a", 0, kAKey);
+        EXPECT_EQ(3u, heard("keyDown:", "editor"));
+        EXPECT_FALSE(Recorder().Of("keyDown:").back().Repeat);
+        EXPECT_EQ(2u, heard("keyUp:", "editor"));
+    }
+    // The display taking the keys while a key a window ended is still held: its release may go
+    // to the other program, so its next down here is a press.
+    Recorder().Calls.clear();
+    m_Driver.KeyDown(m_Editor, "a", 0, kAKey);
+    Forms().front().run(m_Driver, [this] { m_Driver.FocusLost(); });
+    m_Driver.KeyDown(m_Editor, "a", 0, kAKey);
+    EXPECT_EQ(2u, heard("keyDown:", "editor"));
+    m_Driver.KeyUp(m_Editor, "a", 0, kAKey);
+    EXPECT_EQ(2u, heard("keyUp:", "editor"));
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 

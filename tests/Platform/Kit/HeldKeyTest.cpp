@@ -86,10 +86,58 @@ protected:
 
 typedef std::vector<std::string> Lines;
 
+// A view whose key press opens the panel, from inside that press (as "e" opens a fine-edit
+// panel); it hears keys as the recording views do.
+CNSWindow* g_PanelToOpen = nullptr;
+
+SCall CallOf(const char* selector, id argument)
+{
+    const CNSEvent* event = static_cast<CNSEvent*>(AsKitObject(argument));
+    SCall call;
+    call.View = "a";
+    call.Selector = selector;
+    call.Characters = event->GetData().Characters;
+    call.Repeat = event->GetData().IsARepeat;
+    return call;
+}
+
+void RecordKeyUp(id, SEL, id argument)
+{
+    Recorder().Calls.push_back(CallOf("keyUp:", argument));
+}
+
+void OpenPanelOnKeyDown(id, SEL, id argument)
+{
+    const SCall call = CallOf("keyDown:", argument);
+    Recorder().Calls.push_back(call);
+    if (!call.Repeat && g_PanelToOpen)
+        g_PanelToOpen->MakeKeyAndOrderFront(nullptr);
+}
+
+BOOL TakesKeys(id, SEL)
+{
+    return YES;
+}
+
 TEST_F(HeldKeyTest, ThePanelAPressOpensGetsNoneOfItsRepeatsNorItsRelease)
 {
-    Down("e", 26);
-    m_Panel->MakeKeyAndOrderFront(nullptr); // what the press opened
+    Class cls = LookUpClass("G2PanelOpenerView");
+    if (!cls)
+    {
+        cls = AllocateClassPair(CNSView::GetNSViewClass(), "G2PanelOpenerView");
+        AddMethod(cls, RegisterSelector("keyDown:"), &OpenPanelOnKeyDown);
+        AddMethod(cls, RegisterSelector("keyUp:"), &RecordKeyUp);
+        AddMethod(cls, RegisterSelector("acceptsFirstResponder"), &TakesKeys);
+        RegisterClassPair(cls);
+    }
+    CNSView* opener = CNSView::New(cls, NSMakeRect(20, 20, 20, 20));
+    m_Window->GetContentView()->AddSubview(opener);
+    Release(opener);
+    ASSERT_TRUE(m_Window->MakeFirstResponder(opener));
+    g_PanelToOpen = m_Panel;
+    Down("e", 26); // opens the panel
+    g_PanelToOpen = nullptr;
+    ASSERT_TRUE(m_Panel->IsKeyWindow());
     Down("e", 26);
     Down("e", 26);
     Up("e", 26);
