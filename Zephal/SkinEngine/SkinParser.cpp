@@ -419,6 +419,32 @@ void CSkinParser::ClearStringTable()
     m_FileExists.clear();
 }
 
+CCharString CSkinParser::UnreadableLine(const char* path, int openError)
+{
+    if (openError != 0)
+    {
+        const std::string reason =
+            std::string(": cannot be opened (") + std::strerror(openError) + ")";
+        return Joined(Quoted(path).GetString(), reason.c_str());
+    }
+    return Joined(Quoted(path).GetString(), ": file does not exist");
+}
+
+bool CSkinParser::CanReadFile(const char* path, CCharString& why)
+{
+    why.Clear();
+    const bool exists =
+        path != nullptr && path[0] != '\0' && ::Platform::System::IsRegularFile(path);
+    const int fd = exists ? ::Platform::System::OpenRegularFile(path) : -1;
+    if (fd >= 0)
+    {
+        ::close(fd);
+        return true;
+    }
+    why = UnreadableLine(path != nullptr ? path : "", exists ? errno : 0);
+    return false;
+}
+
 bool CSkinParser::FileExists(const char* path)
 {
     if (path == nullptr || path[0] == '\0')
@@ -594,18 +620,8 @@ bool CSkinParser::ParseFile(const char* path)
                 ::close(fd);
         }
     } descriptor{fd};
-    if (fd < 0 && openError != 0)
-    {
-        const std::string reason =
-            std::string(": cannot be opened (") + std::strerror(openError) + ")";
-        AddMessage(IMessageLog::kError,
-                   Joined(Quoted(path).GetString(), reason.c_str()).GetString());
-    }
-    else if (fd < 0)
-    {
-        AddMessage(IMessageLog::kError,
-                   Joined(Quoted(path).GetString(), ": file does not exist").GetString());
-    }
+    if (fd < 0)
+        AddMessage(IMessageLog::kError, UnreadableLine(path, openError).GetString());
     else
     {
         const size_t openBefore = m_OpenElements.size();

@@ -188,6 +188,13 @@ public:
                           int& value);
     // Whether the file exists; answers are cached per exact path text (null or empty: false).
     bool FileExists(const char* path);
+    // Whether a skin file can be read at all (a regular file that opens), asked afresh; when it
+    // cannot, `why` is the line a parse of it would log ("<path>": file does not exist, or
+    // cannot be opened (<the system's reason>)).
+    static bool CanReadFile(const char* path, Core::CCharString& why);
+    // The alert of a skin file that cannot be read (CanReadFile's line), owned by the native
+    // window given (null: none): it names no parse, since none could begin.
+    static void ShowUnreadableFile(const char* why, void* owner);
 
     // File attributes resolved against the root folder (new[] texts, or null).
     char* GetFileAttribute(const Containers::IConstNamedAttributes& attributes, const char* name,
@@ -315,6 +322,8 @@ private:
     static int64_t ValueBytes(const Containers::IConstNamedAttributes& attributes);
     // Whether any value holds a "$" or is longer than an expanded value may be.
     static bool NeedsExpansion(const Containers::IConstNamedAttributes& attributes);
+    // The line logged for a file that cannot be read (openError 0: it is not there).
+    static Core::CCharString UnreadableLine(const char* path, int openError);
     const std::string* InternName(const char* name);
     int GetLineNumber() const;
     void AddMessage(int32_t type, const char* text);

@@ -155,6 +155,14 @@ void CSkinParser::ShowReport(CoreUtilities::CMemMessageLog& log, void* owner, bo
     }
 }
 
+void CSkinParser::ShowUnreadableFile(const char* why, void* owner)
+{
+    CCharString body("The skin file cannot be read:");
+    CBodyWriter writer(body);
+    writer.AppendLine("error: ", why != nullptr ? why : "");
+    Platform::ShowErrorMessage(owner, body.GetString(), "Skin File Cannot Be Read");
+}
+
 void CSkinParser::ShowReport(CoreUtilities::CMemMessageLog& log, GUI::IWidget* owner,
                              bool showWarnings, bool showInformation)
 {

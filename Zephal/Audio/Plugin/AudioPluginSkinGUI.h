@@ -169,7 +169,10 @@ public:
 
     // Skin selection and loading (UI thread; under the lock when reached from Open or
     // DeserializeState).
-    bool LoadSkin();
+    // A file that cannot be read is said so (its alert names the reason); with keepShown the
+    // skin shown stays then (a skin the user chose: the editor is whole behind the alerts that
+    // follow), else it goes as for any skin that fails.
+    bool LoadSkin(bool keepShown = false);
     static void PreparePluginSkinModel(SkinEngine::ISkinModel& model,
                                        const IPluginGUIConnections& connections,
                                        const SkinEngine::ISkinModelExposure* exposure,

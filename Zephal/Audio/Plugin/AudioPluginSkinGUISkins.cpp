@@ -6,6 +6,7 @@
 #include "Zephal/GUI/Dialogs/FileDialog.h"
 #include "Zephal/SkinEngine/CrossThreadModelExposure.h"
 #include "Zephal/SkinEngine/PluginSkinObjects.h"
+#include "Zephal/SkinEngine/SkinParser.h"
 #include "Zephal/System/FilePath.h"
 
 namespace Zephal
@@ -48,10 +49,22 @@ CAudioPluginSkinGUI::NamedActions CAudioPluginSkinGUI::GetSkinActions()
     return actions;
 }
 
-bool CAudioPluginSkinGUI::LoadSkin()
+bool CAudioPluginSkinGUI::LoadSkin(bool keepShown)
 {
-    // The old skin disappears before anything is parsed.
-    m_SkinWindow.DestroySystemObject();
+    // A file that cannot be read is no parse error: the alert says that it cannot be read and
+    // why. A skin the user chose leaves the skin shown up behind it and the alerts after it.
+    Core::CCharString unreadable;
+    const bool readable = SkinEngine::CSkinParser::CanReadFile(m_SkinPath.GetString(), unreadable);
+    // Otherwise the old skin disappears before anything is parsed.
+    if (readable || !keepShown)
+        m_SkinWindow.DestroySystemObject();
+    if (!readable)
+    {
+        if (m_SkinWindow.IsShowingReport())
+            SkinEngine::CSkinParser::ShowUnreadableFile(unreadable.GetString(),
+                                                        m_IsolationWidget.GetParentSystemWindow());
+        return false;
+    }
     SkinEngine::SetPluginSkinDefines(m_Connections, m_SkinWindow.GetSkinDefines());
     SkinEngine::ISkinModelExposure* exposure = m_SkinWindow.PreParseSkin(m_SkinPath.GetString());
     if (exposure == nullptr)
@@ -118,7 +131,7 @@ bool CAudioPluginSkinGUI::ChooseSkinFile()
             return false;
         }
         m_SkinPath.Attach(chosen);
-        if (LoadSkin())
+        if (LoadSkin(true))
             return true;
         ShowError(kChooseSkinError);
     }

@@ -139,6 +139,7 @@ public:
     void SetShowInfo(bool show) override { m_ShowInfo = show; }
     void SetShowWarnings(bool show) override { m_ShowWarnings = show; }
     void SetShowReport(bool show) { m_ShowReport = show; }
+    bool IsShowingReport() const { return m_ShowReport; }
     void SetBackgroundGraphics(Graphics::C2DGraphicsBase* graphics) override;
     void SetOpacity(float opacity) override;
     float GetOpacity() const override;

@@ -368,7 +368,8 @@ TEST(PlugHostEditorTest, SkinReportsArePrintedWithVerbose)
                                       "silence --seconds 0.05",
                                       output, "XDG_CONFIG_HOME='" + folder + "'"))
         << output;
-    EXPECT_NE(std::string::npos, output.find("alert: Skin Parsing Error: ")) << output;
+    // A skin that is not there is no parse error: it cannot be read, and the alert says why.
+    EXPECT_NE(std::string::npos, output.find("alert: Skin File Cannot Be Read: ")) << output;
     EXPECT_NE(std::string::npos, output.find(missing + ": file does not exist")) << output;
 }
 

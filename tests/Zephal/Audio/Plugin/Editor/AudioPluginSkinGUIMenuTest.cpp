@@ -662,12 +662,14 @@ TEST_F(AudioPluginSkinGUIMenuTest, APresetWhoseSkinCannotLoadFallsBackToTheGloba
          {choose, factoryFailed},
          users,
          false},
+        // The choice that cannot be read took nothing down: the user's skin stays shown, as
+        // loaded, though its file is gone.
         {"Set Preset Skin failed and cancelled while the user's skin is gone",
          {"own.xml"},
          nullptr,
          Command::kSetPresetSkin,
-         {choose, choose, loadingGlobal},
-         global,
+         {choose},
+         users,
          true},
     };
     m_Bank.Add("Gone");
@@ -777,7 +779,9 @@ TEST_F(AudioPluginSkinGUIMenuTest, APresetWhoseSkinCannotLoadFallsBackToTheGloba
         {
             ASSERT_EQ(reports + 1, m_Boxes.GetBoxes().size()) << "the skin's report";
             const auto& report = m_Boxes.GetBoxes().back();
-            EXPECT_EQ("Skin Parsing Error", report.headline);
+            // A skin that is gone is no parse error: it cannot be read.
+            EXPECT_EQ(c.brokenSkin == nullptr ? "Skin File Cannot Be Read" : "Skin Parsing Error",
+                      report.headline);
             if (c.brokenSkin == nullptr)
             {
                 EXPECT_NE(std::string::npos, report.text.find("file does not exist"))
@@ -839,6 +843,67 @@ public:
 // A factory preset from the keyboard alone: a right click on the skin opens the menu, Down
 // reaches "Factory Presets", Right or Return moves the keys into its sub-menu (its first preset
 // highlighted), Down three times reaches "Fine" and Return loads it, once, as one step.
+// Set Preset Skin with a file that is not there: the first alert says that the skin file
+// cannot be read and why (no parse could begin), and the editor shows its skin behind that
+// alert and the ones after it; cancelled, the skin shown and its choice stay.
+TEST_F(AudioPluginSkinGUIMenuTest, AChosenSkinThatCannotBeReadIsSaidSoBeforeTheEditorChanges)
+{
+    const std::string own = WriteSkin("Skins/own.xml", 100, 70, " background_color=\"#C03020\"");
+    m_Settings->SetSkinFile(own.c_str());
+    Connect();
+    // The skin's own reports, as a user sees them.
+    m_Editor->GetSkinWindow().SetShowReport(true);
+    m_Editor->Show(true);
+    m_Host->window->MakeKeyAndOrderFront(nullptr);
+    auto shown = [this]
+    {
+        m_Driver.PumpUntilIdle();
+        return m_Driver.PixelAt(m_Host->window, 10, 10);
+    };
+    const uint32_t users = 0xFFC03020;
+    ASSERT_EQ(users, shown());
+
+    // The skin's report, and what the editor showed while it was up.
+    struct SProbe : Platform::IMessageBoxHook
+    {
+        std::function<uint32_t()> pixel;
+        std::vector<std::string> headlines, texts;
+        std::vector<uint32_t> pixels;
+        void Show(Platform::EMessageStyle, void*, const char* text, const char* headline) override
+        {
+            headlines.push_back(headline);
+            texts.push_back(text);
+            pixels.push_back(pixel());
+        }
+    } probe;
+    probe.pixel = shown;
+    Platform::CScopedMessageBoxHook scope(probe);
+    const std::string missing = Path("Skins/none.xml");
+    Choose(missing);
+    std::vector<uint32_t> behindAlerts;
+    m_Driver.ScriptModal(
+        [&]
+        {
+            behindAlerts.push_back(shown());
+            Kit::NSApp()->StopModal();
+        });
+    Cancel(); // the panel that asks for another skin
+    m_Editor->SetPresetSkin();
+
+    ASSERT_EQ(1u, probe.headlines.size());
+    EXPECT_EQ("Skin File Cannot Be Read", probe.headlines[0]);
+    EXPECT_NE(std::string::npos, probe.texts[0].find("cannot be read")) << probe.texts[0];
+    EXPECT_NE(std::string::npos, probe.texts[0].find(missing + ": file does not exist"))
+        << probe.texts[0];
+    EXPECT_EQ(std::vector<uint32_t>{users}, probe.pixels) << "the skin behind the report";
+    EXPECT_EQ(std::vector<uint32_t>{users}, behindAlerts) << "the skin behind the next alert";
+    EXPECT_EQ(
+        (std::vector<std::string>{"Could not load skin. Please choose a valid skin file. | Error"}),
+        AlertTexts());
+    EXPECT_EQ(users, shown());
+    EXPECT_EQ(own, m_Editor->GetSkinPath());
+}
+
 TEST_F(AudioPluginSkinGUIMenuTest, AFactoryPresetLoadsFromTheKeyboardAlone)
 {
     Connect();
