@@ -280,9 +280,15 @@ long CNSApplication::RunModalSession(CNSWindow* window, const char* call, const 
     // the windows it was pressed in still take their events.
     EndHeldInputForModal();
     Kit::Retain(window);
-    if (window)
+    if (window && !m_Impl->Ending)
         window->MakeKeyAndOrderFront(nullptr);
-    m_Impl->Sessions.push_back(SSession{window, 0, true, mode ? mode : NSModalPanelRunLoopMode});
+    // The releases just sent and the window's coming up run handlers of their own: one may
+    // have ended the process (the editor's window closed, a signal served). This session then
+    // ends at once as well, as one begun after that: running, it would hold the process up
+    // with nothing left to end it.
+    const bool ending = m_Impl->Ending;
+    m_Impl->Sessions.push_back(SSession{window, ending ? kNSRunAbortedResponse : 0, !ending,
+                                        mode ? mode : NSModalPanelRunLoopMode});
     const size_t depth = m_Impl->Sessions.size();
     auto running = [this, depth]
     { return m_Impl->Sessions.size() >= depth && m_Impl->Sessions[depth - 1].Running; };

@@ -433,6 +433,41 @@ TEST_F(HeldInputTest, ThePressThatOpensTheWindowIsLeftToIt)
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
+// The process ending from a handler that runs as a window comes up (the release of what was
+// held, as the editor's window closed by the window manager is served then): the session that
+// was beginning ends at once too, as one begun later does, instead of holding the process up
+// with nothing left to end it.
+void EndOnKeyUp(id, SEL, id)
+{
+    NSApp()->EndModalSessions();
+}
+
+TEST_F(HeldInputTest, TheProcessEndingAsAWindowComesUpEndsItsSession)
+{
+    Class cls = LookUpClass("G2EndingView");
+    if (!cls)
+    {
+        cls = AllocateClassPair(CNSView::GetNSViewClass(), "G2EndingView");
+        AddMethod(cls, RegisterSelector("keyUp:"), &EndOnKeyUp);
+        AddMethod(cls, RegisterSelector("acceptsFirstResponder"), &Accepts);
+        RegisterClassPair(cls);
+    }
+    g_OpenerTakesKeys = YES;
+    CNSView* view = CNSView::New(cls, NSMakeRect(0, 0, 50, 50));
+    m_Editor->GetContentView()->AddSubview(view);
+    Release(view);
+    ASSERT_TRUE(m_Editor->MakeFirstResponder(view));
+    m_Driver.KeyDown(m_Editor, "a", 0, kAKey);
+    bool turned = false;
+    m_Driver.ScriptModal([&turned] { turned = true; });
+    CNSWindow* dialog = MakeWindow(50, 50, 3);
+    EXPECT_EQ(kNSRunAbortedResponse, NSApp()->RunModalForWindow(dialog));
+    EXPECT_FALSE(turned) << "the session never ran";
+    EXPECT_EQ(0u, NSApp()->GetModalDepth());
+    dialog->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText() << " (the watchdog ended it)";
+}
+
 } // namespace
 } // namespace Kit
 } // namespace Platform

@@ -342,52 +342,63 @@ TEST_F(HostedWindowEndedGestureTest, AWindowEndsWhatIsHeldWithoutActingAndTheNex
         {"a key with repeats", 'k', "dd", "dd", "du", "du", 1},
         {"the mouse on a button", 'b', "p", "r", "", "pr", 0},
     };
+    // A row that fails stops there, and the next row starts afresh.
+    auto play = [this](const SWindow& window, const SHeld& held)
+    {
+        x.SetValue(0.5f);
+        y.SetValue(0.0f);
+        knob->SetFocus(true);
+        CCaptureParam& param = held.on == 'b' ? y : x;
+        CCaptureParam& rest = held.on == 'b' ? x : y;
+        CParamRecorder recorder(param);
+        CParamRecorder others(rest);
+        CHistory history({&x, &y});
+        const std::vector<float> start = history.Values();
+        Play(held.press, held.on);
+        ASSERT_TRUE(param.IsCaptured()) << recorder.Text() << " | " << others.Text();
+        std::vector<float> atWindow;
+        bool ran = false;
+        window.run(
+            [&]
+            {
+                ran = true;
+                EXPECT_FALSE(param.IsCaptured()) << "released as the window came up";
+                atWindow = history.Values();
+                Play(held.during, held.on);
+                EXPECT_EQ(atWindow, history.Values()) << "nothing acts while it is up";
+            });
+        ASSERT_TRUE(ran);
+        Play(held.after, held.on);
+        tree->driver.PumpUntilIdle();
+        EXPECT_EQ(atWindow, history.Values()) << "nothing acts once it went";
+        EXPECT_EQ(1, recorder.Begins()) << recorder.Text();
+        EXPECT_EQ(1, recorder.Ends()) << recorder.Text();
+        EXPECT_EQ(0, others.Begins()) << others.Text();
+        EXPECT_EQ(0.0f, y.GetValue()) << "the button was not pressed";
+        EXPECT_EQ(static_cast<size_t>(held.steps), history.steps.size());
+        // The next press: a gesture and a step of its own.
+        Play(held.again, held.on);
+        EXPECT_EQ(2, recorder.Begins()) << recorder.Text();
+        EXPECT_EQ(2, recorder.Ends()) << recorder.Text();
+        ASSERT_EQ(static_cast<size_t>(held.steps + 1), history.steps.size());
+        EXPECT_EQ(atWindow, history.steps.back().before);
+        EXPECT_NE(atWindow, history.steps.back().after);
+        EXPECT_EQ(0, history.open);
+        EXPECT_EQ(0, history.outside);
+        history.CheckUndoRedo(start);
+        EXPECT_FALSE(x.IsCaptured() || y.IsCaptured());
+    };
     for (const SWindow& window : Windows())
         for (const SHeld& held : inputs)
         {
             SCOPED_TRACE(std::string(window.name) + ", " + held.name);
-            x.SetValue(0.5f);
-            y.SetValue(0.0f);
-            knob->SetFocus(true);
-            CCaptureParam& param = held.on == 'b' ? y : x;
-            CCaptureParam& rest = held.on == 'b' ? x : y;
-            CParamRecorder recorder(param);
-            CParamRecorder others(rest);
-            CHistory history({&x, &y});
-            const std::vector<float> start = history.Values();
-            Play(held.press, held.on);
-            ASSERT_TRUE(param.IsCaptured()) << recorder.Text() << " | " << others.Text();
-            std::vector<float> atWindow;
-            bool ran = false;
-            window.run(
-                [&]
-                {
-                    ran = true;
-                    EXPECT_FALSE(param.IsCaptured()) << "released as the window came up";
-                    atWindow = history.Values();
-                    Play(held.during, held.on);
-                    EXPECT_EQ(atWindow, history.Values()) << "nothing acts while it is up";
-                });
-            ASSERT_TRUE(ran);
-            Play(held.after, held.on);
-            tree->driver.PumpUntilIdle();
-            EXPECT_EQ(atWindow, history.Values()) << "nothing acts once it went";
-            EXPECT_EQ(1, recorder.Begins()) << recorder.Text();
-            EXPECT_EQ(1, recorder.Ends()) << recorder.Text();
-            EXPECT_EQ(0, others.Begins()) << others.Text();
-            EXPECT_EQ(0.0f, y.GetValue()) << "the button was not pressed";
-            EXPECT_EQ(static_cast<size_t>(held.steps), history.steps.size());
-            // The next press: a gesture and a step of its own.
-            Play(held.again, held.on);
-            EXPECT_EQ(2, recorder.Begins()) << recorder.Text();
-            EXPECT_EQ(2, recorder.Ends()) << recorder.Text();
-            ASSERT_EQ(static_cast<size_t>(held.steps + 1), history.steps.size());
-            EXPECT_EQ(atWindow, history.steps.back().before);
-            EXPECT_NE(atWindow, history.steps.back().after);
-            EXPECT_EQ(0, history.open);
-            EXPECT_EQ(0, history.outside);
-            history.CheckUndoRedo(start);
-            EXPECT_FALSE(x.IsCaptured() || y.IsCaptured());
+            play(window, held);
+            // What a failed row left held or open goes before the next.
+            tree->driver.FocusLost();
+            while (x.IsCaptured())
+                x.EndCapture();
+            while (y.IsCaptured())
+                y.EndCapture();
         }
 }
 
