@@ -121,8 +121,9 @@ public:
     const char* GetCurrentMode() const;
     // The process is ending (a signal, or the window it serves closed): every running modal
     // session answers kNSRunAbortedResponse at once, innermost first, and a session begun
-    // later answers it without showing its window or turning the loop, until Reset. Those who
-    // run a session close what they showed as on any abort (alerts, panels, menus; a desktop
+    // later answers it without showing its window or turning the loop, until Reset; so does a
+    // session whose beginning (the releases of what was held) ran the handler that ended it. Those
+    // who run a session close what they showed as on any abort (alerts, panels, menus; a desktop
     // chooser's process is ended).
     void EndModalSessions();
     bool IsEndingModalSessions() const;
