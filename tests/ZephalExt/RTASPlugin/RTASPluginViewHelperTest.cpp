@@ -317,12 +317,17 @@ TEST_F(RTASPluginViewHelperTest, KeysGoBackToTheHostOnce)
     EXPECT_STREQ("a", m_Host.keys[0].characters);
     EXPECT_TRUE(Helper().GetHostWindow()->IsKeyWindow());
 
-    // The same event coming back to the editor's window is dropped.
+    // The editor's window taking the keys back while "a" is down ends that key where it went:
+    // the host hears its release (once). The same event coming back to the editor's window is
+    // dropped.
     window->MakeKeyWindow();
+    ASSERT_EQ(2u, m_Host.keys.size());
+    EXPECT_EQ(Kit::kNSKeyUp, m_Host.keys[1].type);
+    EXPECT_STREQ("a", m_Host.keys[1].characters);
     driver.Inject(window, key);
     driver.PumpUntilIdle();
     EXPECT_EQ(1u, m_Host.activations.size());
-    EXPECT_EQ(1u, m_Host.keys.size());
+    EXPECT_EQ(2u, m_Host.keys.size());
 
     // No host window to give a key to: dropped.
     m_Host.windows[static_cast<size_t>(m_Plugin)].valid = false;
@@ -331,7 +336,7 @@ TEST_F(RTASPluginViewHelperTest, KeysGoBackToTheHostOnce)
     driver.Inject(window, key);
     driver.PumpUntilIdle();
     EXPECT_EQ(1u, m_Host.activations.size());
-    EXPECT_EQ(1u, m_Host.keys.size());
+    EXPECT_EQ(2u, m_Host.keys.size());
     EXPECT_TRUE(driver.Faults().empty()) << driver.Faults().front();
 }
 
