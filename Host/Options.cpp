@@ -250,7 +250,7 @@ int ParseArguments(int argc, char** argv, SOptions& o)
         else if (a == "--seconds")
             ok = (v = value("--seconds")) && ParseDouble(v, 0.0, 3600.0, &o.seconds);
         else if (a == "--rate")
-            ok = (v = value("--rate")) && ParseInt(v, 1000, 768000, &o.rate);
+            ok = (v = value("--rate")) && ParseInt(v, kLowestRate, kHighestRate, &o.rate);
         else if (a == "--block")
             ok = (v = value("--block")) && ParseInt(v, 1, 65536, &o.block);
         else if (a == "--output")

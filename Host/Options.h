@@ -14,6 +14,12 @@
 namespace PlugHost
 {
 
+// The sample rates the instances are run at, the generated signal's and an input's alike. Below
+// them the analyzer's tables grow to their cap (about 124 MB an instance of the stereo
+// analyzer at 1 Hz, 6 MB at 1000 Hz): an input of any length would cost that.
+constexpr int kLowestRate = 1000;
+constexpr int kHighestRate = 768000;
+
 struct SOptions
 {
     std::vector<std::string> modules;

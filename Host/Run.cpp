@@ -887,6 +887,16 @@ int RunStages(SRun& run)
         DestroyInstances(run);
         return 1;
     }
+    // An input's rate is held to --rate's range: no instance is run at a rate it does not serve.
+    if (run.input.Rate() < kLowestRate || run.input.Rate() > kHighestRate)
+    {
+        std::fprintf(stderr,
+                     "plughost: cannot read %s: its sample rate, %d Hz, is outside the rates the "
+                     "instances are run at (%d to %d Hz)\n",
+                     o.input.c_str(), run.input.Rate(), kLowestRate, kHighestRate);
+        DestroyInstances(run);
+        return 1;
+    }
     // From here on the run ends as at the end of its input, whenever it is ended: the output
     // and the state chunk are written with what was rendered.
     SignalAtStage("setup");

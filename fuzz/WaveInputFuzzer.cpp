@@ -37,6 +37,9 @@
 //   read. The other containers are read here by their own header readers (below), and handed
 //   to the library as they are, but a CAF data chunk that runs past the file's end or whose size
 //   is not known, which it reads from the wrong place or refuses: it is shown the chunk the file
+//   holds. An input plughost may refuse is no reference, but a CAF of frames whose data chunk
+//   runs past the file's end: what plughost renders of it is judged against the library's
+//   reading of the oracle's own header (description and data alone) over the bytes the file
 //   holds.
 
 #include "FuzzSupport.h"
@@ -115,6 +118,10 @@ struct SWave
     bool cutAfter = false;    // WAV: an empty data chunk followed by a chunk the input ends in
     long long frameBytes = 0; // the bytes of a frame of samples (0: a codec's blocks)
     std::string reference;    // the library's file
+    // The reference is the oracle's own header of the input's format and the audio the input
+    // holds, no chunk of the input's beside: the library is handed it even where plughost may
+    // refuse the input, and what plughost reads of it is judged by it.
+    bool ownReference = false;
 };
 
 // A number of count bytes at the offset, big- or little-endian (0 past the end).
@@ -188,8 +195,9 @@ void ReadAiff(const std::string& bytes, SWave& wave)
     const bool compressed = IdAt(bytes, 8, "AIFC");
     wave.container = compressed ? "AIFC" : "AIFF";
     long long frames = -1;
-    bool audio = false; // an SSND chunk came before any COMM chunk
-    int chunks = 0;     // before this one
+    bool audio = false;   // an SSND chunk came before any COMM chunk
+    uint64_t audioAt = 0; // where that chunk's offset puts its audio
+    int chunks = 0;       // before this one
     for (size_t at = 12;; ++chunks)
     {
         if (at + 8 > bytes.size())
@@ -197,12 +205,15 @@ void ReadAiff(const std::string& bytes, SWave& wave)
             wave.headerCut = !audio;
             return;
         }
-        // The COMM chunk after the audio, its format (the audio is not judged).
+        // The COMM chunk after the audio, its format (the audio is not judged). An offset
+        // that puts the audio past the input's end is a header cut before its audio, wherever
+        // the COMM chunk stands.
         if (audio)
         {
             if (IdAt(bytes, at, "COMM"))
             {
                 wave.refused = chunks >= kMostChunks;
+                wave.headerCut = audioAt > bytes.size();
                 return;
             }
             at += 8 + Number(bytes, at + 4, 4, true) + (Number(bytes, at + 4, 4, true) & 1);
@@ -248,6 +259,7 @@ void ReadAiff(const std::string& bytes, SWave& wave)
             if (frames < 0)
             {
                 audio = true;
+                audioAt = at + 16 + Number(bytes, at + 8, 4, true);
                 at += 8 + size + (size & 1);
                 continue;
             }
@@ -385,8 +397,11 @@ void ReadCaf(const std::string& bytes, SWave& wave)
                 sizeBytes[static_cast<size_t>(i)] =
                     static_cast<char>(shown >> (8 * (7 - i)) & 0xFF);
             if (wave.frameBytes > 0)
+            {
                 wave.reference = bytes.substr(0, 8) + bytes.substr(descAt, 12 + 32) + "data" +
                                  sizeBytes + bytes.substr(at + 12);
+                wave.ownReference = true;
+            }
             else if (past)
                 wave.reference.replace(at + 4, 8, sizeBytes);
             return;
@@ -702,7 +717,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // An input plughost may refuse is no reference: the library is handed none of it, as
         // the header of such an input (chunks it resynchronises on byte by byte, a list it would
         // walk elsewhere than the chunks lead) can hold it for ever.
-        const std::string reference = wave.refused ? std::string() : wave.reference;
+        const std::string reference =
+            wave.refused && !wave.ownReference ? std::string() : wave.reference;
         const std::string referencePath =
             Fuzz::CTempFolder::WriteFile("reference.wav", reference.data(), reference.size());
         // The input as a file is written as the reference is: a disk too full for it ends the

@@ -602,4 +602,53 @@ TEST(PlugHostInputTest, OddInputsSaidAsTheyAre)
         }
 }
 
+// An input's sample rate is held to the range of --rate, as a file and through a pipe: outside
+// it the input is refused with a message that says so (exit 1, nothing written); at its edges
+// it is read whole. Below it, every instance would grow the analyzer's tables to their cap
+// whatever the input's length (a one-frame file of 1 Hz took 152 MB a stereo instance).
+TEST(PlugHostInputTest, AnInputsRateIsHeldToTheRangeOfRate)
+{
+    Zephal::Testing::CTempFolder folder("plughost-rate");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string output = folder.Join("out.wav");
+    struct SCase
+    {
+        uint32_t rate;
+        bool read;
+    };
+    const SCase cases[] = {{1, false},     {999, false},    {1000, true},
+                           {768000, true}, {768001, false}, {0x7FFFFFFF, false}};
+    for (const SCase& c : cases)
+        for (bool pipe : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(c.rate) + " Hz" +
+                         (pipe ? " through a pipe" : " as a file"));
+            std::string bytes = Testing::WaveBytes(100, 200);
+            for (int i = 0; i < 4; ++i)
+            {
+                bytes[24 + static_cast<size_t>(i)] = static_cast<char>(c.rate >> (8 * i) & 0xFF);
+                bytes[28 + static_cast<size_t>(i)] =
+                    static_cast<char>((2ull * c.rate) >> (8 * i) & 0xFF);
+            }
+            const std::string input = folder.Join(pipe ? "input.fifo" : "input.wav");
+            CInputFeed feed(input, bytes, pipe);
+            ASSERT_TRUE(feed.IsValid());
+            std::string out;
+            long written = 0;
+            const int status = RenderInput(input, output, out, &written);
+            if (c.read)
+            {
+                EXPECT_EQ(0, status) << out;
+                EXPECT_EQ(100, written) << out;
+                continue;
+            }
+            EXPECT_EQ(1, status) << out;
+            EXPECT_EQ(-1, written) << out;
+            const std::string said = "its sample rate, " + std::to_string(c.rate) +
+                                     " Hz, is outside the rates the instances are run at (1000 "
+                                     "to 768000 Hz)";
+            EXPECT_NE(std::string::npos, out.find(said)) << out;
+        }
+}
+
 #endif

@@ -15,7 +15,8 @@ stops the run before any target starts, said so, rather than the run moving to a
 A run stopped itself while a target mutates (Ctrl+C to its group, SIGTERM or SIGHUP to the script
 alone) ends that target, removes its TMPDIR, keeps the inputs it found in the working corpus and
 writes its log, says so and ends with status 130; inputs a run killed outright left are kept by
-the next run.
+the next run, and the target's TMPDIR it left is removed by the next run once its target ended
+too, never while that still runs.
 
   fuzz-run-test.py SCRIPTS_FUZZ
 """
@@ -211,7 +212,8 @@ def check_stopped(script):
     stand-in included), SIGTERM or SIGHUP (to the script alone, as kill and a cancelled CI job
     send them): the stand-in ended, its TMPDIR gone, the 3 inputs it found kept in the working
     corpus and said so, its log written, exit status 130; the next run keeps them. Killed
-    outright (SIGKILL), the run cannot keep them: the next one does."""
+    outright (SIGKILL), the run cannot keep them, nor remove the stand-in's TMPDIR: the next one
+    does, once the stand-in (which goes on) ended; a run while it goes on leaves its TMPDIR."""
     failures = 0
     found = ["found0", "found1", "found2"]
     for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGKILL):
@@ -241,14 +243,31 @@ def check_stopped(script):
             work = os.path.join(build, "fuzz", "corpus", "fake")
             log = os.path.join(build, "fuzz", "artifacts", "fake", "log.txt")
             if number == signal.SIGKILL:
+                left = os.listdir(tmp)
+                # A run while the stand-in goes on leaves the folder it holds.
+                result, more = run_script(script, "corpus", build, 0, dict(TMPDIR=tmp))
+                out += more
+                if not left or os.listdir(tmp) != left:
+                    problems.append("the TMPDIR held by the running stand-in: %s, after a run "
+                                    "meanwhile %s" % (left, os.listdir(tmp)))
                 os.kill(fake, signal.SIGKILL)
+                # Reaped by whoever took it over; its lock goes as it ends.
+                for _ in range(600):
+                    if not os.path.exists("/proc/%d" % fake):
+                        break
+                    time.sleep(0.05)
                 fake = None
-                # The next run keeps what this one left.
-                result, out = run_script(script, "run", build, 0, dict(TMPDIR=tmp))
-                said = "fuzz: fake: kept 3 new inputs an earlier run left in"
-                if result.returncode != 0 or said not in out:
-                    problems.append("the next run: status %d, not saying %r" % (
-                        result.returncode, said))
+                # The next run keeps what this one left, and removes its TMPDIR.
+                result, more = run_script(script, "run", build, 0, dict(TMPDIR=tmp))
+                out += more
+                for said in ("fuzz: fake: kept 3 new inputs an earlier run left in",
+                             "fuzz: removed 1 temporary folder of targets that runs killed "
+                             "outright left in " + tmp):
+                    if result.returncode != 0 or said not in more:
+                        problems.append("the next run: status %d, not saying %r" % (
+                            result.returncode, said))
+                if os.listdir(tmp):
+                    problems.append("left in TMPDIR after the next run: %s" % os.listdir(tmp))
             else:
                 said = "fuzz: fake INTERRUPTED (%s): the run was stopped, not fuzzed to its " \
                        "end; kept the 3 new inputs it found in %s, its log in %s" % (

@@ -521,8 +521,19 @@ inline std::vector<int> ZombieChildren()
         const std::string name = entry.path().filename().string();
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        std::ifstream in(entry.path() / "stat");
-        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // A process may end between the directory's listing and the read of its stat (the
+        // read then fails with ESRCH): it is no zombie of ours, and nothing is read of it.
+        const int fd = ::open((entry.path() / "stat").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        std::string stat;
+        char buffer[512];
+        ssize_t got;
+        while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+            stat.append(buffer, static_cast<size_t>(got));
+        ::close(fd);
+        if (got < 0)
+            continue;
         // "pid (name) state ppid ...": the name may hold spaces and parentheses itself.
         const size_t close = stat.rfind(')');
         if (close == std::string::npos || close + 4 > stat.size())
