@@ -201,21 +201,37 @@ void CLV2Instance::ApplyControlPorts()
 
 void CLV2Instance::QueueMIDIInput()
 {
-    const auto* sequence =
-        static_cast<const LV2_Atom_Sequence*>(m_Buffers[static_cast<size_t>(m_Ports.GetMIDIIn())]);
-    if (sequence == nullptr || m_Map == nullptr || sequence->atom.type != m_URIDs.atomSequence)
+    const auto* bytes =
+        static_cast<const uint8_t*>(m_Buffers[static_cast<size_t>(m_Ports.GetMIDIIn())]);
+    if (bytes == nullptr || m_Map == nullptr)
         return;
+    // Read as bytes: a host may hand the sequence on a 4-byte boundary (jalv does), where an
+    // event's 64-bit time is not aligned as LV2_Atom_Event's type would have it.
+    LV2_Atom atom;
+    std::memcpy(&atom, bytes, sizeof(atom));
+    if (atom.type != m_URIDs.atomSequence || atom.size < sizeof(LV2_Atom_Sequence_Body))
+        return;
+    const uint8_t* end = bytes + sizeof(LV2_Atom) + atom.size;
+    const uint8_t* at = bytes + sizeof(LV2_Atom_Sequence);
     int32_t count = 0;
-    LV2_ATOM_SEQUENCE_FOREACH(sequence, event)
+    while (at + sizeof(LV2_Atom_Event) <= end && count < kMIDIEventsPerBlock)
     {
-        if (event->body.type != m_URIDs.midiEvent || event->body.size < 1 || event->body.size > 3 ||
-            count == kMIDIEventsPerBlock)
-            continue;
-        PlugSDK_MIDIEventRecord& record = m_MIDIEvents[static_cast<size_t>(count++)];
-        record = PlugSDK_MIDIEventRecord{};
-        record.timestamp = static_cast<int32_t>(std::max<int64_t>(0, event->time.frames));
-        record.length = static_cast<int32_t>(event->body.size);
-        std::memcpy(record.data, LV2_ATOM_BODY_CONST(&event->body), event->body.size);
+        int64_t frames = 0;
+        LV2_Atom body;
+        std::memcpy(&frames, at, sizeof(frames));
+        std::memcpy(&body, at + sizeof(frames), sizeof(body));
+        const uint8_t* data = at + sizeof(LV2_Atom_Event);
+        if (body.size > static_cast<uint32_t>(end - data))
+            break;
+        if (body.type == m_URIDs.midiEvent && body.size >= 1 && body.size <= 3)
+        {
+            PlugSDK_MIDIEventRecord& record = m_MIDIEvents[static_cast<size_t>(count++)];
+            record = PlugSDK_MIDIEventRecord{};
+            record.timestamp = static_cast<int32_t>(std::max<int64_t>(0, frames));
+            record.length = static_cast<int32_t>(body.size);
+            std::memcpy(record.data, data, body.size);
+        }
+        at = data + lv2_atom_pad_size(body.size);
     }
     if (count > 0)
         PlugSDK_QueueMIDIInput(m_Instance, m_MIDIEvents.data(), count);
@@ -323,10 +339,12 @@ LV2_State_Status CLV2Instance::RestoreState(LV2_State_Retrieve_Function retrieve
     const void* data = retrieve(handle, m_URIDs.stateChunk, &size, &type, &flags);
     const auto api = CLV2Module::Get().GetFunctions();
     const std::string name = CLV2Module::Get().GetPluginName();
-    std::string why;
+    // A state of port values only (a host's default state, a preset of values) leaves the
+    // instance's own state as it is.
     if (data == nullptr)
-        why = "it holds no state of the plug-in";
-    else if (type != m_URIDs.atomChunk)
+        return LV2_STATE_SUCCESS;
+    std::string why;
+    if (type != m_URIDs.atomChunk)
         why = "its state is of a type the plug-in does not know";
     else
     {

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <regex>
@@ -140,6 +141,10 @@ public:
         lilv_instance_connect_port(m_Instance, Port(symbol), buffer);
     }
     void Run(uint32_t frames) { lilv_instance_run(m_Instance, frames); }
+    void ConnectPort(const char* symbol, void* buffer)
+    {
+        lilv_instance_connect_port(m_Instance, Port(symbol), buffer);
+    }
 
     // The instance's state as the host saves it (Turtle, with the ports' values).
     std::string SaveState()
@@ -293,6 +298,23 @@ std::string DocumentOf(const std::string& chunk)
     return chunk.size() > 56 ? chunk.substr(56) : std::string();
 }
 
+// A state of port values only (a host's default state) is no damaged state: the instance keeps
+// its own.
+TEST(LV2Host, StateOfPortValuesOnlyKeepsTheInstancesOwn)
+{
+    CLilvHost host;
+    ASSERT_TRUE(host.Open(kMonoURI, 48000));
+    host.Control("precision") = 10;
+    host.Run(0);
+    const std::string before = ChunkOf(host.SaveState());
+    std::smatch m;
+    const std::string saved = host.SaveState();
+    ASSERT_TRUE(std::regex_search(saved, m, std::regex("state:state \\[[^\\]]*\\]")));
+    ASSERT_TRUE(host.RestoreState(m.prefix().str() + m.suffix().str().substr(1)));
+    EXPECT_EQ("", host.GetLog());
+    EXPECT_TRUE(before == ChunkOf(host.SaveState()));
+}
+
 TEST(LV2Host, StateComesBackWhole)
 {
     CLilvHost host;
@@ -377,6 +399,78 @@ TEST(LV2Host, DamagedStateGivesTheDefaultsAndSaysSo)
         EXPECT_TRUE(DocumentOf(defaults) == DocumentOf(ChunkOf(host.SaveState())))
             << DocumentOf(ChunkOf(host.SaveState()));
     }
+}
+
+// The chunk with a MIDI input mapping of its own: CC number on any channel sets the input
+// control index (0 the bypass, then the parameters in the state's order) over low to high;
+// every other setting is off.
+std::string WithInputMapping(const std::string& chunk, int index, int number, int settings,
+                             float low, float high)
+{
+    std::string document = DocumentOf(chunk);
+    const std::string flag = "<MIDIInputDefault>1</MIDIInputDefault>";
+    const size_t at = document.find(flag);
+    if (at == std::string::npos)
+        return chunk;
+    std::string mapping =
+        "<MIDIInputDefault>0</MIDIInputDefault><MIDIInputSettings><settingCount>" +
+        std::to_string(settings) + "</settingCount>";
+    for (int i = 0; i < settings; ++i)
+        mapping += "<setting" + std::to_string(i) +
+                   "><channel>0</channel><version>1</version><number>" +
+                   std::to_string(i == index ? number : 0) + "</number><enabled>" +
+                   (i == index ? "1" : "0") + "</enabled><curve>Linear</curve><min>" +
+                   std::to_string(low) + "</min><max>" + std::to_string(high) + "</max></setting" +
+                   std::to_string(i) + ">";
+    mapping += "</MIDIInputSettings>";
+    document.replace(at, flag.size(), mapping);
+    std::string record = chunk.substr(0, 56) + document;
+    const int32_t length = static_cast<int32_t>(record.size());
+    std::memcpy(&record[0], &length, sizeof(length));
+    return record;
+}
+
+// A controller moves the control its mapping names, from a MIDI sequence the host hands over on
+// a 4-byte boundary (as jalv does: an event's 64-bit time is then not 8-byte aligned).
+TEST(LV2Host, MappedControllerMovesItsControlFromAnUnalignedSequence)
+{
+    CLilvHost host;
+    ASSERT_TRUE(host.Open(kMonoURI, 48000));
+    host.Run(0);
+    const std::string saved = host.SaveState();
+    // Attack (the third parameter, 0 to 500 ms) on CC 22.
+    const std::string mapped = WithInputMapping(ChunkOf(saved), 3, 22, 21, 0.0f, 500.0f);
+    ASSERT_NE(ChunkOf(saved), mapped);
+    ASSERT_TRUE(host.RestoreState(WithChunk(saved, mapped)));
+    ASSERT_EQ("", host.GetLog());
+
+    // The sequence, 4 bytes into an 8-byte aligned buffer: one CC 22 at 127 at frame 3.
+    alignas(8) uint8_t buffer[4 + 256] = {};
+    uint8_t* sequence = buffer + 4;
+    const uint32_t sequenceType = host.Map(LV2_ATOM__Sequence);
+    const uint32_t midiType = host.Map("http://lv2plug.in/ns/ext/midi#MidiEvent");
+    const uint8_t message[3] = {0xB0, 22, 127};
+    const int64_t time = 3;
+    const uint32_t eventSize = 3;
+    const uint32_t sequenceSize = 8 + 16 + 8; // body header, event header, padded message
+    const uint32_t zero = 0;
+    std::memcpy(sequence, &sequenceSize, 4);
+    std::memcpy(sequence + 4, &sequenceType, 4);
+    std::memcpy(sequence + 8, &zero, 4);  // unit: frames
+    std::memcpy(sequence + 12, &zero, 4); // pad
+    std::memcpy(sequence + 16, &time, 8);
+    std::memcpy(sequence + 24, &eventSize, 4);
+    std::memcpy(sequence + 28, &midiType, 4);
+    std::memcpy(sequence + 32, message, 3);
+    host.ConnectPort("midi_in", sequence);
+    std::vector<float> audio(256, 0.25f);
+    host.ConnectAudio("in", audio.data());
+    host.ConnectAudio("out", audio.data());
+    host.Run(256);
+    host.ConnectPort("midi_in", nullptr);
+    host.Run(256);
+    EXPECT_NE(std::string::npos, DocumentOf(ChunkOf(host.SaveState())).find("<param2>500</param2>"))
+        << DocumentOf(ChunkOf(host.SaveState()));
 }
 
 // The analyzer's rates are taken; others are refused at instantiation with a line in the
