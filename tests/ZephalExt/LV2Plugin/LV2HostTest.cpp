@@ -339,6 +339,35 @@ TEST(LV2Host, StateComesBackWhole)
     EXPECT_EQ("", other.GetLog());
 }
 
+// The chunk with a MIDI input mapping of its own: CC number on any channel sets the input
+// control index (0 the bypass, then the parameters in the state's order) over low to high;
+// every other setting is off.
+std::string WithInputMapping(const std::string& chunk, int index, int number, int settings,
+                             float low, float high)
+{
+    std::string document = DocumentOf(chunk);
+    const std::string flag = "<MIDIInputDefault>1</MIDIInputDefault>";
+    const size_t at = document.find(flag);
+    if (at == std::string::npos)
+        return chunk;
+    std::string mapping =
+        "<MIDIInputDefault>0</MIDIInputDefault><MIDIInputSettings><settingCount>" +
+        std::to_string(settings) + "</settingCount>";
+    for (int i = 0; i < settings; ++i)
+        mapping += "<setting" + std::to_string(i) +
+                   "><channel>0</channel><version>1</version><number>" +
+                   std::to_string(i == index ? number : 0) + "</number><enabled>" +
+                   (i == index ? "1" : "0") + "</enabled><curve>Linear</curve><min>" +
+                   std::to_string(low) + "</min><max>" + std::to_string(high) + "</max></setting" +
+                   std::to_string(i) + ">";
+    mapping += "</MIDIInputSettings>";
+    document.replace(at, flag.size(), mapping);
+    std::string record = chunk.substr(0, 56) + document;
+    const int32_t length = static_cast<int32_t>(record.size());
+    std::memcpy(&record[0], &length, sizeof(length));
+    return record;
+}
+
 struct SBadState
 {
     const char* name;
@@ -374,15 +403,20 @@ TEST(LV2Host, DamagedStateGivesTheDefaultsAndSaysSo)
         SCOPED_TRACE(c.name);
         CLilvHost host;
         ASSERT_TRUE(host.Open(kMonoURI, 48000));
+        // The instance holds a state beyond its ports' values (a controller mapping) and
+        // ports away from their defaults.
+        host.Run(0);
+        const std::string first = host.SaveState();
+        ASSERT_TRUE(host.RestoreState(
+            WithChunk(first, WithInputMapping(ChunkOf(first), 3, 22, 21, 0, 500))));
         host.Control("precision") = 10;
         host.Control("attack") = 40;
         host.Run(0);
         const std::string saved = host.SaveState();
+        ASSERT_NE(std::string::npos, DocumentOf(ChunkOf(saved)).find("<number>22</number>"));
         const std::string spoiled = c.spoil(ChunkOf(saved));
         ASSERT_NE(spoiled, ChunkOf(saved));
         // The session's port values are the defaults', so that only the chunk is at stake.
-        host.Control("precision") = 7;
-        host.Control("attack") = 0;
         const std::string restored = WithPortValue(
             WithPortValue(WithChunk(saved, spoiled), "precision", "7.0"), "attack", "0.0");
         ASSERT_NE(std::string::npos, restored.find("pset:value 7.0")) << restored;
@@ -399,35 +433,6 @@ TEST(LV2Host, DamagedStateGivesTheDefaultsAndSaysSo)
         EXPECT_TRUE(DocumentOf(defaults) == DocumentOf(ChunkOf(host.SaveState())))
             << DocumentOf(ChunkOf(host.SaveState()));
     }
-}
-
-// The chunk with a MIDI input mapping of its own: CC number on any channel sets the input
-// control index (0 the bypass, then the parameters in the state's order) over low to high;
-// every other setting is off.
-std::string WithInputMapping(const std::string& chunk, int index, int number, int settings,
-                             float low, float high)
-{
-    std::string document = DocumentOf(chunk);
-    const std::string flag = "<MIDIInputDefault>1</MIDIInputDefault>";
-    const size_t at = document.find(flag);
-    if (at == std::string::npos)
-        return chunk;
-    std::string mapping =
-        "<MIDIInputDefault>0</MIDIInputDefault><MIDIInputSettings><settingCount>" +
-        std::to_string(settings) + "</settingCount>";
-    for (int i = 0; i < settings; ++i)
-        mapping += "<setting" + std::to_string(i) +
-                   "><channel>0</channel><version>1</version><number>" +
-                   std::to_string(i == index ? number : 0) + "</number><enabled>" +
-                   (i == index ? "1" : "0") + "</enabled><curve>Linear</curve><min>" +
-                   std::to_string(low) + "</min><max>" + std::to_string(high) + "</max></setting" +
-                   std::to_string(i) + ">";
-    mapping += "</MIDIInputSettings>";
-    document.replace(at, flag.size(), mapping);
-    std::string record = chunk.substr(0, 56) + document;
-    const int32_t length = static_cast<int32_t>(record.size());
-    std::memcpy(&record[0], &length, sizeof(length));
-    return record;
 }
 
 // A controller moves the control its mapping names, from a MIDI sequence the host hands over on
