@@ -194,8 +194,8 @@ void CLV2Instance::ApplyControlPorts()
         if (SameBits(value, m_Applied[p]))
             continue;
         m_Applied[p] = value;
-        PlugSDK_SetControlValue(m_Instance, port.control,
-                                CLV2Ports::PortValueToControl(port, value));
+        m_Process->SetControlOnAudioThread(port.control,
+                                           CLV2Ports::PortValueToControl(port, value));
     }
 }
 
@@ -309,8 +309,14 @@ void CLV2Instance::Run(uint32_t frames)
     WriteOutputs(frames);
 }
 
+void CLV2Instance::AnnounceControlChanges()
+{
+    m_Process->AnnounceHostChanges();
+}
+
 LV2_State_Status CLV2Instance::SaveState(LV2_State_Store_Function store, LV2_State_Handle handle)
 {
+    AnnounceControlChanges();
     if (m_Map == nullptr)
         return LV2_STATE_ERR_NO_FEATURE;
     std::vector<unsigned char> record;

@@ -2,7 +2,10 @@
 // host's log, its block lengths (in-place buffers), the output values, and the state saved and
 // restored, with damaged states among them.
 
+#include "Zephal/Core/Command.h"
+#include "ZephalExt/LV2Plugin/LV2Instance.h"
 #include "ZephalExt/LV2Plugin/LV2Programs.h"
+#include "ZephalExt/RTASPlugin/RTASEffectProcess.h"
 
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
@@ -20,6 +23,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace LV2Testing;
@@ -141,6 +145,8 @@ public:
         lilv_instance_connect_port(m_Instance, Port(symbol), buffer);
     }
     void Run(uint32_t frames) { lilv_instance_run(m_Instance, frames); }
+    // The plug-in's own instance (what instance-access gives an editor).
+    void* Handle() const { return lilv_instance_get_handle(m_Instance); }
     void ConnectPort(const char* symbol, void* buffer)
     {
         lilv_instance_connect_port(m_Instance, Port(symbol), buffer);
@@ -476,6 +482,44 @@ TEST(LV2Host, MappedControllerMovesItsControlFromAnUnalignedSequence)
     host.Run(256);
     EXPECT_NE(std::string::npos, DocumentOf(ChunkOf(host.SaveState())).find("<param2>500</param2>"))
         << DocumentOf(ChunkOf(host.SaveState()));
+}
+
+// The parameter's value event, whose listeners are the editor's and take its locks, is not
+// fired by run(): a control the host changed is announced on a thread that may wait (here the
+// host's state call; the editor's loop in a host with the editor open).
+TEST(LV2Host, RunAnnouncesNoControlChange)
+{
+    struct SCounter : Zephal::Core::ICommand
+    {
+        void Execute() override
+        {
+            ++runs;
+            thread = std::this_thread::get_id();
+        }
+        int runs = 0;
+        std::thread::id thread;
+    } counter;
+    CLilvHost host;
+    ASSERT_TRUE(host.Open(kMonoURI, 48000));
+    host.Run(0);
+    auto* instance = static_cast<ZephalExt::LV2Plugin::CLV2Instance*>(host.Handle());
+    const uint32_t attack = host.Port("attack");
+    const int32_t control = instance->GetPorts().GetPort(attack)->control;
+    auto& adapter = instance->GetProcess()->GetInputAdapters().GetAdapter(control - 1);
+    adapter.GetValueChangedEvent().AddListener(counter);
+    std::vector<float> audio(64, 0.25f);
+    host.ConnectAudio("in", audio.data());
+    host.ConnectAudio("out", audio.data());
+    host.Control("attack") = 40;
+    std::thread audioThread([&host]() { host.Run(64); });
+    audioThread.join();
+    EXPECT_EQ(0, counter.runs) << "run() fired the value event";
+    EXPECT_EQ(40.0f, adapter.GetValue()) << "the block did not take the value";
+    host.SaveState();
+    EXPECT_EQ(1, counter.runs);
+    EXPECT_EQ(std::this_thread::get_id(), counter.thread);
+    Zephal::Core::ICommand* listener = &counter;
+    adapter.GetValueChangedEvent().RemoveListener(listener);
 }
 
 // The analyzer's rates are taken; others are refused at instantiation with a line in the
