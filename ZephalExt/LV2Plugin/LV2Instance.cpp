@@ -255,7 +255,8 @@ void CLV2Instance::WriteOutputs(uint32_t frames)
         static_cast<LV2_Atom_Sequence*>(m_Buffers[static_cast<size_t>(m_Ports.GetMIDIOut())]);
     if (out == nullptr || m_Map == nullptr)
         return;
-    const uint32_t room = out->atom.size;
+    // The host gives the room of the sequence's body in its size.
+    const uint32_t room = static_cast<uint32_t>(sizeof(LV2_Atom)) + out->atom.size;
     lv2_atom_forge_set_buffer(&m_Forge, reinterpret_cast<uint8_t*>(out), room);
     LV2_Atom_Forge_Frame frame;
     if (lv2_atom_forge_sequence_head(&m_Forge, &frame, 0) == 0)

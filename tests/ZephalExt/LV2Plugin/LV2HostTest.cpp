@@ -484,6 +484,67 @@ TEST(LV2Host, MappedControllerMovesItsControlFromAnUnalignedSequence)
         << DocumentOf(ChunkOf(host.SaveState()));
 }
 
+// The controller messages the user enables for an output value go out through the MIDI output
+// port: the centre frequency of a tone, on CC 30 of channel 1, into the host's buffer.
+TEST(LV2Host, EnabledOutputControllerGoesOutThroughTheMIDIPort)
+{
+    CLilvHost host;
+    ASSERT_TRUE(host.Open(kMonoURI, 48000));
+    host.Run(0);
+    const std::string saved = host.SaveState();
+    std::string document = DocumentOf(ChunkOf(saved));
+    const std::string flag = "<MIDIOutputDefault>1</MIDIOutputDefault>";
+    const size_t at = document.find(flag);
+    ASSERT_NE(std::string::npos, at) << document;
+    document.replace(at, flag.size(),
+                     "<MIDIOutputDefault>0</MIDIOutputDefault><MIDIOutputSettings><settingCount>1"
+                     "</settingCount><setting0><channel>1</channel><version>1</version><number>30"
+                     "</number><enabled>1</enabled><curve>Linear</curve><min>0</min><max>2000"
+                     "</max></setting0></MIDIOutputSettings>");
+    std::string record = ChunkOf(saved).substr(0, 56) + document;
+    const int32_t length = static_cast<int32_t>(record.size());
+    std::memcpy(&record[0], &length, sizeof(length));
+    ASSERT_TRUE(host.RestoreState(WithChunk(saved, record)));
+    ASSERT_EQ("", host.GetLog());
+
+    alignas(8) uint8_t buffer[4096];
+    std::vector<float> audio(512);
+    host.ConnectAudio("in", audio.data());
+    host.ConnectAudio("out", audio.data());
+    host.ConnectPort("midi_out", buffer);
+    const uint32_t chunkType = host.Map(LV2_ATOM__Chunk);
+    const uint32_t midiType = host.Map("http://lv2plug.in/ns/ext/midi#MidiEvent");
+    std::vector<std::string> messages;
+    for (int block = 0; block < 200; ++block)
+    {
+        for (size_t i = 0; i < audio.size(); ++i)
+            audio[i] = 0.5f * static_cast<float>(std::sin(6.283185307179586 * 1000.0 *
+                                                          (block * 512.0 + i) / 48000.0));
+        // The host hands the room of the sequence's body.
+        const uint32_t room = sizeof(buffer) - 8;
+        std::memcpy(buffer, &room, 4);
+        std::memcpy(buffer + 4, &chunkType, 4);
+        host.Run(512);
+        uint32_t size = 0;
+        std::memcpy(&size, buffer, 4);
+        for (uint32_t offset = 16; offset + 16 <= 8 + size;)
+        {
+            uint32_t eventSize = 0, eventType = 0;
+            std::memcpy(&eventSize, buffer + offset + 8, 4);
+            std::memcpy(&eventType, buffer + offset + 12, 4);
+            if (eventType == midiType && eventSize == 3)
+                messages.emplace_back(reinterpret_cast<const char*>(buffer + offset + 16), 3);
+            offset += 16 + ((eventSize + 7) & ~7u);
+        }
+    }
+    ASSERT_FALSE(messages.empty()) << "no controller message went out";
+    // 1 kHz over 0 .. 2000 Hz: the middle of the controller's range.
+    const std::string& last = messages.back();
+    EXPECT_EQ(0xB0, static_cast<uint8_t>(last[0]));
+    EXPECT_EQ(30, last[1]);
+    EXPECT_NEAR(64, last[2], 3);
+}
+
 // The parameter's value event, whose listeners are the editor's and take its locks, is not
 // fired by run(): a control the host changed is announced on a thread that may wait (here the
 // host's state call; the editor's loop in a host with the editor open).
