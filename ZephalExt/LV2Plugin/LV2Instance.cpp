@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace ZephalExt
 {
@@ -347,10 +348,36 @@ LV2_State_Status CLV2Instance::RestoreState(LV2_State_Retrieve_Function retrieve
     return LV2_STATE_SUCCESS;
 }
 
+void CLV2Instance::SetControlListener(IControlListener* listener)
+{
+    m_Listener.store(listener, std::memory_order_seq_cst);
+    // A call that took the listener before is let finish (a few instructions: it only queues).
+    while (m_ListenerCalls.load(std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
+}
+
+// Holds the listener for one call: SetControlListener waits for it.
+class CLV2Instance::CListenerCall
+{
+public:
+    explicit CListenerCall(const CLV2Instance& instance) : m_Instance(instance)
+    {
+        m_Instance.m_ListenerCalls.fetch_add(1, std::memory_order_seq_cst);
+        m_Listener = m_Instance.m_Listener.load(std::memory_order_seq_cst);
+    }
+    ~CListenerCall() { m_Instance.m_ListenerCalls.fetch_sub(1, std::memory_order_seq_cst); }
+    IControlListener* Get() const { return m_Listener; }
+
+private:
+    const CLV2Instance& m_Instance;
+    IControlListener* m_Listener = nullptr;
+};
+
 void CLV2Instance::OnControlTouched(int32_t control)
 {
     const int32_t port = m_Ports.PortOfControl(control);
-    if (IControlListener* listener = m_Listener.load(std::memory_order_acquire))
+    CListenerCall call(*this);
+    if (IControlListener* listener = call.Get())
         if (port >= 0)
             listener->ControlTouched(static_cast<uint32_t>(port));
 }
@@ -358,7 +385,8 @@ void CLV2Instance::OnControlTouched(int32_t control)
 void CLV2Instance::OnControlChanged(int32_t control, int32_t value)
 {
     const int32_t port = m_Ports.PortOfControl(control);
-    if (IControlListener* listener = m_Listener.load(std::memory_order_acquire))
+    CListenerCall call(*this);
+    if (IControlListener* listener = call.Get())
         if (port >= 0)
             listener->ControlChanged(static_cast<uint32_t>(port),
                                      CLV2Ports::ControlToPortValue(
@@ -368,7 +396,8 @@ void CLV2Instance::OnControlChanged(int32_t control, int32_t value)
 void CLV2Instance::OnControlReleased(int32_t control)
 {
     const int32_t port = m_Ports.PortOfControl(control);
-    if (IControlListener* listener = m_Listener.load(std::memory_order_acquire))
+    CListenerCall call(*this);
+    if (IControlListener* listener = call.Get())
         if (port >= 0)
             listener->ControlReleased(static_cast<uint32_t>(port));
 }

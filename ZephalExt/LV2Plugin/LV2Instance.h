@@ -79,11 +79,9 @@ public:
     PlugSDK_Instance* GetPlugSDKInstance() const { return m_Instance; }
     RTASPlugin::CRTASEffectProcess* GetProcess() const { return m_Process; }
     const CLV2Ports& GetPorts() const { return m_Ports; }
-    // Null to stop listening.
-    void SetControlListener(IControlListener* listener)
-    {
-        m_Listener.store(listener, std::memory_order_release);
-    }
+    // Null to stop listening: answers once no call of the listener before is under way (the
+    // listener may go right after).
+    void SetControlListener(IControlListener* listener);
     // A line in the host's log (stderr without one).
     void Log(const char* text) const;
     LV2_URID_Map* GetURIDMap() const { return m_Map; }
@@ -94,6 +92,7 @@ public:
     void OnControlReleased(int32_t control);
 
 private:
+    class CListenerCall;
     CLV2Instance() = default;
     bool Initialize(double sampleRate, const LV2_Feature* const* features, std::string* error);
     void ApplyControlPorts();
@@ -125,6 +124,7 @@ private:
         LV2_URID atomInt = 0;
     } m_URIDs;
     std::atomic<IControlListener*> m_Listener{nullptr};
+    mutable std::atomic<int> m_ListenerCalls{0}; // calls of the listener under way
 };
 
 // Set by the editor side (before any instance is made, at module load) when the instance's
