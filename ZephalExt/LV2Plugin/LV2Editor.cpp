@@ -1,5 +1,6 @@
 #include "ZephalExt/LV2Plugin/LV2Editor.h"
 
+#include "Platform/Kit/Diagnostics.h"
 #include "Platform/Kit/NSRunLoop.h"
 #include "Platform/Kit/NSWindow.h"
 #include "Platform/Kit/X11/X11Presenter.h"
@@ -79,9 +80,21 @@ void StartEditorLoop()
     CEditorLoop::Shared().Start();
 }
 
+// The module's calls that make or unmake its editor objects run on the editor thread while it
+// runs (else in place).
+void CallOnEditorThread(void (*call)(void*), void* context)
+{
+    if (!CEditorLoop::Shared().Call([call, context] { call(context); }))
+        call(context);
+}
+
 struct SEditorLoopHook
 {
-    SEditorLoopHook() { g_BeforeInstance = &StartEditorLoop; }
+    SEditorLoopHook()
+    {
+        g_BeforeInstance = &StartEditorLoop;
+        g_OnUIThread = &CallOnEditorThread;
+    }
     // The process ends (or the module is unloaded): the thread ends before the libraries it
     // runs go.
     ~SEditorLoopHook() { CEditorLoop::Shared().Stop(); }
@@ -282,6 +295,8 @@ CLV2Editor::~CLV2Editor()
                          m_Title.c_str(), seconds, m_IdleCalls / seconds,
                          (loop.GetPassCount() - m_PassesAtOpen) / seconds,
                          (loop.GetDisplayCount() - m_DisplaysAtOpen) / seconds);
+        for (const std::string& fault : K::GetFaults())
+            std::fprintf(stderr, "fault: %s\n", fault.c_str());
     }
     // A menu, an alert or the settings dialog open now is ended; the view closes once its
     // loop has returned.

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <type_traits>
 
 namespace ZephalExt
 {
@@ -23,6 +24,7 @@ namespace LV2Plugin
 {
 
 void (*g_BeforeInstance)() = nullptr;
+void (*g_OnUIThread)(void (*call)(void* context), void* context) = nullptr;
 
 namespace
 {
@@ -41,6 +43,18 @@ bool SameBits(float a, float b)
     return std::memcmp(&a, &b, sizeof(a)) == 0;
 }
 
+// Runs a function on the UI thread (g_OnUIThread), or here without one.
+template <typename F> void OnUIThread(F&& function)
+{
+    if (g_OnUIThread == nullptr)
+    {
+        function();
+        return;
+    }
+    g_OnUIThread([](void* context) { (*static_cast<std::remove_reference_t<F>*>(context))(); },
+                 &function);
+}
+
 } // namespace
 
 CLV2Instance* CLV2Instance::Create(double sampleRate, const LV2_Feature* const* features)
@@ -49,7 +63,10 @@ CLV2Instance* CLV2Instance::Create(double sampleRate, const LV2_Feature* const* 
         g_BeforeInstance();
     CLV2Instance* instance = new CLV2Instance();
     std::string error;
-    if (!instance->Initialize(sampleRate, features, &error))
+    bool made = false;
+    // The module makes its instance's editor objects as it makes the instance: on the UI thread.
+    OnUIThread([&] { made = instance->Initialize(sampleRate, features, &error); });
+    if (!made)
     {
         instance->Log(error.c_str());
         delete instance;
@@ -156,13 +173,17 @@ bool CLV2Instance::Initialize(double sampleRate, const LV2_Feature* const* featu
 
 CLV2Instance::~CLV2Instance()
 {
-    if (m_Instance != nullptr)
-    {
-        PlugSDK_CloseView(m_Instance);
-        PlugSDK_DestroyInstance(m_Instance);
-    }
-    if (m_Token != 0)
-        CLV2Module::Get().Unregister(m_Token);
+    OnUIThread(
+        [this]
+        {
+            if (m_Instance != nullptr)
+            {
+                PlugSDK_CloseView(m_Instance);
+                PlugSDK_DestroyInstance(m_Instance);
+            }
+            if (m_Token != 0)
+                CLV2Module::Get().Unregister(m_Token);
+        });
 }
 
 void CLV2Instance::Log(const char* text) const
@@ -295,6 +316,15 @@ void CLV2Instance::Run(uint32_t frames)
 
 LV2_State_Status CLV2Instance::SaveState(LV2_State_Store_Function store, LV2_State_Handle handle)
 {
+    // The state is the editor's too (its skin, its settings): read where the editor runs.
+    LV2_State_Status status = LV2_STATE_SUCCESS;
+    OnUIThread([&] { status = SaveStateHere(store, handle); });
+    return status;
+}
+
+LV2_State_Status CLV2Instance::SaveStateHere(LV2_State_Store_Function store,
+                                             LV2_State_Handle handle)
+{
     if (m_Map == nullptr)
         return LV2_STATE_ERR_NO_FEATURE;
     std::vector<unsigned char> record;
@@ -314,6 +344,14 @@ LV2_State_Status CLV2Instance::SaveState(LV2_State_Store_Function store, LV2_Sta
 
 LV2_State_Status CLV2Instance::RestoreState(LV2_State_Retrieve_Function retrieve,
                                             LV2_State_Handle handle)
+{
+    LV2_State_Status status = LV2_STATE_SUCCESS;
+    OnUIThread([&] { status = RestoreStateHere(retrieve, handle); });
+    return status;
+}
+
+LV2_State_Status CLV2Instance::RestoreStateHere(LV2_State_Retrieve_Function retrieve,
+                                                LV2_State_Handle handle)
 {
     if (m_Map == nullptr)
         return LV2_STATE_ERR_NO_FEATURE;

@@ -93,6 +93,9 @@ public:
 
 private:
     class CListenerCall;
+    LV2_State_Status SaveStateHere(LV2_State_Store_Function store, LV2_State_Handle handle);
+    LV2_State_Status RestoreStateHere(LV2_State_Retrieve_Function retrieve,
+                                      LV2_State_Handle handle);
     CLV2Instance() = default;
     bool Initialize(double sampleRate, const LV2_Feature* const* features, std::string* error);
     void ApplyControlPorts();
@@ -131,6 +134,11 @@ private:
 // module needs something of it before an instance exists (the editor's run loop): called at
 // the start of every Create, on the host's instantiation thread.
 extern void (*g_BeforeInstance)();
+// Set by the editor side where the module's UI thread is not the host's (the editor's own
+// thread): runs call(context) there and returns once it ran. The instance is made and
+// destroyed, and its state saved and restored, through it (the module makes the instance's
+// editor objects with the instance; the state is the editor's too). Null: called in place.
+extern void (*g_OnUIThread)(void (*call)(void* context), void* context);
 
 } // namespace LV2Plugin
 } // namespace ZephalExt
