@@ -94,10 +94,11 @@ bool CLV2Instance::Initialize(double sampleRate, const LV2_Feature* const* featu
         sampleRate != std::floor(sampleRate))
     {
         char text[256];
-        std::snprintf(text, sizeof(text),
-                      ": cannot run at a sample rate of %g Hz: it takes whole rates from %g to %g "
-                      "Hz: not loaded",
-                      sampleRate, kMinSampleRate, kMaxSampleRate);
+        std::snprintf(
+            text, sizeof(text),
+            ": cannot run at a sample rate of %.10g Hz: it takes whole rates from %g to %g "
+            "Hz: not loaded",
+            sampleRate, kMinSampleRate, kMaxSampleRate);
         *error = name + text;
         return false;
     }

@@ -109,9 +109,9 @@ std::string CLV2Module::GetPluginName() const
     char names[256] = "";
     if (m_Group == nullptr || PlugSDK_GetPluginNames(m_Group, names, sizeof(names), nullptr) < 0)
         return "the plug-in";
-    // The names are the long one and its abbreviations, apart by "|".
+    // The long name comes first, then its abbreviations, one a line.
     const std::string name = names;
-    return name.substr(0, name.find('|'));
+    return name.substr(0, name.find_first_of("\n|"));
 }
 
 int32_t CLV2Module::GetChannels() const

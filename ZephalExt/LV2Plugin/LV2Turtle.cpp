@@ -244,10 +244,10 @@ int32_t Write(const std::string& folder, const std::string& binary, std::string&
     char maker[256] = "";
     PlugSDK_GetManufacturer(m.group, maker, sizeof(maker), nullptr);
     std::string makerName = maker;
-    makerName = makerName.substr(0, makerName.find('|'));
+    makerName = makerName.substr(0, makerName.find_first_of("\n|"));
 
     std::ostringstream t;
-    t << kPrefixes << "<" << uri << ">\n    a lv2:Plugin, lv2:AnalyserPlugin, doap:Project ;\n"
+    t << kPrefixes << "<" << uri << ">\n    a lv2:AnalyserPlugin, doap:Project ;\n"
       << "    doap:name " << Quoted(name) << " ;\n"
       << "    doap:maintainer [ foaf:name " << Quoted(makerName) << " ] ;\n"
       << "    ui:ui <" << uri << "#ui> ;\n"
