@@ -7,10 +7,12 @@
 #include "Platform/Kit/X11/XvfbServer.h"
 #include "Support/WaitUntil.h"
 #include "ZephalExt/EditorHosting/EditorLoop.h"
+#include "ZephalExt/LV2Plugin/LV2Instance.h"
 #include "ZephalExt/LV2Plugin/LV2Programs.h"
 
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
+#include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/log/log.h>
@@ -18,6 +20,9 @@
 #include <lv2/urid/urid.h>
 
 #include <dlfcn.h>
+
+#include <chrono>
+#include <thread>
 
 #include <algorithm>
 #include <cstdarg>
@@ -92,7 +97,20 @@ struct SPlugin
     Window Widget = 0;
     int Width = 0, Height = 0; // what ui:resize told
     std::vector<std::pair<uint32_t, float>> Written;
+    // The features whose data the editor keeps (as long as it lives).
+    LV2UI_Resize Resize{};
+    LV2UI_Touch Touch{};
+    // The port buffers (control ports: the values the host holds).
+    std::vector<std::vector<float>> Buffers;
+    // What the host heard, in order: "touch <port>", "value <port>", "release <port>".
+    std::vector<std::string> Heard;
 };
+
+void OnTouch(LV2UI_Feature_Handle handle, uint32_t port, bool grabbed)
+{
+    static_cast<SPlugin*>(handle)->Heard.push_back((grabbed ? "touch " : "release ") +
+                                                   std::to_string(port));
+}
 
 int OnResize(LV2UI_Feature_Handle handle, int width, int height)
 {
@@ -105,9 +123,15 @@ int OnResize(LV2UI_Feature_Handle handle, int width, int height)
 void OnWrite(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol,
              const void* buffer)
 {
-    if (protocol == 0 && size == sizeof(float))
-        static_cast<SPlugin*>(controller)
-            ->Written.emplace_back(port, *static_cast<const float*>(buffer));
+    if (protocol != 0 || size != sizeof(float))
+        return;
+    auto* plugin = static_cast<SPlugin*>(controller);
+    const float value = *static_cast<const float*>(buffer);
+    plugin->Written.emplace_back(port, value);
+    plugin->Heard.push_back("value " + std::to_string(port));
+    // The host holds the value on the port, as run() reads it.
+    if (port < plugin->Buffers.size())
+        plugin->Buffers[port][0] = value;
 }
 
 class LV2EditorHostTest : public testing::Test
@@ -175,13 +199,16 @@ protected:
     {
         const LV2_Feature parent{LV2_UI__parent, reinterpret_cast<void*>(plugin.Parent)};
         const LV2_Feature access{LV2_INSTANCE_ACCESS_URI, plugin.DSP};
-        LV2UI_Resize resize{&plugin, &OnResize};
-        const LV2_Feature resizeFeature{LV2_UI__resize, &resize};
+        plugin.Resize = LV2UI_Resize{&plugin, &OnResize};
+        const LV2_Feature resizeFeature{LV2_UI__resize, &plugin.Resize};
+        plugin.Touch = LV2UI_Touch{&plugin, &OnTouch};
+        const LV2_Feature touchFeature{LV2_UI__touch, &plugin.Touch};
         const LV2_Feature idle{LV2_UI__idleInterface, nullptr};
         const LV2_Feature map{LV2_URID__map, &m_Host.Map};
         const LV2_Feature log{LV2_LOG__log, &m_Host.LogFeature};
         std::vector<const LV2_Feature*> features;
-        for (const LV2_Feature* f : {&parent, &access, &resizeFeature, &idle, &map, &log})
+        for (const LV2_Feature* f :
+             {&parent, &access, &resizeFeature, &touchFeature, &idle, &map, &log})
             if (std::find(without.begin(), without.end(), f->URI) == without.end())
                 features.push_back(f);
         features.push_back(nullptr);
@@ -261,6 +288,98 @@ protected:
                        type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
             XFlush(m_Display);
         }
+    }
+
+    // A pointer gesture on the editor: pressed at the first point, dragged through the others,
+    // let go at the last.
+    void Drag(const SPlugin& plugin, const std::vector<std::pair<int, int>>& points)
+    {
+        int left = 0, top = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_Display, plugin.Widget, DefaultRootWindow(m_Display), 0, 0, &left,
+                              &top, &child);
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            XEvent event = {};
+            const bool first = i == 0, last = i + 1 == points.size();
+            event.type = first ? ButtonPress : last ? ButtonRelease : MotionNotify;
+            event.xany.window = plugin.Widget;
+            if (event.type == MotionNotify)
+            {
+                event.xmotion.root = DefaultRootWindow(m_Display);
+                event.xmotion.x = points[i].first;
+                event.xmotion.y = points[i].second;
+                event.xmotion.x_root = left + points[i].first;
+                event.xmotion.y_root = top + points[i].second;
+                event.xmotion.state = Button1Mask;
+                event.xmotion.same_screen = True;
+            }
+            else
+            {
+                event.xbutton.root = DefaultRootWindow(m_Display);
+                event.xbutton.button = 1;
+                event.xbutton.x = points[i].first;
+                event.xbutton.y = points[i].second;
+                event.xbutton.x_root = left + points[i].first;
+                event.xbutton.y_root = top + points[i].second;
+                event.xbutton.same_screen = True;
+            }
+            XSendEvent(m_Display, plugin.Widget, False,
+                       first  ? ButtonPressMask
+                       : last ? ButtonReleaseMask
+                              : PointerMotionMask,
+                       &event);
+            XSync(m_Display, False);
+            Settle();
+        }
+    }
+
+    // Connects every port of the plug-in to a buffer of the host's and runs blocks of audio (the
+    // plug-in hears of its own controls' changes as it runs).
+    void RunBlocks(SPlugin& plugin, int blocks)
+    {
+        using ZephalExt::LV2Plugin::EPortKind;
+        auto* instance = static_cast<ZephalExt::LV2Plugin::CLV2Instance*>(plugin.DSP);
+        const auto& ports = instance->GetPorts();
+        if (plugin.Buffers.empty())
+        {
+            plugin.Buffers.resize(ports.GetCount());
+            for (uint32_t p = 0; p < ports.GetCount(); ++p)
+            {
+                const auto& port = *ports.GetPort(p);
+                std::vector<float>& buffer = plugin.Buffers[p];
+                buffer.assign(1024, 0.0f);
+                if (port.kind == EPortKind::kControlIn)
+                    buffer[0] = port.defaultValue;
+                auto* atom = reinterpret_cast<LV2_Atom*>(buffer.data());
+                if (port.kind == EPortKind::kMIDIIn)
+                {
+                    atom->size = sizeof(LV2_Atom_Sequence_Body);
+                    atom->type = SHostFeatures::MapURI(&m_Host, LV2_ATOM__Sequence);
+                }
+                plugin.Module->DSP->connect_port(plugin.DSP, p, buffer.data());
+            }
+            plugin.Module->DSP->activate(plugin.DSP);
+        }
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (uint32_t p = 0; p < ports.GetCount(); ++p)
+                if (ports.GetPort(p)->kind == EPortKind::kMIDIOut)
+                {
+                    auto* atom = reinterpret_cast<LV2_Atom*>(plugin.Buffers[p].data());
+                    atom->size = 1024 * sizeof(float) - sizeof(LV2_Atom);
+                    atom->type = SHostFeatures::MapURI(&m_Host, LV2_ATOM__Chunk);
+                }
+            plugin.Module->DSP->run(plugin.DSP, 256);
+        }
+    }
+
+    // Lets the editor's thread serve what was sent to it.
+    void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            ZephalExt::EditorHosting::CEditorLoop::Shared().Call(
+                [] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); });
     }
 
     // The Kit's objects alive now, counted on its thread.
@@ -353,6 +472,69 @@ TEST_F(LV2EditorHostTest, ClosingWhileAMenuOrAPanelIsOpen)
     }
     ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
     EXPECT_EQ(plugin.Parent, ParentOf(plugin.Widget));
+}
+
+// A knob turned in the editor reaches the host as one gesture: touch, the values, release; and
+// a value the host sets on the port (its automation) becomes the knob's.
+TEST_F(LV2EditorHostTest, GesturesReachTheHostWithTouchAndTheHostsValuesReachTheKnobs)
+{
+    SPlugin& plugin = AddPlugin(0);
+    ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
+    auto* instance = static_cast<ZephalExt::LV2Plugin::CLV2Instance*>(plugin.DSP);
+    uint32_t slope = 0;
+    for (uint32_t p = 0; p < instance->GetPorts().GetCount(); ++p)
+        if (instance->GetPorts().GetPort(p)->symbol == "slope")
+            slope = p;
+    ASSERT_NE(0u, slope);
+    const std::string port = std::to_string(slope);
+    // The slope knob's centre is at 443,426 of the editor.
+    RunBlocks(plugin, 4);
+    Drag(plugin, {{443, 426}, {443, 416}, {443, 396}, {443, 396}});
+    // The host goes on running and calling idle; its idle hands it what the plug-in heard.
+    WaitUntil(
+        [&]
+        {
+            RunBlocks(plugin, 4);
+            Idle(plugin);
+            return !plugin.Heard.empty() && plugin.Heard.back().rfind("release", 0) == 0;
+        },
+        10);
+    std::string heard;
+    for (const std::string& h : plugin.Heard)
+        heard += h + "; ";
+    ASSERT_TRUE(plugin.Heard.size() >= 3) << heard;
+    EXPECT_EQ("touch " + port, plugin.Heard.front());
+    EXPECT_EQ("release " + port, plugin.Heard.back());
+    for (size_t i = 1; i + 1 < plugin.Heard.size(); ++i)
+        EXPECT_EQ("value " + port, plugin.Heard[i]);
+    ASSERT_FALSE(plugin.Written.empty());
+    EXPECT_GT(plugin.Written.back().second, 0.5f);
+
+    // The host's automation moves the control the knob shows.
+    auto text = reinterpret_cast<int32_t (*)(PlugSDK_Instance*, int32_t, int32_t, char*, int32_t)>(
+        dlsym(plugin.Module->Handle, "PlugSDK_GetControlValueText"));
+    auto value = reinterpret_cast<int32_t (*)(PlugSDK_Instance*, int32_t, int32_t*)>(
+        dlsym(plugin.Module->Handle, "PlugSDK_GetControlValue"));
+    ASSERT_TRUE(text && value);
+    const int32_t control = instance->GetPorts().GetPort(slope)->control;
+    const float automated = -5.0f;
+    plugin.Buffers[slope][0] = automated;
+    plugin.Module->UI->port_event(plugin.UI, slope, sizeof(float), 0, &automated);
+    std::string shown;
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            Settle();
+            RunBlocks(plugin, 1);
+            int32_t v = 0;
+            char buffer[64] = "";
+            value(instance->GetPlugSDKInstance(), control, &v);
+            text(instance->GetPlugSDKInstance(), control, v, buffer, sizeof(buffer));
+            shown = buffer;
+            return shown.find("-5.0") != std::string::npos;
+        },
+        10))
+        << shown;
 }
 
 // The display goes away under open editors: nothing ends, the editors close as the host asks,
