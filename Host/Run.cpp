@@ -11,6 +11,7 @@
 #include "Host/Pictures.h"
 #include "Host/Printing.h"
 #include "Host/StatusText.h"
+#include "ZephalExt/EditorHosting/EditorLoop.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -661,7 +662,7 @@ void Render(SRun& run)
         // input: what they posted (a skin's report among them) is shown and printed.
         if (editors)
         {
-            Platform::Kit::CKitDriver().PumpFor(10);
+            ZephalExt::EditorHosting::CEditorLoop::Pump(10);
             ServeAlerts(run);
         }
         if (done)

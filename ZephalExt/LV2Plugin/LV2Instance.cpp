@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
+#include <type_traits>
 
 namespace ZephalExt
 {
@@ -22,6 +24,7 @@ namespace LV2Plugin
 {
 
 void (*g_BeforeInstance)() = nullptr;
+void (*g_OnUIThread)(void (*call)(void* context), void* context) = nullptr;
 
 namespace
 {
@@ -40,6 +43,18 @@ bool SameBits(float a, float b)
     return std::memcmp(&a, &b, sizeof(a)) == 0;
 }
 
+// Runs a function on the UI thread (g_OnUIThread), or here without one.
+template <typename F> void OnUIThread(F&& function)
+{
+    if (g_OnUIThread == nullptr)
+    {
+        function();
+        return;
+    }
+    g_OnUIThread([](void* context) { (*static_cast<std::remove_reference_t<F>*>(context))(); },
+                 &function);
+}
+
 } // namespace
 
 CLV2Instance* CLV2Instance::Create(double sampleRate, const LV2_Feature* const* features)
@@ -48,7 +63,10 @@ CLV2Instance* CLV2Instance::Create(double sampleRate, const LV2_Feature* const* 
         g_BeforeInstance();
     CLV2Instance* instance = new CLV2Instance();
     std::string error;
-    if (!instance->Initialize(sampleRate, features, &error))
+    bool made = false;
+    // The module makes its instance's editor objects as it makes the instance: on the UI thread.
+    OnUIThread([&] { made = instance->Initialize(sampleRate, features, &error); });
+    if (!made)
     {
         instance->Log(error.c_str());
         delete instance;
@@ -146,13 +164,17 @@ bool CLV2Instance::Initialize(double sampleRate, const LV2_Feature* const* featu
 
 CLV2Instance::~CLV2Instance()
 {
-    if (m_Instance != nullptr)
-    {
-        PlugSDK_CloseView(m_Instance);
-        PlugSDK_DestroyInstance(m_Instance);
-    }
-    if (m_Token != 0)
-        CLV2Module::Get().Unregister(m_Token);
+    OnUIThread(
+        [this]
+        {
+            if (m_Instance != nullptr)
+            {
+                PlugSDK_CloseView(m_Instance);
+                PlugSDK_DestroyInstance(m_Instance);
+            }
+            if (m_Token != 0)
+                CLV2Module::Get().Unregister(m_Token);
+        });
 }
 
 void CLV2Instance::Log(const char* text) const
@@ -318,6 +340,15 @@ void CLV2Instance::AnnounceControlChanges()
 
 LV2_State_Status CLV2Instance::SaveState(LV2_State_Store_Function store, LV2_State_Handle handle)
 {
+    // The state is the editor's too (its skin, its settings): read where the editor runs.
+    LV2_State_Status status = LV2_STATE_SUCCESS;
+    OnUIThread([&] { status = SaveStateHere(store, handle); });
+    return status;
+}
+
+LV2_State_Status CLV2Instance::SaveStateHere(LV2_State_Store_Function store,
+                                             LV2_State_Handle handle)
+{
     AnnounceControlChanges();
     if (m_Map == nullptr)
         return LV2_STATE_ERR_NO_FEATURE;
@@ -338,6 +369,14 @@ LV2_State_Status CLV2Instance::SaveState(LV2_State_Store_Function store, LV2_Sta
 
 LV2_State_Status CLV2Instance::RestoreState(LV2_State_Retrieve_Function retrieve,
                                             LV2_State_Handle handle)
+{
+    LV2_State_Status status = LV2_STATE_SUCCESS;
+    OnUIThread([&] { status = RestoreStateHere(retrieve, handle); });
+    return status;
+}
+
+LV2_State_Status CLV2Instance::RestoreStateHere(LV2_State_Retrieve_Function retrieve,
+                                                LV2_State_Handle handle)
 {
     if (m_Map == nullptr)
         return LV2_STATE_ERR_NO_FEATURE;
@@ -378,10 +417,36 @@ LV2_State_Status CLV2Instance::RestoreState(LV2_State_Retrieve_Function retrieve
     return LV2_STATE_SUCCESS;
 }
 
+void CLV2Instance::SetControlListener(IControlListener* listener)
+{
+    m_Listener.store(listener, std::memory_order_seq_cst);
+    // A call that took the listener before is let finish (a few instructions: it only queues).
+    while (m_ListenerCalls.load(std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
+}
+
+// Holds the listener for one call: SetControlListener waits for it.
+class CLV2Instance::CListenerCall
+{
+public:
+    explicit CListenerCall(const CLV2Instance& instance) : m_Instance(instance)
+    {
+        m_Instance.m_ListenerCalls.fetch_add(1, std::memory_order_seq_cst);
+        m_Listener = m_Instance.m_Listener.load(std::memory_order_seq_cst);
+    }
+    ~CListenerCall() { m_Instance.m_ListenerCalls.fetch_sub(1, std::memory_order_seq_cst); }
+    IControlListener* Get() const { return m_Listener; }
+
+private:
+    const CLV2Instance& m_Instance;
+    IControlListener* m_Listener = nullptr;
+};
+
 void CLV2Instance::OnControlTouched(int32_t control)
 {
     const int32_t port = m_Ports.PortOfControl(control);
-    if (IControlListener* listener = m_Listener.load(std::memory_order_acquire))
+    CListenerCall call(*this);
+    if (IControlListener* listener = call.Get())
         if (port >= 0)
             listener->ControlTouched(static_cast<uint32_t>(port));
 }
@@ -389,7 +454,8 @@ void CLV2Instance::OnControlTouched(int32_t control)
 void CLV2Instance::OnControlChanged(int32_t control, int32_t value)
 {
     const int32_t port = m_Ports.PortOfControl(control);
-    if (IControlListener* listener = m_Listener.load(std::memory_order_acquire))
+    CListenerCall call(*this);
+    if (IControlListener* listener = call.Get())
         if (port >= 0)
             listener->ControlChanged(static_cast<uint32_t>(port),
                                      CLV2Ports::ControlToPortValue(
@@ -399,7 +465,8 @@ void CLV2Instance::OnControlChanged(int32_t control, int32_t value)
 void CLV2Instance::OnControlReleased(int32_t control)
 {
     const int32_t port = m_Ports.PortOfControl(control);
-    if (IControlListener* listener = m_Listener.load(std::memory_order_acquire))
+    CListenerCall call(*this);
+    if (IControlListener* listener = call.Get())
         if (port >= 0)
             listener->ControlReleased(static_cast<uint32_t>(port));
 }

@@ -84,11 +84,9 @@ public:
     PlugSDK_Instance* GetPlugSDKInstance() const { return m_Instance; }
     RTASPlugin::CRTASEffectProcess* GetProcess() const { return m_Process; }
     const CLV2Ports& GetPorts() const { return m_Ports; }
-    // Null to stop listening.
-    void SetControlListener(IControlListener* listener)
-    {
-        m_Listener.store(listener, std::memory_order_release);
-    }
+    // Null to stop listening: answers once no call of the listener before is under way (the
+    // listener may go right after).
+    void SetControlListener(IControlListener* listener);
     // A line in the host's log (stderr without one).
     void Log(const char* text) const;
     LV2_URID_Map* GetURIDMap() const { return m_Map; }
@@ -99,6 +97,10 @@ public:
     void OnControlReleased(int32_t control);
 
 private:
+    class CListenerCall;
+    LV2_State_Status SaveStateHere(LV2_State_Store_Function store, LV2_State_Handle handle);
+    LV2_State_Status RestoreStateHere(LV2_State_Retrieve_Function retrieve,
+                                      LV2_State_Handle handle);
     CLV2Instance() = default;
     bool Initialize(double sampleRate, const LV2_Feature* const* features, std::string* error);
     void ApplyControlPorts();
@@ -133,12 +135,18 @@ private:
         LV2_URID atomInt = 0;
     } m_URIDs;
     std::atomic<IControlListener*> m_Listener{nullptr};
+    mutable std::atomic<int> m_ListenerCalls{0}; // calls of the listener under way
 };
 
 // Set by the editor side (before any instance is made, at module load) when the instance's
 // module needs something of it before an instance exists (the editor's run loop): called at
 // the start of every Create, on the host's instantiation thread.
 extern void (*g_BeforeInstance)();
+// Set by the editor side where the module's UI thread is not the host's (the editor's own
+// thread): runs call(context) there and returns once it ran. The instance is made and
+// destroyed, and its state saved and restored, through it (the module makes the instance's
+// editor objects with the instance; the state is the editor's too). Null: called in place.
+extern void (*g_OnUIThread)(void (*call)(void* context), void* context);
 
 } // namespace LV2Plugin
 } // namespace ZephalExt

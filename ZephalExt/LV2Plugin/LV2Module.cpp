@@ -1,6 +1,7 @@
 #include "ZephalExt/LV2Plugin/LV2Module.h"
 
 #include "Platform/HostSDK/StreamFormat.h"
+#include "ZephalExt/EditorHosting/HostWindows.h"
 #include "ZephalExt/LV2Plugin/LV2Instance.h"
 
 namespace ZephalExt
@@ -58,6 +59,8 @@ CLV2Module::CLV2Module()
     m_Services.controlChanged = OnChanged;
     m_Services.controlReleased = OnReleased;
     m_Services.logMessage = OnLog;
+    // The editors' windows are children of the windows the LV2 hosts give them (ui:parent).
+    EditorHosting::CHostWindows::FillSharedServices(m_Services.window);
     for (auto& slot : m_Slots)
         slot.store(nullptr, std::memory_order_relaxed);
 }

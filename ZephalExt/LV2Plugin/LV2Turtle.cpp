@@ -36,6 +36,7 @@ const char* const kPrefixes = "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\
                               "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
                               "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
                               "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+                              "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
                               "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
                               "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n"
                               "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n\n";
@@ -249,17 +250,25 @@ int32_t Write(const std::string& folder, const std::string& binary, std::string&
     t << kPrefixes << "<" << uri << ">\n    a lv2:AnalyserPlugin, doap:Project ;\n"
       << "    doap:name " << Quoted(name) << " ;\n"
       << "    doap:maintainer [ foaf:name " << Quoted(makerName) << " ] ;\n"
+      << "    ui:ui <" << uri << "#ui> ;\n"
       << "    lv2:optionalFeature lv2:hardRTCapable, urid:map, log:log, opts:options ;\n"
       << "    opts:supportedOption bufsz:maxBlockLength, bufsz:nominalBlockLength ;\n"
       << "    lv2:extensionData state:interface ;\n"
       << "    lv2:port\n";
     for (uint32_t p = 0; p < ports.GetCount(); ++p)
         t << PortText(*ports.GetPort(p), p) << (p + 1 < ports.GetCount() ? " ,\n" : " .\n");
+    // The editor: an X11 UI embedded in the host's window, reaching its instance directly.
+    t << "\n<" << uri << "#ui>\n    a ui:X11UI ;\n"
+      << "    lv2:requiredFeature ui:parent, <http://lv2plug.in/ns/ext/instance-access> ;\n"
+      << "    lv2:optionalFeature ui:resize, ui:touch, ui:idleInterface, log:log, urid:map ;\n"
+      << "    lv2:extensionData ui:idleInterface .\n";
     if (!WriteFile(folder + "/" + stem + ".ttl", t.str()))
         return -1;
 
     std::ostringstream entries;
     entries << "<" << uri << ">\n    a lv2:Plugin ;\n    lv2:binary <" << binary
+            << "> ;\n    rdfs:seeAlso <" << stem << ".ttl> .\n\n";
+    entries << "<" << uri << "#ui>\n    a ui:X11UI ;\n    ui:binary <" << binary
             << "> ;\n    rdfs:seeAlso <" << stem << ".ttl> .\n\n";
 
     // The factory presets: each applied to the instance, then its controls and state written.
