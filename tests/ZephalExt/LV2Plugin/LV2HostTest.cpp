@@ -345,17 +345,28 @@ TEST(LV2Host, StateComesBackWhole)
     EXPECT_EQ("", other.GetLog());
 }
 
+// The chunk record with the first text flag of its state document replaced (its length word
+// made the new record's); the chunk as it was when the document has no flag.
+std::string WithDocumentText(const std::string& chunk, const std::string& flag,
+                             const std::string& replacement)
+{
+    std::string document = DocumentOf(chunk);
+    const size_t at = document.find(flag);
+    if (at == std::string::npos)
+        return chunk;
+    document.replace(at, flag.size(), replacement);
+    std::string record = chunk.substr(0, 56) + document;
+    const int32_t length = static_cast<int32_t>(record.size());
+    std::memcpy(&record[0], &length, sizeof(length));
+    return record;
+}
+
 // The chunk with a MIDI input mapping of its own: CC number on any channel sets the input
 // control index (0 the bypass, then the parameters in the state's order) over low to high;
 // every other setting is off.
 std::string WithInputMapping(const std::string& chunk, int index, int number, int settings,
                              float low, float high)
 {
-    std::string document = DocumentOf(chunk);
-    const std::string flag = "<MIDIInputDefault>1</MIDIInputDefault>";
-    const size_t at = document.find(flag);
-    if (at == std::string::npos)
-        return chunk;
     std::string mapping =
         "<MIDIInputDefault>0</MIDIInputDefault><MIDIInputSettings><settingCount>" +
         std::to_string(settings) + "</settingCount>";
@@ -367,11 +378,7 @@ std::string WithInputMapping(const std::string& chunk, int index, int number, in
                    std::to_string(low) + "</min><max>" + std::to_string(high) + "</max></setting" +
                    std::to_string(i) + ">";
     mapping += "</MIDIInputSettings>";
-    document.replace(at, flag.size(), mapping);
-    std::string record = chunk.substr(0, 56) + document;
-    const int32_t length = static_cast<int32_t>(record.size());
-    std::memcpy(&record[0], &length, sizeof(length));
-    return record;
+    return WithDocumentText(chunk, "<MIDIInputDefault>1</MIDIInputDefault>", mapping);
 }
 
 struct SBadState
@@ -492,18 +499,13 @@ TEST(LV2Host, EnabledOutputControllerGoesOutThroughTheMIDIPort)
     ASSERT_TRUE(host.Open(kMonoURI, 48000));
     host.Run(0);
     const std::string saved = host.SaveState();
-    std::string document = DocumentOf(ChunkOf(saved));
-    const std::string flag = "<MIDIOutputDefault>1</MIDIOutputDefault>";
-    const size_t at = document.find(flag);
-    ASSERT_NE(std::string::npos, at) << document;
-    document.replace(at, flag.size(),
-                     "<MIDIOutputDefault>0</MIDIOutputDefault><MIDIOutputSettings><settingCount>1"
-                     "</settingCount><setting0><channel>1</channel><version>1</version><number>30"
-                     "</number><enabled>1</enabled><curve>Linear</curve><min>0</min><max>2000"
-                     "</max></setting0></MIDIOutputSettings>");
-    std::string record = ChunkOf(saved).substr(0, 56) + document;
-    const int32_t length = static_cast<int32_t>(record.size());
-    std::memcpy(&record[0], &length, sizeof(length));
+    const std::string record = WithDocumentText(
+        ChunkOf(saved), "<MIDIOutputDefault>1</MIDIOutputDefault>",
+        "<MIDIOutputDefault>0</MIDIOutputDefault><MIDIOutputSettings><settingCount>1"
+        "</settingCount><setting0><channel>1</channel><version>1</version><number>30</number>"
+        "<enabled>1</enabled><curve>Linear</curve><min>0</min><max>2000</max></setting0>"
+        "</MIDIOutputSettings>");
+    ASSERT_NE(ChunkOf(saved), record);
     ASSERT_TRUE(host.RestoreState(WithChunk(saved, record)));
     ASSERT_EQ("", host.GetLog());
 
