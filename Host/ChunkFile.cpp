@@ -1,5 +1,6 @@
 #include "Host/ChunkFile.h"
 
+#include "Platform/HostSDK/ChunkRecord.h"
 #include "Platform/HostSDK/FourCharCode.h"
 #include "Platform/System/WholeFile.h"
 #include "Host/Endings.h"
@@ -24,9 +25,6 @@ namespace PlugHost
 namespace
 {
 
-// A chunk record's first word: the record's length, its own bytes included.
-constexpr int32_t kLengthWordBytes = 4;
-
 uint32_t ChunkIDOf(const SInstance& s, const std::string& text)
 {
     if (text.size() == 4)
@@ -41,38 +39,31 @@ uint32_t ChunkIDOf(const SInstance& s, const std::string& text)
 bool SaveChunk(const SInstance& s, const std::string& idText, const std::string& path,
                bool toStdout)
 {
-    const auto& api = s.module->Api();
     uint32_t id = ChunkIDOf(s, idText);
-    int32_t size = 0;
-    int32_t status = api.PlugSDK_GetChunkSize(s.instance, id, &size);
-    if (status != PlugSDK_NoError)
+    std::vector<unsigned char> record;
+    const Platform::HostSDK::SChunkTaken taken =
+        Platform::HostSDK::TakeChunk(s.module->Api(), s.instance, id, record);
+    const int32_t size = taken.size;
+    const int32_t written = taken.written;
+    switch (taken.result)
     {
+    case Platform::HostSDK::SChunkTaken::kTaken:
+        break;
+    case Platform::HostSDK::SChunkTaken::kNoSize:
         std::fprintf(stderr, "plughost: chunk '%s' has no size (status %d)\n", CodeText(id).c_str(),
-                     status);
+                     taken.status);
         return false;
-    }
-    if (size < kLengthWordBytes)
-    {
+    case Platform::HostSDK::SChunkTaken::kTooSmall:
         std::fprintf(stderr,
                      "plughost: chunk '%s' is %d bytes by its size, too small for a record: not "
                      "saved\n",
                      CodeText(id).c_str(), size);
         return false;
-    }
-    std::vector<unsigned char> record(static_cast<size_t>(size));
-    status = api.PlugSDK_GetChunk(s.instance, id, record.data(), size);
-    if (status != PlugSDK_NoError)
-    {
+    case Platform::HostSDK::SChunkTaken::kNotGot:
         std::fprintf(stderr, "plughost: cannot get chunk '%s' (status %d)\n", CodeText(id).c_str(),
-                     status);
+                     taken.status);
         return false;
-    }
-    // The record starts with its own length: the plug-in's word, which must lie within the
-    // room its size asked for.
-    int32_t written = 0;
-    std::memcpy(&written, record.data(), sizeof(written));
-    if (written < kLengthWordBytes || written > size)
-    {
+    case Platform::HostSDK::SChunkTaken::kBadLength:
         std::fprintf(stderr,
                      "plughost: chunk '%s' from the plug-in says it is %d bytes long, where its "
                      "size is %d: not saved\n",
@@ -193,10 +184,9 @@ bool LoadChunk(const SInstance& s, const std::string& path)
         std::fprintf(stderr, "plughost: %s is not a chunk record\n", path.c_str());
         return false;
     }
-    uint32_t id = 0;
-    std::memcpy(&id, record.data() + 20, sizeof(id));
-    int32_t status = s.module->Api().PlugSDK_SetChunk(s.instance, id, record.data(),
-                                                      static_cast<int32_t>(record.size()));
+    const uint32_t id = Platform::HostSDK::ChunkIDOfRecord(record.data(), record.size());
+    const int32_t status =
+        Platform::HostSDK::GiveChunk(s.module->Api(), s.instance, record.data(), record.size());
     if (status != PlugSDK_NoError)
     {
         std::fprintf(stderr,

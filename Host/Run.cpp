@@ -1,6 +1,7 @@
 #include "Host/Run.h"
 
 #include "Platform/HostSDK/FourCharCode.h"
+#include "Platform/HostSDK/StreamFormat.h"
 #include "Platform/Kit/KitDriver.h"
 #include "Platform/Kit/NSApplication.h"
 #include "Host/ChunkFile.h"
@@ -10,6 +11,7 @@
 #include "Host/Pictures.h"
 #include "Host/Printing.h"
 #include "Host/StatusText.h"
+#include "ZephalExt/EditorHosting/EditorLoop.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -188,31 +190,6 @@ void OnLog(void* c, int32_t token, const char* text)
     SHost* host = HostOf(c);
     if (host->verbose)
         host->Print("[" + std::to_string(token) + "] log: " + text);
-}
-
-int32_t ChannelsOfFormat(int32_t format)
-{
-    switch (format)
-    {
-    case 0:
-        return 1;
-    case 1:
-        return 2;
-    case 2:
-        return 3;
-    case 3:
-        return 4;
-    case 5:
-        return 5;
-    case 6:
-        return 6;
-    case 8:
-        return 7;
-    case 10:
-        return 8;
-    default:
-        return 0;
-    }
 }
 
 // The host state and its services record: the window services of its host windows, and the
@@ -418,8 +395,8 @@ bool CreateInstances(SRun& run)
             SInstance s;
             s.module = module.get();
             s.token = ++token;
-            s.inputs = ChannelsOfFormat(type.inputFormat);
-            s.outputs = ChannelsOfFormat(type.outputFormat);
+            s.inputs = Platform::HostSDK::ChannelsOfFormat(type.inputFormat);
+            s.outputs = Platform::HostSDK::ChannelsOfFormat(type.outputFormat);
             if (s.inputs == 0)
                 s.inputs = 2;
             if (s.outputs == 0)
@@ -685,7 +662,7 @@ void Render(SRun& run)
         // input: what they posted (a skin's report among them) is shown and printed.
         if (editors)
         {
-            Platform::Kit::CKitDriver().PumpFor(10);
+            ZephalExt::EditorHosting::CEditorLoop::Pump(10);
             ServeAlerts(run);
         }
         if (done)

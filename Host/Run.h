@@ -6,7 +6,7 @@
 #include "Platform/HostSDK/PluginModule.h"
 #include "Platform/Kit/NSRunLoop.h"
 #include "Platform/Kit/X11/X11Presenter.h"
-#include "Host/HostWindows.h"
+#include "ZephalExt/EditorHosting/HostWindows.h"
 #include "Host/Input.h"
 #include "Host/Options.h"
 #include "Host/OutputFile.h"
@@ -26,6 +26,8 @@ namespace PlugHost
 {
 
 using Platform::HostSDK::CPluginModule;
+using ZephalExt::EditorHosting::CHostWindows;
+using ZephalExt::EditorHosting::SHostWindow;
 
 // Host state shared with the plug-ins' callbacks (which may run on the audio thread). The
 // services' context is its host windows part (the window services find their windows there).

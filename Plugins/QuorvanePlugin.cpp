@@ -12,6 +12,7 @@
 #include "Zephal/CoreUtilities/ProductInfo.h"
 #include "ZephalExt/RTASPlugin/RTASEffectProcess.h"
 #include "ZephalExt/RTASPlugin/RTASProcessGroup.h"
+#include "ZephalExt/LV2Plugin/LV2Module.h"
 
 #if QUORVANE_STEREO
 #include "PluginsFilters/MSLRQuorvanePro.h"
@@ -29,12 +30,15 @@ using Zephal::DataModel::Objects::CProductInfo;
 namespace
 {
 
+// The LV2 URIs are kept in hosts' sessions: they never change once released.
 #if QUORVANE_STEREO
 constexpr const char* kProductName = "Velmora's Quorvane Pro (Stereo)";
 constexpr uint32_t kPluginTypeID = Platform::HostSDK::MakeFourCharCode("qs7t");
+constexpr const char* kLV2URI = "https://www.velmora-audio.com/plugins/quorvane/stereo";
 #else
 constexpr const char* kProductName = "Velmora's Quorvane Pro (Mono)";
 constexpr uint32_t kPluginTypeID = Platform::HostSDK::MakeFourCharCode("qm4n");
+constexpr const char* kLV2URI = "https://www.velmora-audio.com/plugins/quorvane/mono";
 #endif
 constexpr const char* kVersion = "1.95";
 constexpr const char* kRights = "Copyright (c) Velmora Audio. All rights reserved.";
@@ -108,4 +112,9 @@ Platform::HostSDK::CProcessGroup* Platform::HostSDK::CProcessGroup::CreateProces
     std::call_once(once, []() { processInfo = GetStaticProcessInfo(); });
     return ZephalExt::RTASPlugin::NewRTASProcessGroup(
         GetPluginTypeID(), CreatePluginProcess, GetPluginProductInfo(), processInfo, kGroupVersion);
+}
+
+const char* ZephalExt::LV2Plugin::GetLV2PluginURI()
+{
+    return kLV2URI;
 }

@@ -145,6 +145,14 @@ void CCarbonWindow::PostKeyEvent(int type, unsigned short keyCode, const std::st
     s.postKeyEvent(Context(), &event, 0);
 }
 
+unsigned long CCarbonWindow::GetNativeWindow() const
+{
+    const PlugSDK_WindowServices& s = Services();
+    return s.getNativeWindow != nullptr
+               ? static_cast<unsigned long>(s.getNativeWindow(Context(), m_Handle))
+               : 0;
+}
+
 WindowRef GetWindowFromPort(CGrafPtr port)
 {
     const PlugSDK_WindowServices& s = Services();

@@ -14,6 +14,7 @@
 // - OrderWindow with place 1 (above) asks the host to order that window just above this one;
 //   other places have no host service and do nothing.
 // - PostKeyEvent hands the key back to the host (postKeyEvent, not at the start of its queue).
+// - GetNativeWindow: the host's getNativeWindow (0 without it).
 //
 // The calls (a service the host did not offer answers as a missing window does):
 // - GetWindowFromPort: the window of a port, or null (also for a null port).
@@ -85,6 +86,7 @@ public:
     void OrderWindow(int windowNumber, int place) override;
     void PostKeyEvent(int type, unsigned short keyCode, const std::string& characters,
                       unsigned long modifierFlags) override;
+    unsigned long GetNativeWindow() const override;
 
     static Quartz::TypeID GetCarbonWindowTypeID();
 

@@ -14,6 +14,9 @@
 //   window is ordered relative to the host window or becomes or stops being its child.
 // - PostKeyEvent: a key event that reached the host window while it was key (type 10 down,
 //   11 up, 12 modifiers), handed back to the host.
+// - GetNativeWindow: the X window that shows the host window's content, where the host has one
+//   on the display (a plug-in window of another toolkit); 0 when there is none. A Kit window
+//   that is its child is then shown inside it (embedded) rather than as a window of its own.
 //
 // Ownership: the source outlives every Kit window made over it; the Kit never deletes it.
 // Threads: called on the UI thread only.
@@ -44,6 +47,7 @@ public:
     virtual void OrderWindow(int windowNumber, int place) = 0;
     virtual void PostKeyEvent(int type, unsigned short keyCode, const std::string& characters,
                               unsigned long modifierFlags) = 0;
+    virtual unsigned long GetNativeWindow() const { return 0; }
 
 protected:
     virtual ~IForeignWindowSource() = default;

@@ -2,6 +2,7 @@
 
 #include "Platform/HostSDK/EffectProcess.h"
 #include "Platform/HostSDK/HostInterface.h"
+#include "Platform/HostSDK/InstanceProcess.h"
 #include "Platform/HostSDK/PluginControl.h"
 #include "Platform/HostSDK/ProcessGroup.h"
 
@@ -40,6 +41,11 @@ int32_t CopyOut(const std::string& text, char* buffer, int32_t size)
 }
 
 } // namespace
+
+CEffectProcess* Platform::HostSDK::ProcessOfInstance(PlugSDK_Instance* instance)
+{
+    return Process(instance);
+}
 
 extern "C"
 {

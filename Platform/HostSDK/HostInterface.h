@@ -91,6 +91,11 @@ extern "C"
         /* Orders the window with number childNumber just above the parent window. */
         void (*orderChildAbove)(void* context, PlugSDK_Window* parent, int32_t childNumber);
         void (*postKeyEvent)(void* context, const PlugSDK_KeyEvent* event, int32_t atStart);
+        /* The X window (its XID) that shows the window's content, for a host whose plug-in
+         * window is one on the display the editor shows on: the editor's window is then made its
+         * child. 0 (or no callback): the host window has none, and the editor's window is a
+         * window of its own ordered above it. */
+        uint64_t (*getNativeWindow)(void* context, PlugSDK_Window* window);
     } PlugSDK_WindowServices;
 
     /* What the host offers a loaded module. Null callbacks are skipped. The control callbacks

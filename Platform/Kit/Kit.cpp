@@ -8,6 +8,9 @@
 #include "Platform/Kit/NSThread.h"
 
 #include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
 #include <thread>
 
 namespace Platform
@@ -89,6 +92,17 @@ long Shutdown()
     if (total > 0)
         RecordFault("Kit: " + std::to_string(total) + " live objects at shutdown (" + live + ")");
     return total;
+}
+
+void* GetProcessObject(const char* name, void* (*make)())
+{
+    static std::mutex* const lock = new std::mutex;
+    static std::map<std::string, void*>* const objects = new std::map<std::string, void*>;
+    std::lock_guard<std::mutex> guard(*lock);
+    void*& object = (*objects)[name != nullptr ? name : ""];
+    if (object == nullptr && make != nullptr)
+        object = make();
+    return object;
 }
 
 } // namespace Kit

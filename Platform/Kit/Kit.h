@@ -15,7 +15,8 @@
 //   ...)". Counters, call log and faults are kept for the caller to read.
 // - After Shutdown the Kit can be initialised again.
 //
-// Threads: Initialize and Shutdown belong to the UI thread; IsInitialized is safe anywhere.
+// Threads: Initialize and Shutdown belong to the UI thread; IsInitialized and GetProcessObject
+// are safe anywhere.
 
 #include <string>
 
@@ -29,6 +30,12 @@ long Shutdown();
 bool IsInitialized();
 // "<class> <count>, ..." of the live Kit objects (the Kit's own long-lived ones left out).
 std::string DescribeLiveObjects(long* total = nullptr);
+
+// The process's one object of a name, made by make on its first request and never destroyed:
+// what several modules that each link a library of their own copy must share once per process
+// (the one UI thread's loop, the windows it shows), they share through the Kit, which the
+// process has once. Any thread; make runs under the table's lock.
+void* GetProcessObject(const char* name, void* (*make)());
 
 } // namespace Kit
 } // namespace Platform

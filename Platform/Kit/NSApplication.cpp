@@ -183,6 +183,11 @@ void CNSApplication::Reset()
     m_Impl->Ended.clear();
 }
 
+void CNSApplication::ResumeModalSessions()
+{
+    m_Impl->Ending = false;
+}
+
 void CNSApplication::EndModalSessions()
 {
     m_Impl->Ending = true;

@@ -127,6 +127,10 @@ public:
     // chooser's process is ended).
     void EndModalSessions();
     bool IsEndingModalSessions() const;
+    // The end was for some windows only (an editor closed by its host while a dialog of the
+    // process ran): once the sessions ended have returned (no modal session runs), sessions
+    // may run again, as after Reset, with nothing else of the application dropped.
+    void ResumeModalSessions();
 
     // Ends the keys and mouse buttons held (see above): the display took them away.
     void EndHeldInput();

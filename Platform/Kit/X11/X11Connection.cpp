@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -54,8 +56,82 @@ thread_local Display* t_LostOpening = nullptr;
 // calls this handler with the display unlocked (only the display's own user lock is taken,
 // which nobody takes again on an abandoned display) and no global lock held; the frames left
 // are Xlib's and XCB's (C, nothing to destroy), and what they held is the lost display's.
+// The process's connections of the presenter, and the handlers Xlib had before ours (for the
+// process's other connections). The handlers run inside Xlib on whichever thread met the error.
+std::mutex& HandlersLock()
+{
+    static std::mutex* const lock = new std::mutex;
+    return *lock;
+}
+std::vector<Display*>& Connections()
+{
+    static std::vector<Display*>* const connections = new std::vector<Display*>;
+    return *connections;
+}
+XIOErrorHandler g_PreviousIO = nullptr;
+XErrorHandler g_PreviousError = nullptr;
+XErrorHandler g_OurError = nullptr;
+bool g_IOSet = false;
+
+int OnIOError(Display* display);
+
+// Sets our IO error handler over the process's (once while connections are open).
+void HoldIOHandler()
+{
+    std::lock_guard<std::mutex> guard(HandlersLock());
+    if (g_IOSet)
+        return;
+    XIOErrorHandler previous = XSetIOErrorHandler(&OnIOError);
+    g_PreviousIO = previous != &OnIOError ? previous : nullptr;
+    g_IOSet = true;
+}
+
+void Register(Display* display)
+{
+    std::lock_guard<std::mutex> guard(HandlersLock());
+    Connections().push_back(display);
+}
+
+// Forgets a connection; the last one gone puts the process's handlers back as they were,
+// unless another handler was set over ours since (that one stays).
+void Unregister(Display* display)
+{
+    std::lock_guard<std::mutex> guard(HandlersLock());
+    std::vector<Display*>& all = Connections();
+    all.erase(std::remove(all.begin(), all.end(), display), all.end());
+    if (!all.empty())
+        return;
+    if (g_IOSet)
+    {
+        XIOErrorHandler current = XSetIOErrorHandler(g_PreviousIO);
+        if (current != &OnIOError)
+            XSetIOErrorHandler(current);
+        g_IOSet = false;
+        g_PreviousIO = nullptr;
+    }
+    if (g_OurError)
+    {
+        XErrorHandler current = XSetErrorHandler(g_PreviousError);
+        if (current != g_OurError)
+            XSetErrorHandler(current);
+        g_OurError = nullptr;
+        g_PreviousError = nullptr;
+    }
+}
+
 int OnIOError(Display* display)
 {
+    if (!CX11Connection::IsConnection(display) && !t_Opening)
+    {
+        // Another connection of the process (a host's own): its loss is handled as it was
+        // before ours was set.
+        XIOErrorHandler previous = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(HandlersLock());
+            previous = g_PreviousIO;
+        }
+        return previous ? previous(display) : 0;
+    }
     std::fprintf(stderr, "X connection to %s lost\n", DisplayString(display));
     if (sigjmp_buf* opening = t_Opening)
     {
@@ -114,7 +190,7 @@ bool CX11Connection::Open(const char* name)
     Close();
     // Before the display exists (and again at each opening, should anything have set another
     // since): a loss inside XOpenDisplay comes back as the display it lost.
-    XSetIOErrorHandler(&OnIOError);
+    HoldIOHandler();
     Display* lost = nullptr;
     {
         CPipeSignalHold hold;
@@ -136,7 +212,11 @@ bool CX11Connection::Open(const char* name)
     if (lost)
         m_Display = lost;
     if (!m_Display)
+    {
+        Unregister(nullptr);
         return false;
+    }
+    Register(m_Display);
     // Marks the loss from inside whichever Xlib call met it; Xlib's own exit handler would end
     // the process here.
     if (!m_Lost)
@@ -178,6 +258,7 @@ void CX11Connection::Close()
     }
     if (!m_Display)
         return;
+    Display* const display = m_Display;
     if (m_Lost)
     {
         // XCloseDisplay is not safe on every lost connection: one lost while an extension
@@ -193,6 +274,33 @@ void CX11Connection::Close()
         XCloseDisplay(m_Display);
     }
     m_Display = nullptr;
+    Unregister(display);
+}
+
+bool CX11Connection::IsConnection(Display* display)
+{
+    std::lock_guard<std::mutex> guard(HandlersLock());
+    const std::vector<Display*>& all = Connections();
+    return display && std::find(all.begin(), all.end(), display) != all.end();
+}
+
+void CX11Connection::SetErrorHandler(XErrorHandler handler)
+{
+    std::lock_guard<std::mutex> guard(HandlersLock());
+    XErrorHandler previous = XSetErrorHandler(handler);
+    if (previous != handler)
+        g_PreviousError = previous;
+    g_OurError = handler;
+}
+
+int CX11Connection::PassError(Display* display, XErrorEvent* error)
+{
+    XErrorHandler previous = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(HandlersLock());
+        previous = g_PreviousError;
+    }
+    return previous ? previous(display, error) : 0;
 }
 
 bool CX11Connection::Enter(uintptr_t function)

@@ -25,6 +25,14 @@
 // SIGPIPE off its thread while it runs (CPipeSignalHold): the failed write is the loss, as Xlib
 // reports it, and a SIGPIPE it raised is taken back before the thread's signal mask is restored.
 //
+// Xlib's error handlers are the process's, and a process may hold other connections (a host
+// that shows an editor inside its own window has its toolkit's). The connection's handlers are
+// set over the ones there were and hand every other connection's errors to them: the process's
+// other connections keep the handling they had. Once the last connection of the presenter
+// closes, the handlers there were are put back (unless another was set over them since). Xlib
+// itself is thread-safe for the process (libX11 1.8 initialises its threads at the first
+// XOpenDisplay): each connection is used by one thread, the host's by its own.
+//
 // Test seams (read once, at Open):
 // - ZEPHAL_X11_CUT_AT=N: just before its Nth call (counted from Open, the first being 1) the
 //   connection's socket is shut down both ways, so that call and every later one meet a dead
@@ -82,6 +90,14 @@ public:
     // (its memory is kept, as libX11 cannot free every lost connection safely).
     void Close();
     bool IsOpen() const { return m_Display != nullptr; }
+    // Whether a display is one of the open connections of this process's presenters.
+    static bool IsConnection(Display* display);
+    // Sets the process's error handler to handler, keeping the one there was for the other
+    // connections' errors (PassError); done once per process whatever the number of calls.
+    static void SetErrorHandler(XErrorHandler handler);
+    // Hands an error of another connection to the error handler that was set before ours.
+    static int PassError(Display* display, XErrorEvent* error);
+
     // Whether the connection was lost (the server ended, the client was killed, the socket
     // cut): no call reaches Xlib any more.
     bool IsLost() const { return m_Lost; }

@@ -47,9 +47,13 @@ namespace
 
 namespace Q = Platform::Quartz;
 
-int IgnoreXErrors(Display*, XErrorEvent*)
+int IgnoreXErrors(Display* display, XErrorEvent* error)
 {
     // Windows may go away on either side at any time (BadWindow and the like): nothing to do.
+    // Another connection of the process (a host's own, in whose window an editor is embedded)
+    // keeps the handler it had.
+    if (!CX11Connection::IsConnection(display))
+        return CX11Connection::PassError(display, error);
     return 0;
 }
 
@@ -293,6 +297,8 @@ struct CX11Presenter::SWindow
     // The serial of the presenter's last request to move or size it: what an event from before
     // it says is the window as it was before the request (see FollowShown).
     unsigned long AskedSerial = 0;
+    // The foreign X window it is embedded in (0: a window of its own on the root).
+    Window Embedder = 0;
 };
 
 CX11Presenter::SRootRect CX11Presenter::RootRectOfWindow(const SWindow& window)
@@ -411,7 +417,7 @@ bool CX11Presenter::Start(const char* display)
         x.Close();
         return false;
     }
-    XSetErrorHandler(&IgnoreXErrors);
+    CX11Connection::SetErrorHandler(&IgnoreXErrors);
     // A lost connection does not end the process, as Xlib would: the connection notes the loss
     // inside whichever Xlib call met it, the opening's own included (no later call reaches
     // Xlib), and the presenter serves it from the run loop, outside Xlib.
@@ -1122,6 +1128,21 @@ void CX11Presenter::RepaintUncovered(int left, int top, int width, int height)
     }
 }
 
+namespace
+{
+
+// The X window a Kit window is to be shown inside: its parent's, when that is a foreign window
+// that the host shows on the display itself (0: the Kit window has an X window on the root).
+Window EmbedderOf(CNSWindow* window)
+{
+    CNSWindow* parent = window->GetParentWindow();
+    if (!parent || !parent->IsForeign() || !parent->GetForeignSource())
+        return 0;
+    return static_cast<Window>(parent->GetForeignSource()->GetNativeWindow());
+}
+
+} // namespace
+
 void CX11Presenter::OnWindowChanged(CNSWindow* window)
 {
     CX11Connection& x = m_Impl->X;
@@ -1160,8 +1181,15 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
     const NSRect content = window->GetContentRectForFrameRect(window->GetFrame());
     const int left = static_cast<int>(content.origin.x) + m_Impl->OriginLeft;
     const int top = m_Impl->OriginBottom - static_cast<int>(content.origin.y + content.size.height);
+    const Window embedder = EmbedderOf(window);
     const bool overrideRedirect =
-        window->GetLevel() >= Q::WindowLevelForKey(Q::kPopUpMenuWindowLevelKey);
+        !embedder && window->GetLevel() >= Q::WindowLevelForKey(Q::kPopUpMenuWindowLevelKey);
+    if (it != m_Impl->Windows.end() && it->second.Embedder != embedder)
+    {
+        // Embedded in another host window, or no longer embedded: a new X window of its kind.
+        Forget(window);
+        it = m_Impl->Windows.end();
+    }
     if (it != m_Impl->Windows.end() && it->second.OverrideRedirect != overrideRedirect)
     {
         // A window that became a pop-up (or stopped being one) after it was shown: its X window
@@ -1180,32 +1208,39 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
         attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask |
                                 ButtonReleaseMask | PointerMotionMask | KeyPressMask |
                                 KeyReleaseMask | LeaveWindowMask | FocusChangeMask;
+        // An embedded window is a child of the host's window, at its top-left corner: the
+        // window manager never sees it (no frame, no place of its own).
         const Window xw =
-            x.Call(XCreateWindow, RootWindow(x.Get(), m_Impl->XScreen), left, top,
-                   static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 24, InputOutput,
-                   m_Impl->XVisual,
+            x.Call(XCreateWindow, embedder ? embedder : RootWindow(x.Get(), m_Impl->XScreen),
+                   embedder ? 0 : left, embedder ? 0 : top, static_cast<unsigned>(width),
+                   static_cast<unsigned>(height), 0, 24, InputOutput, m_Impl->XVisual,
                    CWColormap | CWBackPixel | CWBorderPixel | CWOverrideRedirect | CWEventMask,
                    &attributes);
-        x.Call(XSetWMProtocols, xw, &m_Impl->WMDelete, 1);
-        XClassHint hint;
-        char resName[] = "plughost";
-        char resClass[] = "Plughost";
-        hint.res_name = resName;
-        hint.res_class = resClass;
-        x.Call(XSetClassHint, xw, &hint);
-        // The process behind the window, as desktop programs name it: a window manager (or the
-        // user, through it) can find and end a program that stopped answering.
-        if (!m_Impl->HostName.empty())
+        // An embedded window is part of its host's window: the host closes it and names its
+        // program.
+        if (!embedder)
         {
-            x.Call(XChangeProperty, xw, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
-                   reinterpret_cast<const unsigned char*>(m_Impl->HostName.data()),
-                   static_cast<int>(m_Impl->HostName.size()));
-            // Xlib hands 32-bit items as longs.
-            long pid = static_cast<long>(getpid());
-            x.Call(XChangeProperty, xw, m_Impl->NetWMPid, XA_CARDINAL, 32, PropModeReplace,
-                   reinterpret_cast<const unsigned char*>(&pid), 1);
+            x.Call(XSetWMProtocols, xw, &m_Impl->WMDelete, 1);
+            XClassHint hint;
+            char resName[] = "plughost";
+            char resClass[] = "Plughost";
+            hint.res_name = resName;
+            hint.res_class = resClass;
+            x.Call(XSetClassHint, xw, &hint);
+            // The process behind the window, as desktop programs name it: a window manager (or the
+            // user, through it) can find and end a program that stopped answering.
+            if (!m_Impl->HostName.empty())
+            {
+                x.Call(XChangeProperty, xw, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                       reinterpret_cast<const unsigned char*>(m_Impl->HostName.data()),
+                       static_cast<int>(m_Impl->HostName.size()));
+                // Xlib hands 32-bit items as longs.
+                long pid = static_cast<long>(getpid());
+                x.Call(XChangeProperty, xw, m_Impl->NetWMPid, XA_CARDINAL, 32, PropModeReplace,
+                       reinterpret_cast<const unsigned char*>(&pid), 1);
+            }
         }
-        if (!overrideRedirect)
+        if (!overrideRedirect && !embedder)
         {
             // A dialog (a titled window) belongs to its owner: its parent, else the window in
             // front of it, so the window manager keeps it above and with that window. A
@@ -1232,6 +1267,7 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
         record.Width = width;
         record.Height = height;
         record.OverrideRedirect = overrideRedirect;
+        record.Embedder = embedder;
         it = m_Impl->Windows.emplace(window, record).first;
     }
     SWindow& record = it->second;
@@ -1246,10 +1282,16 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
         if (parent->IsForeign())
             title = parent->GetTitleText();
     }
-    x.Call(XStoreName, record.XWindow, title.c_str());
-    x.Call(XChangeProperty, record.XWindow, m_Impl->NetWMName, m_Impl->UTF8String, 8,
-           PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
-           static_cast<int>(title.size()));
+    // An embedded window's name is its host window's business.
+    if (!embedder)
+    {
+        x.Call(XStoreName, record.XWindow, title.c_str());
+        x.Call(XChangeProperty, record.XWindow, m_Impl->NetWMName, m_Impl->UTF8String, 8,
+               PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
+               static_cast<int>(title.size()));
+    }
+    // An embedded window keeps its size hints: a host that embeds reads them for the size of
+    // the window it gives it.
     if (!overrideRedirect)
     {
         // The content decides the size: a window the user may not resize keeps it, a resizable
@@ -1281,7 +1323,18 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
     // window).
     // A shown window is moved only when the Kit moves it: where the user or the window manager
     // put it is where the Kit window already follows it to.
-    if (!record.Mapped || before.Left != left || before.Top != top)
+    if (embedder)
+    {
+        // Inside the host's window it stays at the corner; its size is the content's (the host
+        // hears of it through its own channel and sizes its window to it).
+        if (!record.Mapped || before.Width != width || before.Height != height)
+        {
+            record.AskedSerial = NextRequest(x.Get());
+            x.Call(XMoveResizeWindow, record.XWindow, 0, 0, static_cast<unsigned>(width),
+                   static_cast<unsigned>(height));
+        }
+    }
+    else if (!record.Mapped || before.Left != left || before.Top != top)
     {
         record.AskedSerial = NextRequest(x.Get());
         x.Call(XMoveResizeWindow, record.XWindow, left, top, static_cast<unsigned>(width),
@@ -1298,8 +1351,8 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
         x.Call(XMapRaised, record.XWindow);
         record.Mapped = true;
     }
-    else if (before.Left != left || before.Top != top || before.Width != width ||
-             before.Height != height)
+    else if (!embedder && (before.Left != left || before.Top != top || before.Width != width ||
+                           before.Height != height))
     {
         // What the window's old place shows now is repainted from the windows beneath.
         RepaintUncovered(before.Left, before.Top, before.Width, before.Height);
@@ -1680,6 +1733,15 @@ void CX11Presenter::HandleEvent(void* xevent)
             break;
         }
         const int button = b.button == 1 ? 0 : b.button == 3 ? 1 : 2;
+        if (event.type == ButtonPress && m_Impl->Windows[window].Embedder)
+        {
+            // Embedded, the window hears nothing of its host window being moved: where it is
+            // on the root is read at each click (menus and dialogs open from clicks), and a
+            // click gives it the keyboard, as the window manager gives a window of its own.
+            const SWindow& record = m_Impl->Windows[window];
+            Follow(window, b.x_root - b.x, b.y_root - b.y, record.Width, record.Height);
+            m_Impl->X.Call(XSetInputFocus, record.XWindow, RevertToParent, b.time);
+        }
         if (event.type == ButtonPress)
         {
             const bool again = static_cast<int>(b.button) == m_Impl->LastButton &&

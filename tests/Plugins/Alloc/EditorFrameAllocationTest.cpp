@@ -11,7 +11,7 @@
 // first instance, and stays loaded: each case therefore runs in a child process of its own,
 // which reports its counts back through a pipe.
 
-#include "Host/HostWindows.h"
+#include "ZephalExt/EditorHosting/HostWindows.h"
 #include "Platform/HostSDK/PluginModule.h"
 #include "Platform/Kit/Kit.h"
 #include "Platform/Kit/KitDriver.h"
@@ -118,7 +118,7 @@ bool PrepareSettings(const SCase& c, const std::string& folder, SReport& report)
 // Opens the case's editor, runs it a second, then counts (in the child process).
 void RunEditor(const SCase& c, SReport& report)
 {
-    PlugHost::CHostWindows windows;
+    ZephalExt::EditorHosting::CHostWindows windows;
     PlugSDK_HostServices services = windows.MakeServices();
     Platform::HostSDK::CPluginModule module;
     std::string error;
@@ -145,9 +145,10 @@ void RunEditor(const SCase& c, SReport& report)
     PlugSDK_Rect rect = {0, 0, 0, 0};
     if (api.PlugSDK_OpenView(instance, &rect) != PlugSDK_NoError)
         return Fail(report, "no editor");
-    PlugHost::SHostWindow& host =
+    ZephalExt::EditorHosting::SHostWindow& host =
         windows.Add("Quorvane", 100, 100, rect.right - rect.left, rect.bottom - rect.top, 1);
-    if (api.PlugSDK_AttachView(instance, PlugHost::CHostWindows::PortOf(host)) != PlugSDK_NoError)
+    if (api.PlugSDK_AttachView(instance, ZephalExt::EditorHosting::CHostWindows::PortOf(host)) !=
+        PlugSDK_NoError)
         return Fail(report, "the editor did not attach");
     if (FindEditorWindow() == nullptr)
         return Fail(report, "no editor window of 760 x 470");

@@ -7,7 +7,7 @@
 // A module reads its global settings once per process and stays loaded: the one editor of
 // this program serves every case, in order.
 
-#include "Host/HostWindows.h"
+#include "ZephalExt/EditorHosting/HostWindows.h"
 #include "Platform/HostSDK/PluginModule.h"
 #include "Platform/Kit/Kit.h"
 #include "Platform/Kit/KitDriver.h"
@@ -59,7 +59,7 @@ protected:
         setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
         ASSERT_TRUE(Kit::Initialize());
         m_KitUp = true;
-        m_Windows.reset(new PlugHost::CHostWindows);
+        m_Windows.reset(new ZephalExt::EditorHosting::CHostWindows);
         m_Services = m_Windows->MakeServices();
         g_Gestures.clear();
         m_Services.controlTouched = [](void*, int32_t, int32_t index)
@@ -76,10 +76,11 @@ protected:
         m_Driver->SetFakeClock(&m_Clock);
         PlugSDK_Rect rect = {0, 0, 0, 0};
         ASSERT_EQ(PlugSDK_NoError, Api().PlugSDK_OpenView(m_Instance, &rect));
-        PlugHost::SHostWindow& host =
+        ZephalExt::EditorHosting::SHostWindow& host =
             m_Windows->Add("Quorvane", 100, 100, rect.right - rect.left, rect.bottom - rect.top, 1);
         ASSERT_EQ(PlugSDK_NoError,
-                  Api().PlugSDK_AttachView(m_Instance, PlugHost::CHostWindows::PortOf(host)));
+                  Api().PlugSDK_AttachView(m_Instance,
+                                           ZephalExt::EditorHosting::CHostWindows::PortOf(host)));
         m_Window = FindEditorWindow();
         ASSERT_NE(nullptr, m_Window);
         m_Window->MakeKeyAndOrderFront(nullptr);
@@ -136,7 +137,7 @@ protected:
     Platform::System::CFakeClock m_Clock{Platform::System::GetSystemTicks()};
     Platform::System::CScopedClock m_ScopedClock{m_Clock};
     bool m_KitUp = false;
-    std::unique_ptr<PlugHost::CHostWindows> m_Windows;
+    std::unique_ptr<ZephalExt::EditorHosting::CHostWindows> m_Windows;
     PlugSDK_HostServices m_Services = {};
     std::unique_ptr<Platform::HostSDK::CPluginModule> m_Module;
     PlugSDK_Instance* m_Instance = nullptr;

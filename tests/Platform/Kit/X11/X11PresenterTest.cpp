@@ -146,6 +146,11 @@ Class RedViewClass()
 
 // --- Xvfb ----------------------------------------------------------------------------------------
 
+int IgnorePeerErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 class X11PresenterTest : public Testing::CKitTest
 {
 protected:
@@ -168,6 +173,10 @@ protected:
     // false when it fails.
     bool StartXvfb(const std::string& screen = "640x480x24")
     {
+        // The peer names windows of the presenter's that may be gone (a window closed while
+        // its events are sent): as any client, it handles its own errors (the presenter
+        // handles only its own connection's).
+        XSetErrorHandler(&IgnorePeerErrors);
         if (!m_Xvfb.Start(screen))
             return false;
         m_Name = m_Xvfb.GetName();
@@ -1359,6 +1368,144 @@ TEST_F(X11PresenterTest, ChildrenOfAForeignWindowTakeItsTitleAndCloseThroughTheH
     EXPECT_TRUE(editor->IsVisible());
     editor->Close();
     Release(host);
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// A host window that the host shows on the display itself (a plug-in window of another
+// toolkit): the editor's window is made its child.
+class CNativeHostWindow : public CHostWindow
+{
+public:
+    explicit CNativeHostWindow(Window native) : m_Native(native) {}
+    unsigned long GetNativeWindow() const override { return m_Native; }
+
+private:
+    Window m_Native;
+};
+
+// Embedded in the host's own X window: the editor's X window is that window's child at its
+// corner, out of the window manager's hands (no name, no protocols), shows its pixels, takes
+// clicks and the keyboard with them, follows the Kit's size, and the host destroying its
+// window closes the editor through the handler as the window manager's close would.
+TEST_F(X11PresenterTest, AChildOfAForeignWindowWithAnXWindowIsShownInsideIt)
+{
+    START_XVFB_OR_SKIP();
+    const Window hostWindow =
+        XCreateSimpleWindow(m_Peer, DefaultRootWindow(m_Peer), 50, 60, 300, 200, 0, 0, 0x0000FF);
+    XMapWindow(m_Peer, hostWindow);
+    XSync(m_Peer, False);
+    CNativeHostWindow source(hostWindow);
+    CNSWindow* host = CNSWindow::NewWithWindowRef(nullptr, &source);
+    CNSWindow* editor = MakeRedWindow(100, 50);
+    host->AddChildWindow(editor, kNSWindowAbove);
+    editor->MakeKeyAndOrderFront(nullptr);
+    std::vector<CNSWindow*> closed;
+    m_Presenter.SetCloseHandler([&closed](CNSWindow* w) { closed.push_back(w); });
+    Settle();
+    const Window xw = m_Presenter.GetXWindow(editor);
+    ASSERT_NE(0u, xw);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    ASSERT_TRUE(XQueryTree(m_Peer, xw, &root, &parent, &children, &count));
+    if (children)
+        XFree(children);
+    EXPECT_EQ(hostWindow, parent);
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(m_Peer, xw, &attributes));
+    EXPECT_EQ(0, attributes.x);
+    EXPECT_EQ(0, attributes.y);
+    EXPECT_EQ(100, attributes.width);
+    EXPECT_EQ(50, attributes.height);
+    EXPECT_EQ(IsViewable, attributes.map_state);
+    char* name = nullptr;
+    EXPECT_FALSE(XFetchName(m_Peer, xw, &name));
+    if (name)
+        XFree(name);
+    EXPECT_EQ(0xFF0000u, PixelAt(hostWindow, 10, 10));
+    EXPECT_EQ(0x0000FFu, PixelAt(hostWindow, 150, 100));
+
+    // A click where the host window stands on the root: the Kit hears it at its content point,
+    // the Kit window is where the X window is, and the keyboard goes to the editor.
+    XEvent press = Button(ButtonPress, xw, 1, 20, 30);
+    press.xbutton.x_root = 50 + 20;
+    press.xbutton.y_root = 60 + 30;
+    press.xbutton.time = CurrentTime;
+    Send(xw, press, ButtonPressMask);
+    XEvent release = Button(ButtonRelease, xw, 1, 20, 30);
+    Send(xw, release, ButtonReleaseMask);
+    ASSERT_GE(Seen().size(), 1u);
+    EXPECT_EQ("mouseDown:", Seen()[0].Selector);
+    EXPECT_EQ(20, Seen()[0].Location.x);
+    EXPECT_EQ(19, Seen()[0].Location.y);
+    const NSRect content = editor->GetContentRectForFrameRect(editor->GetFrame());
+    EXPECT_EQ(50, content.origin.x);
+    EXPECT_EQ(480 - 60 - 50, content.origin.y);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_Peer, &focus, &revert);
+    EXPECT_EQ(xw, focus);
+
+    // The editor grows: its X window follows, still at the corner.
+    editor->SetContentSize(NSMakeSize(160, 90));
+    Settle();
+    ASSERT_TRUE(XGetWindowAttributes(m_Peer, xw, &attributes));
+    EXPECT_EQ(0, attributes.x);
+    EXPECT_EQ(0, attributes.y);
+    EXPECT_EQ(160, attributes.width);
+    EXPECT_EQ(90, attributes.height);
+
+    XDestroyWindow(m_Peer, hostWindow);
+    Settle();
+    ASSERT_EQ(1u, closed.size());
+    EXPECT_EQ(editor, closed[0]);
+    editor->Close();
+    Settle();
+    Release(host);
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+int g_HostErrors = 0;
+int CountHostError(Display*, XErrorEvent*)
+{
+    ++g_HostErrors;
+    return 0;
+}
+int HostIOError(Display*)
+{
+    return 0;
+}
+
+// In a host's process Xlib's handlers are the host's too: the presenter's errors are its own
+// (a window gone on the other side is nothing), the host's connection's errors still reach the
+// host's handler, and once the presenter stops the host's handlers are back.
+TEST_F(X11PresenterTest, TheHostsErrorHandlersServeTheHostsConnection)
+{
+    SKIP_WITHOUT_XVFB();
+    ASSERT_TRUE(StartXvfb()) << "Xvfb did not start";
+    g_HostErrors = 0;
+    XErrorHandler before = XSetErrorHandler(&CountHostError);
+    XIOErrorHandler beforeIO = XSetIOErrorHandler(&HostIOError);
+    ASSERT_TRUE(m_Presenter.Start(m_Name.c_str())) << m_Presenter.GetError();
+    CNSWindow* editor = MakeRedWindow(100, 50);
+    editor->OrderFront(nullptr);
+    Settle();
+    const Window xw = m_Presenter.GetXWindow(editor);
+    ASSERT_NE(0u, xw);
+    // Another client destroys the presenter's window: its requests on it fail, quietly.
+    XDestroyWindow(m_Peer, xw);
+    XSync(m_Peer, False);
+    editor->SetContentSize(NSMakeSize(120, 60));
+    Settle();
+    EXPECT_EQ(0, g_HostErrors);
+    // The host's own connection errs: the host's handler hears it.
+    XMapWindow(m_Peer, 0x1FFFFF);
+    XSync(m_Peer, False);
+    EXPECT_EQ(1, g_HostErrors);
+    editor->Close();
+    Settle();
+    m_Presenter.Stop();
+    EXPECT_EQ(&CountHostError, XSetErrorHandler(before));
+    EXPECT_EQ(&HostIOError, XSetIOErrorHandler(beforeIO));
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 

@@ -1,17 +1,26 @@
-#include "Host/HostWindows.h"
+#include "ZephalExt/EditorHosting/HostWindows.h"
+
+#include "Platform/Kit/Kit.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace PlugHost
+namespace ZephalExt
+{
+namespace EditorHosting
 {
 
 namespace
 {
 
-CHostWindows* Self(void* context)
+CHostWindows* FromContext(void* context)
 {
     return static_cast<CHostWindows*>(context);
+}
+
+CHostWindows* SharedWindows(void*)
+{
+    return &CHostWindows::Shared();
 }
 
 PlugSDK_Window* HandleOf(SHostWindow* window)
@@ -24,7 +33,15 @@ PlugSDK_Window* HandleOf(SHostWindow* window)
 SHostWindow& CHostWindows::Add(const std::string& title, double x, double y, int width, int height,
                                int32_t hostToken)
 {
-    auto window = std::make_unique<SHostWindow>();
+    std::unique_ptr<SHostWindow> window;
+    if (!m_Spare.empty())
+    {
+        window = std::move(m_Spare.back());
+        m_Spare.pop_back();
+        *window = SHostWindow();
+    }
+    else
+        window = std::make_unique<SHostWindow>();
     window->number = m_NextNumber++;
     window->title = title;
     window->x = x;
@@ -44,9 +61,44 @@ SHostWindow* CHostWindows::FindByToken(int32_t hostToken)
     return nullptr;
 }
 
+SHostWindow* CHostWindows::FindByNumber(int number)
+{
+    for (auto& window : m_Windows)
+        if (window->number == number)
+            return window.get();
+    return nullptr;
+}
+
+void CHostWindows::Remove(SHostWindow& window)
+{
+    for (auto it = m_Windows.begin(); it != m_Windows.end(); ++it)
+        if (it->get() == &window)
+        {
+            m_Spare.push_back(std::move(*it));
+            m_Windows.erase(it);
+            return;
+        }
+}
+
 void CHostWindows::Clear()
 {
     m_Windows.clear();
+    m_Spare.clear();
+}
+
+CHostWindows& CHostWindows::Shared()
+{
+    // One per process, whichever module asks first: window numbers stay unique among the
+    // modules' editors.
+    static CHostWindows* const windows = static_cast<CHostWindows*>(
+        Platform::Kit::GetProcessObject("ZephalExt::EditorHosting::CHostWindows",
+                                        [] { return static_cast<void*>(new CHostWindows); }));
+    return *windows;
+}
+
+void CHostWindows::FillSharedServices(PlugSDK_WindowServices& services)
+{
+    Fill<&SharedWindows>(services);
 }
 
 SHostWindow* CHostWindows::Find(PlugSDK_Window* handle)
@@ -74,7 +126,12 @@ PlugSDK_HostServices CHostWindows::MakeServices()
     return services;
 }
 
-void CHostWindows::FillServices(PlugSDK_WindowServices& s)
+void CHostWindows::FillServices(PlugSDK_WindowServices& services)
+{
+    Fill<&FromContext>(services);
+}
+
+template <CHostWindows* (*Self)(void*)> void CHostWindows::Fill(PlugSDK_WindowServices& s)
 {
     s.windowFromPort = [](void* c, PlugSDK_Port* port) -> PlugSDK_Window*
     { return HandleOf(Self(c)->FindPort(port)); };
@@ -167,6 +224,11 @@ void CHostWindows::FillServices(PlugSDK_WindowServices& s)
             w->children.push_back(child);
         }
     };
+    s.getNativeWindow = [](void* c, PlugSDK_Window* window) -> uint64_t
+    {
+        SHostWindow* w = Self(c)->Find(window);
+        return w != nullptr ? w->nativeWindow : 0;
+    };
     s.postKeyEvent = [](void* c, const PlugSDK_KeyEvent* event, int32_t)
     {
         CHostWindows* self = Self(c);
@@ -180,4 +242,5 @@ void CHostWindows::FillServices(PlugSDK_WindowServices& s)
     };
 }
 
-} // namespace PlugHost
+} // namespace EditorHosting
+} // namespace ZephalExt

@@ -1,13 +1,14 @@
-// plughost's host windows as the plug-ins see them through the window services.
+// The host windows (plughost's, the LV2 editor's) as the plug-ins see them through the window
+// services.
 
-#include "Host/HostWindows.h"
+#include "ZephalExt/EditorHosting/HostWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-using PlugHost::CHostWindows;
-using PlugHost::SHostWindow;
+using ZephalExt::EditorHosting::CHostWindows;
+using ZephalExt::EditorHosting::SHostWindow;
 
 namespace
 {

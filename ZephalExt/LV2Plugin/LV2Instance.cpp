@@ -1,0 +1,475 @@
+#include "ZephalExt/LV2Plugin/LV2Instance.h"
+
+#include "Platform/HostSDK/ChunkRecord.h"
+#include "Platform/HostSDK/InstanceProcess.h"
+#include "ZephalExt/LV2Plugin/LV2Module.h"
+#include "ZephalExt/LV2Plugin/LV2URIs.h"
+#include "ZephalExt/RTASPlugin/RTASEffectProcess.h"
+#include "ZephalExt/RTASPlugin/RTASParamAdapter.h"
+
+#include <lv2/atom/util.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/midi/midi.h>
+#include <lv2/options/options.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <thread>
+#include <type_traits>
+
+namespace ZephalExt
+{
+namespace LV2Plugin
+{
+
+void (*g_BeforeInstance)() = nullptr;
+void (*g_OnUIThread)(void (*call)(void* context), void* context) = nullptr;
+
+namespace
+{
+
+const void* FindFeature(const LV2_Feature* const* features, const char* uri)
+{
+    for (const LV2_Feature* const* f = features; f != nullptr && *f != nullptr; ++f)
+        if (std::strcmp((*f)->URI, uri) == 0)
+            return (*f)->data;
+    return nullptr;
+}
+
+// Equal as bits: a NaN the host leaves in a port is applied once, not at every block.
+bool SameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof(a)) == 0;
+}
+
+// Runs a function on the UI thread (g_OnUIThread), or here without one.
+template <typename F> void OnUIThread(F&& function)
+{
+    if (g_OnUIThread == nullptr)
+    {
+        function();
+        return;
+    }
+    g_OnUIThread([](void* context) { (*static_cast<std::remove_reference_t<F>*>(context))(); },
+                 &function);
+}
+
+} // namespace
+
+CLV2Instance* CLV2Instance::Create(double sampleRate, const LV2_Feature* const* features)
+{
+    if (g_BeforeInstance != nullptr)
+        g_BeforeInstance();
+    CLV2Instance* instance = new CLV2Instance();
+    std::string error;
+    bool made = false;
+    // The module makes its instance's editor objects as it makes the instance: on the UI thread.
+    OnUIThread([&] { made = instance->Initialize(sampleRate, features, &error); });
+    if (!made)
+    {
+        instance->Log(error.c_str());
+        delete instance;
+        return nullptr;
+    }
+    return instance;
+}
+
+bool CLV2Instance::Initialize(double sampleRate, const LV2_Feature* const* features,
+                              std::string* error)
+{
+    m_Map = static_cast<LV2_URID_Map*>(const_cast<void*>(FindFeature(features, LV2_URID__map)));
+    lv2_log_logger_init(
+        &m_Logger, m_Map,
+        static_cast<LV2_Log_Log*>(const_cast<void*>(FindFeature(features, LV2_LOG__log))));
+    CLV2Module& module = CLV2Module::Get();
+    m_Token = module.Register(this);
+    const std::string name = module.GetPluginName();
+    if (m_Token == 0)
+    {
+        *error = name + ": the plug-in module could not be opened: not loaded";
+        return false;
+    }
+    if (!(sampleRate >= kMinSampleRate && sampleRate <= kMaxSampleRate) ||
+        sampleRate != std::floor(sampleRate))
+    {
+        char text[256];
+        std::snprintf(
+            text, sizeof(text),
+            ": cannot run at a sample rate of %.10g Hz: it takes whole rates from %g to %g "
+            "Hz: not loaded",
+            sampleRate, kMinSampleRate, kMaxSampleRate);
+        *error = name + text;
+        return false;
+    }
+    // Without a URID map (a host that runs audio and controls only) there is no MIDI and no
+    // state: every URID stays 0, which no atom nor option carries.
+    if (m_Map != nullptr)
+    {
+        m_URIDs.atomChunk = m_Map->map(m_Map->handle, LV2_ATOM__Chunk);
+        m_URIDs.atomSequence = m_Map->map(m_Map->handle, LV2_ATOM__Sequence);
+        m_URIDs.atomInt = m_Map->map(m_Map->handle, LV2_ATOM__Int);
+        m_URIDs.midiEvent = m_Map->map(m_Map->handle, LV2_MIDI__MidiEvent);
+        m_URIDs.stateChunk = m_Map->map(m_Map->handle, kStateChunkURI);
+        m_URIDs.maxBlock = m_Map->map(m_Map->handle, LV2_BUF_SIZE__maxBlockLength);
+        m_URIDs.nominalBlock = m_Map->map(m_Map->handle, LV2_BUF_SIZE__nominalBlockLength);
+        lv2_atom_forge_init(&m_Forge, m_Map);
+    }
+
+    // The longest block the host may run: its maximum where it names one, else its nominal
+    // length, else ours (longer runs are rendered in pieces).
+    uint32_t nominal = 0;
+    const auto* options =
+        static_cast<const LV2_Options_Option*>(FindFeature(features, LV2_OPTIONS__options));
+    for (const LV2_Options_Option* o = options; o != nullptr && o->key != 0; ++o)
+    {
+        if (o->type == 0 || o->type != m_URIDs.atomInt || o->size != sizeof(int32_t) ||
+            o->value == nullptr)
+            continue;
+        const int32_t value = *static_cast<const int32_t*>(o->value);
+        if (value <= 0)
+            continue;
+        if (o->key == m_URIDs.maxBlock)
+            m_MaxBlock = static_cast<uint32_t>(value);
+        else if (o->key == m_URIDs.nominalBlock)
+            nominal = static_cast<uint32_t>(value);
+    }
+    if (m_MaxBlock == kDefaultMaxBlock && nominal > 0)
+        m_MaxBlock = std::max(nominal, kDefaultMaxBlock);
+
+    const int32_t channels = module.GetChannels();
+    PlugSDK_InstanceSetup setup = {m_Token, static_cast<int32_t>(sampleRate), channels, channels,
+                                   1};
+    m_Instance = PlugSDK_CreateInstance(module.GetGroup(), 0, &setup);
+    m_Process = dynamic_cast<RTASPlugin::CRTASEffectProcess*>(
+        Platform::HostSDK::ProcessOfInstance(m_Instance));
+    if (m_Instance == nullptr || m_Process == nullptr)
+    {
+        *error = name + ": the plug-in could not make an instance: not loaded";
+        return false;
+    }
+    PlugSDK_SetSampleRate(m_Instance, static_cast<int32_t>(sampleRate));
+    m_Ports.Build(*m_Process, channels, channels);
+    m_Buffers.assign(m_Ports.GetCount(), nullptr);
+    m_Applied.assign(m_Ports.GetCount(), std::nanf(""));
+    SyncAppliedPorts();
+    m_InPieces.assign(static_cast<size_t>(channels), nullptr);
+    m_OutPieces.assign(static_cast<size_t>(channels), nullptr);
+    m_MIDIEvents.assign(kMIDIEventsPerBlock, PlugSDK_MIDIEventRecord{});
+    // A state the plug-in cannot read leaves the instance as a fresh one is.
+    const auto api = module.GetFunctions();
+    Platform::HostSDK::TakeChunk(api, m_Instance, RTASPlugin::kStateChunkID, m_DefaultState);
+    return true;
+}
+
+CLV2Instance::~CLV2Instance()
+{
+    OnUIThread(
+        [this]
+        {
+            if (m_Instance != nullptr)
+            {
+                PlugSDK_CloseView(m_Instance);
+                PlugSDK_DestroyInstance(m_Instance);
+            }
+            if (m_Token != 0)
+                CLV2Module::Get().Unregister(m_Token);
+        });
+}
+
+void CLV2Instance::Log(const char* text) const
+{
+    lv2_log_error(const_cast<LV2_Log_Logger*>(&m_Logger), "%s\n", text);
+}
+
+void CLV2Instance::ConnectPort(uint32_t port, void* data)
+{
+    if (port < m_Buffers.size())
+        m_Buffers[port] = data;
+}
+
+void CLV2Instance::Activate() {}
+
+void CLV2Instance::SyncAppliedPorts()
+{
+    // A port applies when its value changes: what the instance holds now is what each port's
+    // value has been applied as.
+    for (uint32_t p = 0; p < m_Ports.GetCount(); ++p)
+    {
+        const SPort& port = *m_Ports.GetPort(p);
+        if (port.kind != EPortKind::kControlIn)
+            continue;
+        int32_t value = 0;
+        PlugSDK_GetControlValue(m_Instance, port.control, &value);
+        m_Applied[p] = CLV2Ports::ControlToPortValue(port, value);
+    }
+}
+
+void CLV2Instance::ApplyControlPorts()
+{
+    for (uint32_t p = 0; p < m_Ports.GetCount(); ++p)
+    {
+        const SPort& port = *m_Ports.GetPort(p);
+        const float* buffer = static_cast<const float*>(m_Buffers[p]);
+        if (port.kind != EPortKind::kControlIn || buffer == nullptr)
+            continue;
+        const float value = *buffer;
+        if (SameBits(value, m_Applied[p]))
+            continue;
+        m_Applied[p] = value;
+        m_Process->SetControlOnAudioThread(port.control,
+                                           CLV2Ports::PortValueToControl(port, value));
+    }
+}
+
+void CLV2Instance::QueueMIDIInput()
+{
+    const auto* bytes =
+        static_cast<const uint8_t*>(m_Buffers[static_cast<size_t>(m_Ports.GetMIDIIn())]);
+    if (bytes == nullptr || m_Map == nullptr)
+        return;
+    // Read as bytes: a host may hand the sequence on a 4-byte boundary (jalv does), where an
+    // event's 64-bit time is not aligned as LV2_Atom_Event's type would have it.
+    LV2_Atom atom;
+    std::memcpy(&atom, bytes, sizeof(atom));
+    if (atom.type != m_URIDs.atomSequence || atom.size < sizeof(LV2_Atom_Sequence_Body))
+        return;
+    const uint8_t* end = bytes + sizeof(LV2_Atom) + atom.size;
+    const uint8_t* at = bytes + sizeof(LV2_Atom_Sequence);
+    int32_t count = 0;
+    while (at + sizeof(LV2_Atom_Event) <= end && count < kMIDIEventsPerBlock)
+    {
+        int64_t frames = 0;
+        LV2_Atom body;
+        std::memcpy(&frames, at, sizeof(frames));
+        std::memcpy(&body, at + sizeof(frames), sizeof(body));
+        const uint8_t* data = at + sizeof(LV2_Atom_Event);
+        if (body.size > static_cast<uint32_t>(end - data))
+            break;
+        if (body.type == m_URIDs.midiEvent && body.size >= 1 && body.size <= 3)
+        {
+            PlugSDK_MIDIEventRecord& record = m_MIDIEvents[static_cast<size_t>(count++)];
+            record = PlugSDK_MIDIEventRecord{};
+            record.timestamp = static_cast<int32_t>(std::max<int64_t>(0, frames));
+            record.length = static_cast<int32_t>(body.size);
+            std::memcpy(record.data, data, body.size);
+        }
+        at = data + lv2_atom_pad_size(body.size);
+    }
+    if (count > 0)
+        PlugSDK_QueueMIDIInput(m_Instance, m_MIDIEvents.data(), count);
+}
+
+void CLV2Instance::WriteOutputs(uint32_t frames)
+{
+    for (uint32_t p = 0; p < m_Ports.GetCount(); ++p)
+    {
+        const SPort& port = *m_Ports.GetPort(p);
+        float* buffer = static_cast<float*>(m_Buffers[p]);
+        if (buffer == nullptr)
+            continue;
+        if (port.kind == EPortKind::kControlOut && port.adapter != nullptr)
+            *buffer = port.adapter->GetValue();
+        else if (port.kind == EPortKind::kLatency)
+            *buffer = 0.0f;
+    }
+    // The CC the user sends out, into the host's sequence (its size is the room it gave).
+    auto* out =
+        static_cast<LV2_Atom_Sequence*>(m_Buffers[static_cast<size_t>(m_Ports.GetMIDIOut())]);
+    if (out == nullptr || m_Map == nullptr)
+        return;
+    // The host gives the room of the sequence's body in its size.
+    const uint32_t room = static_cast<uint32_t>(sizeof(LV2_Atom)) + out->atom.size;
+    lv2_atom_forge_set_buffer(&m_Forge, reinterpret_cast<uint8_t*>(out), room);
+    LV2_Atom_Forge_Frame frame;
+    if (lv2_atom_forge_sequence_head(&m_Forge, &frame, 0) == 0)
+        return;
+    int32_t read;
+    while ((read = PlugSDK_ReadMIDIOutput(m_Instance, m_MIDIEvents.data(), kMIDIEventsPerBlock)) >
+           0)
+    {
+        for (int32_t e = 0; e < read; ++e)
+        {
+            const PlugSDK_MIDIEventRecord& record = m_MIDIEvents[static_cast<size_t>(e)];
+            if (record.length < 1 || record.length > 4)
+                continue;
+            const int64_t last = frames > 0 ? static_cast<int64_t>(frames) - 1 : 0;
+            const int64_t time = std::min<int64_t>(std::max<int64_t>(0, record.timestamp), last);
+            if (lv2_atom_forge_frame_time(&m_Forge, time) == 0 ||
+                lv2_atom_forge_atom(&m_Forge, static_cast<uint32_t>(record.length),
+                                    m_URIDs.midiEvent) == 0 ||
+                lv2_atom_forge_write(&m_Forge, record.data, static_cast<uint32_t>(record.length)) ==
+                    0)
+                break; // the host's buffer is full: the rest are dropped
+        }
+    }
+    lv2_atom_forge_pop(&m_Forge, &frame);
+}
+
+void CLV2Instance::Run(uint32_t frames)
+{
+    ApplyControlPorts();
+    QueueMIDIInput();
+    const int32_t inputs = m_Ports.GetInputs();
+    const int32_t outputs = m_Ports.GetOutputs();
+    uint32_t done = 0;
+    do
+    {
+        const uint32_t piece = std::min(frames - done, m_MaxBlock);
+        for (int32_t c = 0; c < inputs; ++c)
+        {
+            float* in = static_cast<float*>(m_Buffers[static_cast<size_t>(c)]);
+            m_InPieces[static_cast<size_t>(c)] = in != nullptr ? in + done : nullptr;
+        }
+        for (int32_t c = 0; c < outputs; ++c)
+        {
+            float* out = static_cast<float*>(m_Buffers[static_cast<size_t>(inputs + c)]);
+            m_OutPieces[static_cast<size_t>(c)] = out != nullptr ? out + done : nullptr;
+        }
+        PlugSDK_Render(m_Instance, m_InPieces.data(), m_OutPieces.data(),
+                       static_cast<int32_t>(piece));
+        done += piece;
+    } while (done < frames);
+    WriteOutputs(frames);
+}
+
+void CLV2Instance::AnnounceControlChanges()
+{
+    m_Process->AnnounceHostChanges();
+}
+
+LV2_State_Status CLV2Instance::SaveState(LV2_State_Store_Function store, LV2_State_Handle handle)
+{
+    // The state is the editor's too (its skin, its settings): read where the editor runs.
+    LV2_State_Status status = LV2_STATE_SUCCESS;
+    OnUIThread([&] { status = SaveStateHere(store, handle); });
+    return status;
+}
+
+LV2_State_Status CLV2Instance::SaveStateHere(LV2_State_Store_Function store,
+                                             LV2_State_Handle handle)
+{
+    AnnounceControlChanges();
+    if (m_Map == nullptr)
+        return LV2_STATE_ERR_NO_FEATURE;
+    std::vector<unsigned char> record;
+    const Platform::HostSDK::SChunkTaken taken = Platform::HostSDK::TakeChunk(
+        CLV2Module::Get().GetFunctions(), m_Instance, RTASPlugin::kStateChunkID, record);
+    if (taken.result != Platform::HostSDK::SChunkTaken::kTaken)
+    {
+        char text[160];
+        std::snprintf(text, sizeof(text), "%s: its state could not be taken (status %d): not saved",
+                      CLV2Module::Get().GetPluginName().c_str(), taken.status);
+        Log(text);
+        return LV2_STATE_ERR_UNKNOWN;
+    }
+    return store(handle, m_URIDs.stateChunk, record.data(), record.size(), m_URIDs.atomChunk,
+                 LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
+}
+
+LV2_State_Status CLV2Instance::RestoreState(LV2_State_Retrieve_Function retrieve,
+                                            LV2_State_Handle handle)
+{
+    LV2_State_Status status = LV2_STATE_SUCCESS;
+    OnUIThread([&] { status = RestoreStateHere(retrieve, handle); });
+    return status;
+}
+
+LV2_State_Status CLV2Instance::RestoreStateHere(LV2_State_Retrieve_Function retrieve,
+                                                LV2_State_Handle handle)
+{
+    if (m_Map == nullptr)
+        return LV2_STATE_ERR_NO_FEATURE;
+    size_t size = 0;
+    uint32_t type = 0;
+    uint32_t flags = 0;
+    const void* data = retrieve(handle, m_URIDs.stateChunk, &size, &type, &flags);
+    const auto api = CLV2Module::Get().GetFunctions();
+    const std::string name = CLV2Module::Get().GetPluginName();
+    // A state of port values only (a host's default state, a preset of values) leaves the
+    // instance's own state as it is.
+    if (data == nullptr)
+        return LV2_STATE_SUCCESS;
+    std::string why;
+    if (type != m_URIDs.atomChunk)
+        why = "its state is of a type the plug-in does not know";
+    else
+    {
+        const int32_t status = Platform::HostSDK::GiveChunk(
+            api, m_Instance, static_cast<const unsigned char*>(data), size);
+        if (status == PlugSDK_NoError)
+        {
+            SyncAppliedPorts();
+            return LV2_STATE_SUCCESS;
+        }
+        char text[160];
+        std::snprintf(text, sizeof(text),
+                      "its state of %zu bytes is damaged, cut short or from a later version "
+                      "(status %d)",
+                      size, status);
+        why = text;
+    }
+    Log((name + ": the saved state was not restored: " + why +
+         "; the plug-in starts from its defaults")
+            .c_str());
+    Platform::HostSDK::GiveChunk(api, m_Instance, m_DefaultState.data(), m_DefaultState.size());
+    SyncAppliedPorts();
+    return LV2_STATE_SUCCESS;
+}
+
+void CLV2Instance::SetControlListener(IControlListener* listener)
+{
+    m_Listener.store(listener, std::memory_order_seq_cst);
+    // A call that took the listener before is let finish (a few instructions: it only queues).
+    while (m_ListenerCalls.load(std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
+}
+
+// Holds the listener for one call: SetControlListener waits for it.
+class CLV2Instance::CListenerCall
+{
+public:
+    explicit CListenerCall(const CLV2Instance& instance) : m_Instance(instance)
+    {
+        m_Instance.m_ListenerCalls.fetch_add(1, std::memory_order_seq_cst);
+        m_Listener = m_Instance.m_Listener.load(std::memory_order_seq_cst);
+    }
+    ~CListenerCall() { m_Instance.m_ListenerCalls.fetch_sub(1, std::memory_order_seq_cst); }
+    IControlListener* Get() const { return m_Listener; }
+
+private:
+    const CLV2Instance& m_Instance;
+    IControlListener* m_Listener = nullptr;
+};
+
+void CLV2Instance::OnControlTouched(int32_t control)
+{
+    const int32_t port = m_Ports.PortOfControl(control);
+    CListenerCall call(*this);
+    if (IControlListener* listener = call.Get())
+        if (port >= 0)
+            listener->ControlTouched(static_cast<uint32_t>(port));
+}
+
+void CLV2Instance::OnControlChanged(int32_t control, int32_t value)
+{
+    const int32_t port = m_Ports.PortOfControl(control);
+    CListenerCall call(*this);
+    if (IControlListener* listener = call.Get())
+        if (port >= 0)
+            listener->ControlChanged(static_cast<uint32_t>(port),
+                                     CLV2Ports::ControlToPortValue(
+                                         *m_Ports.GetPort(static_cast<uint32_t>(port)), value));
+}
+
+void CLV2Instance::OnControlReleased(int32_t control)
+{
+    const int32_t port = m_Ports.PortOfControl(control);
+    CListenerCall call(*this);
+    if (IControlListener* listener = call.Get())
+        if (port >= 0)
+            listener->ControlReleased(static_cast<uint32_t>(port));
+}
+
+} // namespace LV2Plugin
+} // namespace ZephalExt

@@ -1,0 +1,563 @@
+// The editor as an LV2 host of the test's own drives it (the plug-in modules loaded as hosts
+// load them, both in one process): windows of the test's own on its own Xvfb as ui:parent,
+// the host's idle calls, and the cases a real host makes hard to reach: features missing, four
+// editors at once, fifty in a row, an editor closed while its menu or a file panel is open,
+// the display lost.
+#include "Platform/Kit/Kit.h"
+#include "Platform/Kit/X11/XvfbServer.h"
+#include "Support/WaitUntil.h"
+#include "ZephalExt/EditorHosting/EditorLoop.h"
+#include "ZephalExt/LV2Plugin/LV2Instance.h"
+#include "ZephalExt/LV2Plugin/LV2Programs.h"
+
+#include <X11/Xlib.h>
+#include <gtest/gtest.h>
+#include <lv2/atom/atom.h>
+#include <lv2/core/lv2.h>
+#include <lv2/instance-access/instance-access.h>
+#include <lv2/log/log.h>
+#include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <thread>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Zephal::Testing::WaitUntil;
+
+// What the host offers: a URID map and a log that keeps what it is told.
+struct SHostFeatures
+{
+    std::mutex Lock;
+    std::map<std::string, LV2_URID> URIDs;
+    std::string Log;
+    LV2_URID_Map Map{this, &SHostFeatures::MapURI};
+    LV2_Log_Log LogFeature{this, &SHostFeatures::Printf, &SHostFeatures::VPrintf};
+
+    static LV2_URID MapURI(LV2_URID_Map_Handle handle, const char* uri)
+    {
+        auto* self = static_cast<SHostFeatures*>(handle);
+        std::lock_guard<std::mutex> guard(self->Lock);
+        auto& id = self->URIDs[uri];
+        if (id == 0)
+            id = static_cast<LV2_URID>(self->URIDs.size());
+        return id;
+    }
+    static int VPrintf(LV2_Log_Handle handle, LV2_URID, const char* format, va_list args)
+    {
+        auto* self = static_cast<SHostFeatures*>(handle);
+        char text[1024];
+        const int n = std::vsnprintf(text, sizeof(text), format, args);
+        std::lock_guard<std::mutex> guard(self->Lock);
+        self->Log += text;
+        return n;
+    }
+    static int Printf(LV2_Log_Handle handle, LV2_URID type, const char* format, ...)
+    {
+        va_list args;
+        va_start(args, format);
+        const int n = VPrintf(handle, type, format, args);
+        va_end(args);
+        return n;
+    }
+    std::string GetLog()
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        return Log;
+    }
+};
+
+struct SModule
+{
+    void* Handle = nullptr;
+    const LV2_Descriptor* DSP = nullptr;
+    const LV2UI_Descriptor* UI = nullptr;
+};
+
+// One plug-in instance with its editor, as a host holds them.
+struct SPlugin
+{
+    const SModule* Module = nullptr;
+    LV2_Handle DSP = nullptr;
+    Window Parent = 0;
+    LV2UI_Handle UI = nullptr;
+    Window Widget = 0;
+    int Width = 0, Height = 0; // what ui:resize told
+    std::vector<std::pair<uint32_t, float>> Written;
+    // The features whose data the editor keeps (as long as it lives).
+    LV2UI_Resize Resize{};
+    LV2UI_Touch Touch{};
+    // The port buffers (control ports: the values the host holds).
+    std::vector<std::vector<float>> Buffers;
+    // What the host heard, in order: "touch <port>", "value <port>", "release <port>".
+    std::vector<std::string> Heard;
+};
+
+void OnTouch(LV2UI_Feature_Handle handle, uint32_t port, bool grabbed)
+{
+    static_cast<SPlugin*>(handle)->Heard.push_back((grabbed ? "touch " : "release ") +
+                                                   std::to_string(port));
+}
+
+int OnResize(LV2UI_Feature_Handle handle, int width, int height)
+{
+    auto* plugin = static_cast<SPlugin*>(handle);
+    plugin->Width = width;
+    plugin->Height = height;
+    return 0;
+}
+
+void OnWrite(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol,
+             const void* buffer)
+{
+    if (protocol != 0 || size != sizeof(float))
+        return;
+    auto* plugin = static_cast<SPlugin*>(controller);
+    const float value = *static_cast<const float*>(buffer);
+    plugin->Written.emplace_back(port, value);
+    plugin->Heard.push_back("value " + std::to_string(port));
+    // The host holds the value on the port, as run() reads it.
+    if (port < plugin->Buffers.size())
+        plugin->Buffers[port][0] = value;
+}
+
+class LV2EditorHostTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_XVFB();
+        ASSERT_TRUE(m_Xvfb.Start("1024x768x24")) << "Xvfb did not start";
+        m_Display = XOpenDisplay(m_Xvfb.GetName().c_str());
+        ASSERT_NE(nullptr, m_Display);
+        // The editor shows on the display the host's own connection has.
+        setenv("DISPLAY", m_Xvfb.GetName().c_str(), 1);
+        for (const char* name : {"QuorvaneMono.so", "QuorvaneStereo.so"})
+        {
+            SModule module;
+            module.Handle =
+                dlopen((std::string(LV2_BUNDLE) + "/" + name).c_str(), RTLD_NOW | RTLD_LOCAL);
+            ASSERT_NE(nullptr, module.Handle) << dlerror();
+            auto dsp = reinterpret_cast<const LV2_Descriptor* (*)(uint32_t)>(
+                dlsym(module.Handle, "lv2_descriptor"));
+            auto ui = reinterpret_cast<const LV2UI_Descriptor* (*)(uint32_t)>(
+                dlsym(module.Handle, "lv2ui_descriptor"));
+            ASSERT_TRUE(dsp && ui);
+            module.DSP = dsp(0);
+            module.UI = ui(0);
+            ASSERT_TRUE(module.DSP && module.UI);
+            m_Modules.push_back(module);
+        }
+    }
+
+    void TearDown() override
+    {
+        for (SPlugin& plugin : m_Plugins)
+        {
+            CloseEditor(plugin);
+            if (plugin.DSP)
+                plugin.Module->DSP->cleanup(plugin.DSP);
+        }
+        if (m_Display)
+            XCloseDisplay(m_Display);
+        unsetenv("DISPLAY");
+    }
+
+    SPlugin& AddPlugin(size_t module)
+    {
+        const LV2_Feature map{LV2_URID__map, &m_Host.Map};
+        const LV2_Feature log{LV2_LOG__log, &m_Host.LogFeature};
+        const LV2_Feature* features[] = {&map, &log, nullptr};
+        SPlugin plugin;
+        plugin.Module = &m_Modules[module];
+        plugin.DSP =
+            plugin.Module->DSP->instantiate(plugin.Module->DSP, 48000, LV2_BUNDLE, features);
+        plugin.Parent = XCreateSimpleWindow(m_Display, DefaultRootWindow(m_Display),
+                                            static_cast<int>(m_Plugins.size()) * 40, 0, 800, 500, 0,
+                                            0, 0x202020);
+        XMapWindow(m_Display, plugin.Parent);
+        XSync(m_Display, False);
+        m_Plugins.push_back(plugin);
+        return m_Plugins.back();
+    }
+
+    // Opens the plug-in's editor with the features given (all of them when none are left out).
+    bool OpenEditor(SPlugin& plugin, const std::vector<std::string>& without = {})
+    {
+        const LV2_Feature parent{LV2_UI__parent, reinterpret_cast<void*>(plugin.Parent)};
+        const LV2_Feature access{LV2_INSTANCE_ACCESS_URI, plugin.DSP};
+        plugin.Resize = LV2UI_Resize{&plugin, &OnResize};
+        const LV2_Feature resizeFeature{LV2_UI__resize, &plugin.Resize};
+        plugin.Touch = LV2UI_Touch{&plugin, &OnTouch};
+        const LV2_Feature touchFeature{LV2_UI__touch, &plugin.Touch};
+        const LV2_Feature idle{LV2_UI__idleInterface, nullptr};
+        const LV2_Feature map{LV2_URID__map, &m_Host.Map};
+        const LV2_Feature log{LV2_LOG__log, &m_Host.LogFeature};
+        std::vector<const LV2_Feature*> features;
+        for (const LV2_Feature* f :
+             {&parent, &access, &resizeFeature, &touchFeature, &idle, &map, &log})
+            if (std::find(without.begin(), without.end(), f->URI) == without.end())
+                features.push_back(f);
+        features.push_back(nullptr);
+        LV2UI_Widget widget = nullptr;
+        plugin.UI =
+            plugin.Module->UI->instantiate(plugin.Module->UI, plugin.Module->DSP->URI, LV2_BUNDLE,
+                                           &OnWrite, &plugin, &widget, features.data());
+        plugin.Widget = static_cast<Window>(reinterpret_cast<uintptr_t>(widget));
+        return plugin.UI != nullptr;
+    }
+
+    void Idle(SPlugin& plugin)
+    {
+        auto* idle = static_cast<const LV2UI_Idle_Interface*>(
+            plugin.Module->UI->extension_data(LV2_UI__idleInterface));
+        if (plugin.UI && idle)
+            idle->idle(plugin.UI);
+    }
+
+    void CloseEditor(SPlugin& plugin)
+    {
+        if (plugin.UI)
+            plugin.Module->UI->cleanup(plugin.UI);
+        plugin.UI = nullptr;
+        plugin.Widget = 0;
+    }
+
+    Window ParentOf(Window window)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(m_Display, window, &root, &parent, &children, &count) && children)
+            XFree(children);
+        return parent;
+    }
+
+    // The override-redirect windows (menus) and managed ones (panels) the editor thread shows on
+    // the root, beyond the test's own windows.
+    size_t ShownOnRoot()
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        size_t shown = 0;
+        if (XQueryTree(m_Display, DefaultRootWindow(m_Display), &root, &parent, &children,
+                       &count) &&
+            children)
+        {
+            for (unsigned i = 0; i < count; ++i)
+            {
+                XWindowAttributes a;
+                bool ours = false;
+                for (const SPlugin& p : m_Plugins)
+                    ours = ours || p.Parent == children[i];
+                if (!ours && XGetWindowAttributes(m_Display, children[i], &a) &&
+                    a.map_state == IsViewable && a.width > 10)
+                    ++shown;
+            }
+            XFree(children);
+        }
+        return shown;
+    }
+
+    // A click of the pointer at a point of the editor (as the server would send it).
+    void Click(const SPlugin& plugin, int x, int y)
+    {
+        for (int type : {ButtonPress, ButtonRelease})
+        {
+            XEvent event = {};
+            event.type = type;
+            event.xbutton.window = plugin.Widget;
+            event.xbutton.root = DefaultRootWindow(m_Display);
+            event.xbutton.button = 1;
+            event.xbutton.x = x;
+            event.xbutton.y = y;
+            event.xbutton.same_screen = True;
+            XSendEvent(m_Display, plugin.Widget, False,
+                       type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+            XFlush(m_Display);
+        }
+    }
+
+    // A pointer gesture on the editor: pressed at the first point, dragged through the others,
+    // let go at the last.
+    void Drag(const SPlugin& plugin, const std::vector<std::pair<int, int>>& points)
+    {
+        int left = 0, top = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_Display, plugin.Widget, DefaultRootWindow(m_Display), 0, 0, &left,
+                              &top, &child);
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            XEvent event = {};
+            const bool first = i == 0, last = i + 1 == points.size();
+            event.type = first ? ButtonPress : last ? ButtonRelease : MotionNotify;
+            event.xany.window = plugin.Widget;
+            if (event.type == MotionNotify)
+            {
+                event.xmotion.root = DefaultRootWindow(m_Display);
+                event.xmotion.x = points[i].first;
+                event.xmotion.y = points[i].second;
+                event.xmotion.x_root = left + points[i].first;
+                event.xmotion.y_root = top + points[i].second;
+                event.xmotion.state = Button1Mask;
+                event.xmotion.same_screen = True;
+            }
+            else
+            {
+                event.xbutton.root = DefaultRootWindow(m_Display);
+                event.xbutton.button = 1;
+                event.xbutton.x = points[i].first;
+                event.xbutton.y = points[i].second;
+                event.xbutton.x_root = left + points[i].first;
+                event.xbutton.y_root = top + points[i].second;
+                event.xbutton.same_screen = True;
+            }
+            XSendEvent(m_Display, plugin.Widget, False,
+                       first  ? ButtonPressMask
+                       : last ? ButtonReleaseMask
+                              : PointerMotionMask,
+                       &event);
+            XSync(m_Display, False);
+            Settle();
+        }
+    }
+
+    // Connects every port of the plug-in to a buffer of the host's and runs blocks of audio (the
+    // plug-in hears of its own controls' changes as it runs).
+    void RunBlocks(SPlugin& plugin, int blocks)
+    {
+        using ZephalExt::LV2Plugin::EPortKind;
+        auto* instance = static_cast<ZephalExt::LV2Plugin::CLV2Instance*>(plugin.DSP);
+        const auto& ports = instance->GetPorts();
+        if (plugin.Buffers.empty())
+        {
+            plugin.Buffers.resize(ports.GetCount());
+            for (uint32_t p = 0; p < ports.GetCount(); ++p)
+            {
+                const auto& port = *ports.GetPort(p);
+                std::vector<float>& buffer = plugin.Buffers[p];
+                buffer.assign(1024, 0.0f);
+                if (port.kind == EPortKind::kControlIn)
+                    buffer[0] = port.defaultValue;
+                auto* atom = reinterpret_cast<LV2_Atom*>(buffer.data());
+                if (port.kind == EPortKind::kMIDIIn)
+                {
+                    atom->size = sizeof(LV2_Atom_Sequence_Body);
+                    atom->type = SHostFeatures::MapURI(&m_Host, LV2_ATOM__Sequence);
+                }
+                plugin.Module->DSP->connect_port(plugin.DSP, p, buffer.data());
+            }
+            plugin.Module->DSP->activate(plugin.DSP);
+        }
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (uint32_t p = 0; p < ports.GetCount(); ++p)
+                if (ports.GetPort(p)->kind == EPortKind::kMIDIOut)
+                {
+                    auto* atom = reinterpret_cast<LV2_Atom*>(plugin.Buffers[p].data());
+                    atom->size = 1024 * sizeof(float) - sizeof(LV2_Atom);
+                    atom->type = SHostFeatures::MapURI(&m_Host, LV2_ATOM__Chunk);
+                }
+            plugin.Module->DSP->run(plugin.DSP, 256);
+        }
+    }
+
+    // Lets the editor's thread serve what was sent to it.
+    void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            ZephalExt::EditorHosting::CEditorLoop::Shared().Call(
+                [] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); });
+    }
+
+    // The Kit's objects alive now, counted on its thread.
+    long LiveObjects()
+    {
+        long total = -1;
+        ZephalExt::EditorHosting::CEditorLoop::Shared().Call(
+            [&total] { Platform::Kit::DescribeLiveObjects(&total); });
+        return total;
+    }
+
+    ::Testing::CXvfbServer m_Xvfb;
+    Display* m_Display = nullptr;
+    SHostFeatures m_Host;
+    std::vector<SModule> m_Modules;
+    std::deque<SPlugin> m_Plugins;
+};
+
+// A host without ui:parent or without instance-access: no editor, the log names what is
+// missing, and the instance is as it was (its editor opens in a host that has both).
+TEST_F(LV2EditorHostTest, AHostWithoutAFeatureTheEditorNeedsGetsNoEditorAndTheReason)
+{
+    SPlugin& plugin = AddPlugin(0);
+    ASSERT_NE(nullptr, plugin.DSP);
+    for (const std::string missing : {LV2_UI__parent, LV2_INSTANCE_ACCESS_URI})
+    {
+        SCOPED_TRACE(missing);
+        EXPECT_FALSE(OpenEditor(plugin, {missing}));
+        EXPECT_NE(std::string::npos, m_Host.GetLog().find("the editor does not open"))
+            << m_Host.GetLog();
+        EXPECT_NE(std::string::npos, m_Host.GetLog().find(missing)) << m_Host.GetLog();
+    }
+    EXPECT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
+    EXPECT_EQ(plugin.Parent, ParentOf(plugin.Widget));
+}
+
+// Four editors of both modules at once, each in its own host window with the size told; then
+// one editor opened and closed fifty times: the Kit's objects do not grow.
+TEST_F(LV2EditorHostTest, FourEditorsAtOnceAndFiftyInARow)
+{
+    for (size_t i = 0; i < 4; ++i)
+        ASSERT_NE(nullptr, AddPlugin(i % 2).DSP);
+    for (SPlugin& plugin : m_Plugins)
+        ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
+    for (SPlugin& plugin : m_Plugins)
+    {
+        Idle(plugin);
+        EXPECT_EQ(plugin.Parent, ParentOf(plugin.Widget));
+        XWindowAttributes a;
+        ASSERT_TRUE(XGetWindowAttributes(m_Display, plugin.Widget, &a));
+        EXPECT_EQ(plugin.Width, a.width);
+        EXPECT_EQ(plugin.Height, a.height);
+        EXPECT_GT(plugin.Width, 100);
+    }
+    for (SPlugin& plugin : m_Plugins)
+        CloseEditor(plugin);
+    SPlugin& plugin = m_Plugins.front();
+    long afterFirst = 0;
+    for (int i = 0; i < 50; ++i)
+    {
+        ASSERT_TRUE(OpenEditor(plugin)) << "opening " << i << ": " << m_Host.GetLog();
+        Idle(plugin);
+        CloseEditor(plugin);
+        if (i == 4)
+            afterFirst = LiveObjects();
+    }
+    EXPECT_EQ(afterFirst, LiveObjects());
+    EXPECT_EQ(0u, ShownOnRoot());
+}
+
+// The host closes the editor while its menu or its file panel is open on the editor's thread:
+// the close does not wait for the user, the dialog goes, and the editor opens again.
+TEST_F(LV2EditorHostTest, ClosingWhileAMenuOrAPanelIsOpen)
+{
+    SPlugin& plugin = AddPlugin(0);
+    const struct
+    {
+        const char* Name;
+        int X, Y;
+    } cases[] = {{"the menu", 715, 12}, {"the file panel of Load", 608, 12}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
+        ASSERT_EQ(0u, ShownOnRoot());
+        Click(plugin, c.X, c.Y);
+        ASSERT_TRUE(WaitUntil([&] { return ShownOnRoot() > 0; }, 10));
+        CloseEditor(plugin);
+        EXPECT_TRUE(WaitUntil([&] { return ShownOnRoot() == 0; }, 10));
+    }
+    ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
+    EXPECT_EQ(plugin.Parent, ParentOf(plugin.Widget));
+}
+
+// A knob turned in the editor reaches the host as one gesture: touch, the values, release; and
+// a value the host sets on the port (its automation) becomes the knob's.
+TEST_F(LV2EditorHostTest, GesturesReachTheHostWithTouchAndTheHostsValuesReachTheKnobs)
+{
+    SPlugin& plugin = AddPlugin(0);
+    ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
+    auto* instance = static_cast<ZephalExt::LV2Plugin::CLV2Instance*>(plugin.DSP);
+    uint32_t slope = 0;
+    for (uint32_t p = 0; p < instance->GetPorts().GetCount(); ++p)
+        if (instance->GetPorts().GetPort(p)->symbol == "slope")
+            slope = p;
+    ASSERT_NE(0u, slope);
+    const std::string port = std::to_string(slope);
+    // The slope knob's centre is at 443,426 of the editor.
+    RunBlocks(plugin, 4);
+    Drag(plugin, {{443, 426}, {443, 416}, {443, 396}, {443, 396}});
+    // The host goes on running and calling idle; its idle hands it what the plug-in heard.
+    WaitUntil(
+        [&]
+        {
+            RunBlocks(plugin, 4);
+            Idle(plugin);
+            return !plugin.Heard.empty() && plugin.Heard.back().rfind("release", 0) == 0;
+        },
+        10);
+    std::string heard;
+    for (const std::string& h : plugin.Heard)
+        heard += h + "; ";
+    ASSERT_TRUE(plugin.Heard.size() >= 3) << heard;
+    EXPECT_EQ("touch " + port, plugin.Heard.front());
+    EXPECT_EQ("release " + port, plugin.Heard.back());
+    for (size_t i = 1; i + 1 < plugin.Heard.size(); ++i)
+        EXPECT_EQ("value " + port, plugin.Heard[i]);
+    ASSERT_FALSE(plugin.Written.empty());
+    EXPECT_GT(plugin.Written.back().second, 0.5f);
+
+    // The host's automation moves the control the knob shows.
+    auto text = reinterpret_cast<int32_t (*)(PlugSDK_Instance*, int32_t, int32_t, char*, int32_t)>(
+        dlsym(plugin.Module->Handle, "PlugSDK_GetControlValueText"));
+    auto value = reinterpret_cast<int32_t (*)(PlugSDK_Instance*, int32_t, int32_t*)>(
+        dlsym(plugin.Module->Handle, "PlugSDK_GetControlValue"));
+    ASSERT_TRUE(text && value);
+    const int32_t control = instance->GetPorts().GetPort(slope)->control;
+    const float automated = -5.0f;
+    plugin.Buffers[slope][0] = automated;
+    plugin.Module->UI->port_event(plugin.UI, slope, sizeof(float), 0, &automated);
+    std::string shown;
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            Settle();
+            RunBlocks(plugin, 1);
+            int32_t v = 0;
+            char buffer[64] = "";
+            value(instance->GetPlugSDKInstance(), control, &v);
+            text(instance->GetPlugSDKInstance(), control, v, buffer, sizeof(buffer));
+            shown = buffer;
+            return shown.find("-5.0") != std::string::npos;
+        },
+        10))
+        << shown;
+}
+
+// The display goes away under open editors: nothing ends, the editors close as the host asks,
+// and an editor asked for then says there is no display.
+TEST_F(LV2EditorHostTest, TheDisplayLostLeavesTheInstancesWhole)
+{
+    SPlugin& first = AddPlugin(0);
+    SPlugin& second = AddPlugin(1);
+    ASSERT_TRUE(OpenEditor(first)) << m_Host.GetLog();
+    ASSERT_TRUE(OpenEditor(second)) << m_Host.GetLog();
+    XCloseDisplay(m_Display);
+    m_Display = nullptr;
+    m_Xvfb.Stop();
+    for (int i = 0; i < 10; ++i)
+    {
+        Idle(first);
+        Idle(second);
+        ZephalExt::EditorHosting::CEditorLoop::Shared().Call([] {});
+    }
+    CloseEditor(first);
+    CloseEditor(second);
+    EXPECT_FALSE(OpenEditor(first));
+    EXPECT_NE(std::string::npos, m_Host.GetLog().find("cannot open X display")) << m_Host.GetLog();
+}
+
+} // namespace
