@@ -206,16 +206,23 @@ void CLV2Instance::QueueMIDIInput()
     if (sequence == nullptr || m_Map == nullptr || sequence->atom.type != m_URIDs.atomSequence)
         return;
     int32_t count = 0;
-    LV2_ATOM_SEQUENCE_FOREACH(sequence, event)
+    const auto* bytes = reinterpret_cast<const unsigned char*>(sequence);
+    const size_t end = sizeof(LV2_Atom) + sequence->atom.size;
+    for (size_t at = sizeof(LV2_Atom_Sequence); at + sizeof(LV2_Atom_Event) <= end;)
     {
-        if (event->body.type != m_URIDs.midiEvent || event->body.size < 1 || event->body.size > 3 ||
-            count == kMIDIEventsPerBlock)
-            continue;
-        PlugSDK_MIDIEventRecord& record = m_MIDIEvents[static_cast<size_t>(count++)];
-        record = PlugSDK_MIDIEventRecord{};
-        record.timestamp = static_cast<int32_t>(std::max<int64_t>(0, event->time.frames));
-        record.length = static_cast<int32_t>(event->body.size);
-        std::memcpy(record.data, LV2_ATOM_BODY_CONST(&event->body), event->body.size);
+        LV2_Atom_Event event;
+        std::memcpy(&event, bytes + at, sizeof event);
+        const size_t next = at + sizeof(LV2_Atom_Event) + lv2_atom_pad_size(event.body.size);
+        if (event.body.type == m_URIDs.midiEvent && event.body.size >= 1 && event.body.size <= 3 &&
+            count < kMIDIEventsPerBlock && at + sizeof(LV2_Atom_Event) + event.body.size <= end)
+        {
+            PlugSDK_MIDIEventRecord& record = m_MIDIEvents[static_cast<size_t>(count++)];
+            record = PlugSDK_MIDIEventRecord{};
+            record.timestamp = static_cast<int32_t>(std::max<int64_t>(0, event.time.frames));
+            record.length = static_cast<int32_t>(event.body.size);
+            std::memcpy(record.data, bytes + at + sizeof(LV2_Atom_Event), event.body.size);
+        }
+        at = next;
     }
     if (count > 0)
         PlugSDK_QueueMIDIInput(m_Instance, m_MIDIEvents.data(), count);
