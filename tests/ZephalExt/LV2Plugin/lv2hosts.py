@@ -11,6 +11,7 @@ import base64
 import ctypes
 import glob
 import os
+import re
 import shutil
 import signal
 import struct
@@ -111,10 +112,15 @@ def read_log(process):
 
 class TempHome:
     """A temporary HOME (and XDG folders) for the hosts: nothing of the user's is read or
-    written. Removed when the block is left unless the test failed and KEEP_TEST_HOME is set."""
+    written. Removed when the block is left, unless KEEP_TEST_HOME is set (to look into)."""
 
     def __init__(self, tag):
-        self.path = tempfile.mkdtemp(prefix="lv2host-%s-" % tag)
+        # What a test that was killed outright left behind goes first (its process is gone).
+        for path in glob.glob(os.path.join(tempfile.gettempdir(), "lv2host-*")):
+            match = re.match(r"lv2host-[a-z]+-(\d+)-", os.path.basename(path))
+            if match and not os.path.exists("/proc/%s" % match.group(1)):
+                shutil.rmtree(path, ignore_errors=True)
+        self.path = tempfile.mkdtemp(prefix="lv2host-%s-%d-" % (tag, os.getpid()))
         self.env = dict(os.environ)
         self.env.update(HOME=self.path, XDG_CONFIG_HOME=os.path.join(self.path, ".config"),
                         XDG_DATA_HOME=os.path.join(self.path, ".local", "share"),
@@ -128,7 +134,7 @@ class TempHome:
         return self
 
     def __exit__(self, kind, *rest):
-        if kind is None or not os.environ.get("KEEP_TEST_HOME"):
+        if not os.environ.get("KEEP_TEST_HOME"):
             shutil.rmtree(self.path, ignore_errors=True)
         else:
             print("kept %s" % self.path)
@@ -140,6 +146,7 @@ class JackServer:
     scheduling), started through `processes`; clients reach it through `env`."""
 
     def __init__(self, processes, home, rate=48000, period=256):
+        self._sweep()
         self.name = "lv2test-%d-%s" % (os.getpid(), uuid.uuid4().hex[:8])
         env = processes.env
         env["JACK_DEFAULT_SERVER"] = self.name
@@ -184,13 +191,26 @@ class JackServer:
 
     def close(self):
         self.processes.end(self.server)
-        # A server that was killed leaves its shared memory behind: only this server's own.
-        for leftover in glob.glob("/dev/shm/jack_%s_*" % self.name) + \
-                glob.glob("/dev/shm/jack_sem.*_%s_*" % self.name):
+        self._remove_shared_memory(self.name)
+
+    @staticmethod
+    def _remove_shared_memory(name):
+        # A server that was killed leaves its shared memory behind: only that server's own.
+        for leftover in glob.glob("/dev/shm/jack_%s_*" % name) + \
+                glob.glob("/dev/shm/jack_sem.*_%s_*" % name):
             try:
                 os.remove(leftover)
             except OSError:
                 pass
+
+    @classmethod
+    def _sweep(cls):
+        """What the servers of earlier tests that were killed outright left behind (the test
+        process named in the server's name is gone)."""
+        for path in glob.glob("/dev/shm/jack_*lv2test-*"):
+            match = re.search(r"(lv2test-(\d+)-[0-9a-f]{8})_", os.path.basename(path))
+            if match and not os.path.exists("/proc/%s" % match.group(2)):
+                cls._remove_shared_memory(match.group(1))
 
 
 # The state chunk: the record the plug-in's chunk calls give (plughost's --save-chunk files hold
