@@ -38,11 +38,24 @@ VALUE = re.compile(r"^(?:> )*([A-Za-z_][A-Za-z0-9_]*) = (\S+)\s*$")
 class Jalv:
     """jalv, its console read and written the way a person types into it."""
 
-    def __init__(self, processes, home, uri, client):
-        self.process = processes.start(["stdbuf", "-oL", "-eL", "jalv", "-x", "-n", client, uri],
-                                       home.join("jalv.log"), stdin=subprocess.PIPE,
-                                       host=True)
+    def __init__(self, processes, home, uri, client, jack):
+        # jalv ends when the server does not take it as a client in time (a loaded machine):
+        # it is started again then, three times at most.
         self.sent = []
+        for attempt in range(1, 4):
+            self.process = processes.start(
+                ["stdbuf", "-oL", "-eL", "jalv", "-x", "-n", client, uri],
+                home.join("jalv-%d.log" % attempt), stdin=subprocess.PIPE, host=True)
+            up = lv2hosts.wait_until(
+                lambda: self.process.poll() is not None or
+                any(p.startswith(client + ":") for p in jack.ports()), 30, 0.1)
+            if up and self.process.poll() is None:
+                return
+            said = lv2hosts.read_log(self.process)
+            if "Cannot open" not in said:
+                break
+            processes.end(self.process)
+        raise Failure("jalv did not start as a JACK client:\n" + said)
 
     def command(self, text):
         if self.process.poll() is not None:
@@ -124,7 +137,7 @@ def main():
                 tone = processes.start(["jack_metro", "-n", "tone", "-f", "%g" % TONE, "-A",
                                         "0.5", "-b", "60", "-D", "990", "-a", "1", "-d", "1"],
                                        home.join("tone.log"))
-                jalv = Jalv(processes, home, MONO, "quorvane")
+                jalv = Jalv(processes, home, MONO, "quorvane", jack)
                 plugin_in = "quorvane:" + audio_in[0].symbol
                 tone_out = lv2hosts.wait_until(
                     lambda: tone.poll() is not None or

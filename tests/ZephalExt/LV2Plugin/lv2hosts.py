@@ -155,18 +155,28 @@ class JackServer:
         self.env = env
         self.processes = processes
         self.rate = rate
-        self.server = processes.start(
-            ["jackd", "--no-realtime", "--name", self.name, "-d", "dummy", "-r", str(rate),
-             "-p", str(period)], home.join("jackd.log"))
-        if not wait_until(self._answers, 20, 0.1):
-            raise Failure("jackd did not start within 20 s:\n" + read_log(self.server))
+        # A client is given 10 s to answer (500 ms by default): a loaded machine is slow, and a
+        # client the server gives up on is dropped. A server refused because the machine has
+        # as many as JACK allows (other tests' servers) is started again once one has gone.
+        argv = ["jackd", "--no-realtime", "--name", self.name, "-t", "10000", "-d", "dummy",
+                "-r", str(rate), "-p", str(period)]
+        deadline = time.monotonic() + 30
+        while True:
+            self.server = processes.start(argv, home.join("jackd.log"))
+            if wait_until(self._answers, 20, 0.1) == "up":
+                return
+            log = read_log(self.server)
+            if "Too many servers" not in log or time.monotonic() > deadline:
+                raise Failure("jackd did not start:\n" + log)
+            time.sleep(1)
 
     def _answers(self):
+        """"up" once a client reaches the server, "ended" when it has ended, else None."""
         if self.server.poll() is not None:
-            raise Failure("jackd ended (status %s):\n%s" % (self.server.returncode,
-                                                            read_log(self.server)))
-        return subprocess.run(["jack_lsp"], env=self.env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL, timeout=10).returncode == 0
+            return "ended"
+        up = subprocess.run(["jack_lsp"], env=self.env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, timeout=10).returncode == 0
+        return "up" if up else None
 
     def ports(self):
         done = subprocess.run(["jack_lsp"], env=self.env, capture_output=True, text=True,
