@@ -22,7 +22,10 @@ FUZZ_SECONDS ?= 60
 # Fuzzed by `make fuzz`: every target, or the ones named (e.g. FUZZ_TARGETS=skin_script).
 FUZZ_TARGETS ?=
 
-.PHONY: all deps check-layers check-format test test-debug test-tsan test-fuzz-corpus fuzz fuzz-build run bench release clean format
+# Where `make install-lv2` puts the LV2 bundle (a folder LV2 hosts search).
+LV2_INSTALL_DIR ?= $(HOME)/.lv2
+
+.PHONY: all deps install-lv2 check-layers check-format test test-debug test-tsan test-fuzz-corpus fuzz fuzz-build run bench release clean format
 
 all: release
 
@@ -80,6 +83,11 @@ release: deps
 
 run: release
 	@bash scripts/run
+
+# The LV2 bundle of the release tree (both plug-ins) into LV2_INSTALL_DIR, replacing any older
+# copy; uninstalling is deleting that folder.
+install-lv2: release
+	@bash scripts/install-lv2 $(RELEASE_DIR)/lv2/Quorvane.lv2 "$(LV2_INSTALL_DIR)"
 
 bench: release
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target benchmarks

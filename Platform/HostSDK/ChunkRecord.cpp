@@ -15,8 +15,8 @@ namespace
 // A chunk record's first word: the record's length, its own bytes included.
 constexpr int32_t kLengthWordBytes = 4;
 constexpr size_t kIDOffset = 20;
-// How often a record that outgrew its room is asked for again.
-constexpr int kTakeAttempts = 8;
+// Times the size is asked again when the state grew past it.
+constexpr int kAttempts = 8;
 
 } // namespace
 
@@ -24,18 +24,16 @@ SChunkTaken TakeChunk(const SPlugSDKFunctions& api, PlugSDK_Instance* instance, 
                       std::vector<unsigned char>& record)
 {
     SChunkTaken taken;
-    record.clear();
-    // The size is asked and the record got in two calls: a state that grows in between (the
-    // audio thread applies a control the host has just set while the host saves) does not fit
-    // the room asked a moment before, and the plug-in says so. Asked again, the size fits.
-    for (int attempt = 1;; ++attempt)
+    // The state can grow between the size and the record (the audio thread applies a control
+    // the host set meanwhile, and its text is longer): the plug-in then finds no room in the
+    // record and the size is asked again, a bounded number of times.
+    for (int attempt = 0; attempt < kAttempts; ++attempt)
     {
+        record.clear();
+        taken = SChunkTaken();
         taken.status = api.PlugSDK_GetChunkSize(instance, id, &taken.size);
         if (taken.status != PlugSDK_NoError)
-        {
-            taken.result = SChunkTaken::kNoSize;
             return taken;
-        }
         if (taken.size < kLengthWordBytes)
         {
             taken.result = SChunkTaken::kTooSmall;
@@ -43,14 +41,14 @@ SChunkTaken TakeChunk(const SPlugSDKFunctions& api, PlugSDK_Instance* instance, 
         }
         record.resize(static_cast<size_t>(taken.size));
         taken.status = api.PlugSDK_GetChunk(instance, id, record.data(), taken.size);
-        if (taken.status == PlugSDK_NoError)
+        if (taken.status != PlugSDK_ErrChunkWrite)
             break;
-        if (taken.status != PlugSDK_ErrChunkWrite || attempt == kTakeAttempts)
-        {
-            taken.result = SChunkTaken::kNotGot;
-            record.clear();
-            return taken;
-        }
+    }
+    if (taken.status != PlugSDK_NoError)
+    {
+        taken.result = SChunkTaken::kNotGot;
+        record.clear();
+        return taken;
     }
     // The record starts with its own length: the plug-in's word, which must lie within the
     // room its size asked for.

@@ -2,8 +2,7 @@
 // A state chunk taken from an instance whole, and one given back, over the C interface: the
 // one way both hosts of a module do it (plughost's --save-chunk and --load-chunk, the LV2
 // shell's state). Taking it asks the size, gets the record and checks that the record's own
-// length word lies within that size (a record that outgrew the size between the two calls is
-// asked for again, a few times); giving it back hands the record with its real length.
+// length word lies within that size; giving it back hands the record with its real length.
 //
 // Threads: the instance's main thread (the C interface's chunk calls).
 

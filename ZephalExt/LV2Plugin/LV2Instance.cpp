@@ -194,35 +194,44 @@ void CLV2Instance::ApplyControlPorts()
         if (SameBits(value, m_Applied[p]))
             continue;
         m_Applied[p] = value;
-        PlugSDK_SetControlValue(m_Instance, port.control,
-                                CLV2Ports::PortValueToControl(port, value));
+        m_Process->SetControlOnAudioThread(port.control,
+                                           CLV2Ports::PortValueToControl(port, value));
     }
 }
 
 void CLV2Instance::QueueMIDIInput()
 {
-    const auto* sequence =
-        static_cast<const LV2_Atom_Sequence*>(m_Buffers[static_cast<size_t>(m_Ports.GetMIDIIn())]);
-    if (sequence == nullptr || m_Map == nullptr || sequence->atom.type != m_URIDs.atomSequence)
+    const auto* bytes =
+        static_cast<const uint8_t*>(m_Buffers[static_cast<size_t>(m_Ports.GetMIDIIn())]);
+    if (bytes == nullptr || m_Map == nullptr)
         return;
+    // Read as bytes: a host may hand the sequence on a 4-byte boundary (jalv does), where an
+    // event's 64-bit time is not aligned as LV2_Atom_Event's type would have it.
+    LV2_Atom atom;
+    std::memcpy(&atom, bytes, sizeof(atom));
+    if (atom.type != m_URIDs.atomSequence || atom.size < sizeof(LV2_Atom_Sequence_Body))
+        return;
+    const uint8_t* end = bytes + sizeof(LV2_Atom) + atom.size;
+    const uint8_t* at = bytes + sizeof(LV2_Atom_Sequence);
     int32_t count = 0;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(sequence);
-    const size_t end = sizeof(LV2_Atom) + sequence->atom.size;
-    for (size_t at = sizeof(LV2_Atom_Sequence); at + sizeof(LV2_Atom_Event) <= end;)
+    while (at + sizeof(LV2_Atom_Event) <= end && count < kMIDIEventsPerBlock)
     {
-        LV2_Atom_Event event;
-        std::memcpy(&event, bytes + at, sizeof event);
-        const size_t next = at + sizeof(LV2_Atom_Event) + lv2_atom_pad_size(event.body.size);
-        if (event.body.type == m_URIDs.midiEvent && event.body.size >= 1 && event.body.size <= 3 &&
-            count < kMIDIEventsPerBlock && at + sizeof(LV2_Atom_Event) + event.body.size <= end)
+        int64_t frames = 0;
+        LV2_Atom body;
+        std::memcpy(&frames, at, sizeof(frames));
+        std::memcpy(&body, at + sizeof(frames), sizeof(body));
+        const uint8_t* data = at + sizeof(LV2_Atom_Event);
+        if (body.size > static_cast<uint32_t>(end - data))
+            break;
+        if (body.type == m_URIDs.midiEvent && body.size >= 1 && body.size <= 3)
         {
             PlugSDK_MIDIEventRecord& record = m_MIDIEvents[static_cast<size_t>(count++)];
             record = PlugSDK_MIDIEventRecord{};
-            record.timestamp = static_cast<int32_t>(std::max<int64_t>(0, event.time.frames));
-            record.length = static_cast<int32_t>(event.body.size);
-            std::memcpy(record.data, bytes + at + sizeof(LV2_Atom_Event), event.body.size);
+            record.timestamp = static_cast<int32_t>(std::max<int64_t>(0, frames));
+            record.length = static_cast<int32_t>(body.size);
+            std::memcpy(record.data, data, body.size);
         }
-        at = next;
+        at = data + lv2_atom_pad_size(body.size);
     }
     if (count > 0)
         PlugSDK_QueueMIDIInput(m_Instance, m_MIDIEvents.data(), count);
@@ -246,7 +255,8 @@ void CLV2Instance::WriteOutputs(uint32_t frames)
         static_cast<LV2_Atom_Sequence*>(m_Buffers[static_cast<size_t>(m_Ports.GetMIDIOut())]);
     if (out == nullptr || m_Map == nullptr)
         return;
-    const uint32_t room = out->atom.size;
+    // The host gives the room of the sequence's body in its size.
+    const uint32_t room = static_cast<uint32_t>(sizeof(LV2_Atom)) + out->atom.size;
     lv2_atom_forge_set_buffer(&m_Forge, reinterpret_cast<uint8_t*>(out), room);
     LV2_Atom_Forge_Frame frame;
     if (lv2_atom_forge_sequence_head(&m_Forge, &frame, 0) == 0)
@@ -300,8 +310,14 @@ void CLV2Instance::Run(uint32_t frames)
     WriteOutputs(frames);
 }
 
+void CLV2Instance::AnnounceControlChanges()
+{
+    m_Process->AnnounceHostChanges();
+}
+
 LV2_State_Status CLV2Instance::SaveState(LV2_State_Store_Function store, LV2_State_Handle handle)
 {
+    AnnounceControlChanges();
     if (m_Map == nullptr)
         return LV2_STATE_ERR_NO_FEATURE;
     std::vector<unsigned char> record;
@@ -330,10 +346,12 @@ LV2_State_Status CLV2Instance::RestoreState(LV2_State_Retrieve_Function retrieve
     const void* data = retrieve(handle, m_URIDs.stateChunk, &size, &type, &flags);
     const auto api = CLV2Module::Get().GetFunctions();
     const std::string name = CLV2Module::Get().GetPluginName();
-    std::string why;
+    // A state of port values only (a host's default state, a preset of values) leaves the
+    // instance's own state as it is.
     if (data == nullptr)
-        why = "it holds no state of the plug-in";
-    else if (type != m_URIDs.atomChunk)
+        return LV2_STATE_SUCCESS;
+    std::string why;
+    if (type != m_URIDs.atomChunk)
         why = "its state is of a type the plug-in does not know";
     else
     {
