@@ -200,6 +200,10 @@ class JackServer:
         return wait_until(look, 20, 0.1) is True
 
     def close(self):
+        """Ends the server's clients (every process started after it), then the server."""
+        clients = self.processes.started[self.processes.started.index(self.server) + 1:]
+        for process in reversed(clients):
+            self.processes.end(process)
         self.processes.end(self.server)
         self._remove_shared_memory(self.name)
 
