@@ -162,6 +162,11 @@ def main():
             raise Failure("Ardour did not get through the session (status %s):\n%s"
                           % (ardour.returncode, said))
         failures = []
+        # What the plug-ins told Ardour's log as errors (a state not taken, not restored).
+        errors = [line for line in said.split("\n") if line.startswith("[ERROR]")
+                  and "Quorvane" in line]
+        if errors:
+            failures.append("the plug-ins logged errors in Ardour: %s" % errors)
         for t in tracks:
             if ["preset", t.name, "true"] not in lines:
                 failures.append("%s: Ardour did not load the preset %s" % (t.name, t.preset))

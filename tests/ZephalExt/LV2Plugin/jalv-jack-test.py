@@ -171,6 +171,11 @@ def main():
                                                          seen[moved.symbol]))
                 if sender.poll() is not None:
                     raise Failure("the MIDI sender ended early:\n" + lv2hosts.read_log(sender))
+                # What the plug-in told jalv's log as errors (a state it could not restore).
+                errors = [line for line in lv2hosts.read_log(jalv.process).split("\n")
+                          if line.startswith("error:") and "Quorvane" in line]
+                if errors:
+                    raise Failure("the plug-in logged errors in jalv: %s" % errors)
             finally:
                 jack.close()
         print("passed in %.1f s (JACK server, tone and jalv up after %.1f s)"
