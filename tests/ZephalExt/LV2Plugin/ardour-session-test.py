@@ -11,9 +11,10 @@ script. The session is saved, closed and opened again:
 - every control set reads the same again;
 - the chunk each plug-in gives Ardour after reopening is the one it gave before closing,
   byte for byte, and holds the preset's mapping;
-- the backend's "Sine Wave 1K, 1/3 Oct" device on the tracks' inputs (capture 1 at 1 kHz,
-  each next one a third of an octave higher): each channel's centre frequency output reads its
-  input's frequency.
+- the backend's "Sine Wave 1K, 1/3 Oct" device on the tracks' inputs (sines a third of an
+  octave apart, capture 5 at 1 kHz, capture 8 at 2 kHz): each channel's centre frequency output
+  reads its input's frequency within 1 %.
+- the plug-ins write no error to Ardour's log.
 
 Exit status 0 passed, 1 failed, 77 skipped (Ardour not installed).
 """
@@ -34,7 +35,7 @@ from lv2hosts import Failure  # noqa: E402
 PLUGINS = "https://www.velmora-audio.com/plugins/quorvane/"
 CHUNK_PROPERTY = "https://www.velmora-audio.com/ns/lv2#stateChunk"
 DEVICE = "Sine Wave 1K, 1/3 Oct"
-TOLERANCE = 0.02
+TOLERANCE = 0.01
 # The device's captures are sines a third of an octave apart, capture 5 at 1 kHz: the channels'
 # inputs are captures 5 and 8 (1 kHz and an octave above).
 CAPTURES = {5: 1000.0, 8: 2000.0}

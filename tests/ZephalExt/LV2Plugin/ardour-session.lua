@@ -101,14 +101,17 @@ hear_inputs()
 for _, t in ipairs(config.tracks) do
   local processor = plugin_of(Session:route_by_name(t.name))
   for i, number in ipairs(t.outputs) do
+    -- Read until it holds its input's frequency on three reads in a row (a value passing by
+    -- while the analyzer settles is not enough), or the time is up.
     local want = t.expect[i]
     local value = 0
+    local held = 0
     local deadline = ARDOUR.LuaAPI.monotonic_time() + config.wait * 1e6
     repeat
       ARDOUR.LuaAPI.usleep(20000)
       value = control(processor, number)
-    until math.abs(value - want) <= config.tolerance * want
-      or ARDOUR.LuaAPI.monotonic_time() > deadline
+      held = math.abs(value - want) <= config.tolerance * want and held + 1 or 0
+    until held == 3 or ARDOUR.LuaAPI.monotonic_time() > deadline
     say("output", t.name, number, string.format("%.6g", value))
   end
 end

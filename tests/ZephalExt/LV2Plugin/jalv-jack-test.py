@@ -5,11 +5,12 @@ driver), as a user runs it:
   jalv-jack-test.py BUNDLE_FOLDER PLUGHOST JACK_CONTROL_CHANGE
 
 - a 1 kHz tone from jack_metro, connected to the plug-in's input: jalv's `monitors` command
-  shows the centre frequency output at 1 kHz, and the transposed centre pitch equal to the
-  centre pitch;
+  shows the centre frequency output at 1 kHz (within 1 %), and the transposed centre pitch
+  equal to the centre pitch;
 - a preset that carries a state chunk with a MIDI mapping (the centre pitch offset on CC 20),
   chosen with jalv's `preset` command, then CC 20 at 127 sent through JACK to the plug-in's MIDI
-  input: the transposed centre pitch moves up by the offset, the centre pitch stays.
+  input: the transposed centre pitch moves up by the offset, the centre pitch stays;
+- the plug-in writes no error to jalv's log.
 
 The bundle is the build's; no plug-in installed on the machine is seen (LV2_PATH). Exit status
 0 passed, 1 failed, 77 skipped (a program missing).
@@ -151,7 +152,7 @@ def main():
                 up = time.monotonic() - started
 
                 seen = jalv.monitors_until(
-                    lambda v: abs(v.get(centre.symbol, 0) - TONE) < 0.02 * TONE and
+                    lambda v: abs(v.get(centre.symbol, 0) - TONE) < 0.01 * TONE and
                     abs(v.get(moved.symbol, -1) - v.get(pitch.symbol, -2)) < 0.5,
                     20, "the centre frequency at %g Hz" % TONE)
                 print("tone: %s = %g Hz, %s = %g, %s = %g" % (
@@ -164,7 +165,7 @@ def main():
                                           "127"], home.join("cc.log"), stdin=subprocess.PIPE)
                 seen = jalv.monitors_until(
                     lambda v: v.get(moved.symbol, 0) - v.get(pitch.symbol, 0) > 10 and
-                    abs(v.get(centre.symbol, 0) - TONE) < 0.02 * TONE,
+                    abs(v.get(centre.symbol, 0) - TONE) < 0.01 * TONE,
                     20, "CC %d moving the centre pitch offset" % CC_NUMBER)
                 print("CC %d = 127: %s = %g, %s = %g" % (CC_NUMBER, pitch.symbol,
                                                          seen[pitch.symbol], moved.symbol,
