@@ -42,7 +42,6 @@ class Jalv:
     def __init__(self, processes, home, uri, client, jack):
         # jalv ends when the server does not take it as a client in time (a loaded machine):
         # it is started again then, three times at most.
-        self.sent = []
         for attempt in range(1, 4):
             self.process = processes.start(
                 ["stdbuf", "-oL", "-eL", "jalv", "-x", "-n", client, uri],
@@ -62,7 +61,6 @@ class Jalv:
         if self.process.poll() is not None:
             raise Failure("jalv ended (status %s):\n%s"
                           % (self.process.returncode, lv2hosts.read_log(self.process)))
-        self.sent.append(text)
         self.process.stdin.write((text + "\n").encode())
         self.process.stdin.flush()
 
