@@ -134,17 +134,7 @@ bool CLV2Instance::Initialize(double sampleRate, const LV2_Feature* const* featu
     m_Ports.Build(*m_Process, channels, channels);
     m_Buffers.assign(m_Ports.GetCount(), nullptr);
     m_Applied.assign(m_Ports.GetCount(), std::nanf(""));
-    // What the instance holds now is what a port at its default stands for.
-    for (uint32_t p = 0; p < m_Ports.GetCount(); ++p)
-    {
-        const SPort& port = *m_Ports.GetPort(p);
-        if (port.kind == EPortKind::kControlIn)
-        {
-            int32_t value = 0;
-            PlugSDK_GetControlValue(m_Instance, port.control, &value);
-            m_Applied[p] = CLV2Ports::ControlToPortValue(port, value);
-        }
-    }
+    SyncAppliedPorts();
     m_InPieces.assign(static_cast<size_t>(channels), nullptr);
     m_OutPieces.assign(static_cast<size_t>(channels), nullptr);
     m_MIDIEvents.assign(kMIDIEventsPerBlock, PlugSDK_MIDIEventRecord{});
@@ -176,10 +166,21 @@ void CLV2Instance::ConnectPort(uint32_t port, void* data)
         m_Buffers[port] = data;
 }
 
-void CLV2Instance::Activate()
+void CLV2Instance::Activate() {}
+
+void CLV2Instance::SyncAppliedPorts()
 {
-    // Every control port is applied again at the next block.
-    std::fill(m_Applied.begin(), m_Applied.end(), std::nanf(""));
+    // A port applies when its value changes: what the instance holds now is what each port's
+    // value has been applied as.
+    for (uint32_t p = 0; p < m_Ports.GetCount(); ++p)
+    {
+        const SPort& port = *m_Ports.GetPort(p);
+        if (port.kind != EPortKind::kControlIn)
+            continue;
+        int32_t value = 0;
+        PlugSDK_GetControlValue(m_Instance, port.control, &value);
+        m_Applied[p] = CLV2Ports::ControlToPortValue(port, value);
+    }
 }
 
 void CLV2Instance::ApplyControlPorts()
@@ -358,7 +359,10 @@ LV2_State_Status CLV2Instance::RestoreState(LV2_State_Retrieve_Function retrieve
         const int32_t status = Platform::HostSDK::GiveChunk(
             api, m_Instance, static_cast<const unsigned char*>(data), size);
         if (status == PlugSDK_NoError)
+        {
+            SyncAppliedPorts();
             return LV2_STATE_SUCCESS;
+        }
         char text[160];
         std::snprintf(text, sizeof(text),
                       "its state of %zu bytes is damaged, cut short or from a later version "
@@ -370,6 +374,7 @@ LV2_State_Status CLV2Instance::RestoreState(LV2_State_Retrieve_Function retrieve
          "; the plug-in starts from its defaults")
             .c_str());
     Platform::HostSDK::GiveChunk(api, m_Instance, m_DefaultState.data(), m_DefaultState.size());
+    SyncAppliedPorts();
     return LV2_STATE_SUCCESS;
 }
 

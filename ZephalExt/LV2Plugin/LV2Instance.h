@@ -102,6 +102,9 @@ private:
     CLV2Instance() = default;
     bool Initialize(double sampleRate, const LV2_Feature* const* features, std::string* error);
     void ApplyControlPorts();
+    // Takes the instance's control values as the ports' values last applied (after it was
+    // made, and after a state was restored: the state holds until the host changes a port).
+    void SyncAppliedPorts();
     void QueueMIDIInput();
     void WriteOutputs(uint32_t frames);
 
