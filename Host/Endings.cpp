@@ -143,61 +143,56 @@ void WatchCalls(SRun& run, int fd)
     }
 }
 
-// How long the same signal from the same sender is the same request. One request may come
-// more than once: GNU timeout sends its signal to the run and then to the whole process group
-// the run is in, and a script kills a process and then its group; the two deliveries are a few
-// system calls apart, microseconds, or a few scheduler periods (tens of milliseconds) on a
-// machine under load. A person asking again is slower: a second Ctrl-C comes a quarter of a
-// second after the first at the quickest, and a key held repeats later still. A tenth of a
-// second lies between the two.
-constexpr long kOneRequestNanoseconds = 100L * 1000 * 1000;
+// How long after the first signal any of the three is the same request, delivered again. One
+// action of a person often reaches the process more than once, by more than one sender:
+// - the terminal closed: the shell sends SIGHUP to its job, and the kernel, as the shell exits,
+//   sends SIGHUP to the terminal's foreground group (a fraction of a millisecond apart);
+// - GNU timeout sends its signal to the run and then to the whole process group the run is in,
+//   a script kills a process and then its group, a wrapper's trap passes on the SIGTERM that
+//   reached it and the run alike, timeout --foreground passes on the Ctrl-C the run got too
+//   (a few system calls apart, microseconds, or tens of milliseconds on a busy machine);
+// - a Python wrapper's Ctrl-C reaches the run, and the wrapper, whose wait for its child gives
+//   the child a quarter of a second to end by itself, then sends SIGTERM (250 ms after).
+// A person asking again does so once the first did not end the run, which takes seeing it go
+// on: half a second and more. 0.35 s lies between the two, with a tenth of a second and more
+// to spare on either side for a busy machine.
+constexpr long kOneRequestNanoseconds = 350L * 1000 * 1000;
 
-// The request the run was ended by: its signal, its sender (who sent it, as the system says,
-// and how: kill, sigqueue, the terminal) and when it came. Written once by the handler that
-// serves the first signal; g_Request says when it is there to be read.
+// The request the run was ended by: its signal and when it came. Written once by the handler
+// that serves the first signal; g_Request says when it is there to be read.
 struct SRequest
 {
     int signal = 0;
-    int code = 0;
-    pid_t pid = 0;
-    uid_t uid = 0;
     struct timespec at = {};
 };
 SRequest g_First;
 std::atomic<int> g_Request{0}; // 0: none yet, 1: being written, 2: written
 static_assert(std::atomic<int>::is_always_lock_free, "used by a signal handler");
 
-// Whether a process sent the signal (kill, sigqueue, raise: a code of 0 or less), so that the
-// signal names it and its user; the kernel's own (the terminal's) name neither.
-bool SentByAProcess(const siginfo_t* info)
-{
-    return info != nullptr && info->si_code <= 0;
-}
-
 long long Nanoseconds(const struct timespec& at)
 {
     return static_cast<long long>(at.tv_sec) * 1000000000LL + at.tv_nsec;
 }
 
-// Whether a signal that comes once the run is being ended is the request that ended it, come
-// again: the same signal, from the same sender, within a moment of the first. The sender of
-// a signal sent by a process (kill, sigqueue, raise) is that process and its user; the
-// terminal's (Ctrl-C, a hang-up) has neither, and is the terminal.
-bool SameRequest(int signal, const siginfo_t* info, const struct timespec& now)
+// The first request, once its handler has written it (null: none came).
+const SRequest* FirstRequest()
 {
     // Written by the handler on another thread, a few instructions from done (the three
     // signals are blocked while a handler runs, so that one is never the same thread's).
-    while (g_Request.load() == 1)
-    {
-    }
-    if (g_Request.load() != 2 || info == nullptr)
+    int request = g_Request.load();
+    while (request == 1)
+        request = g_Request.load();
+    return request == 2 ? &g_First : nullptr;
+}
+
+// Whether a signal that comes once the run is being ended is the request that ended it, come
+// again: any of the three, from whoever sent it, within a moment of the first.
+bool SameRequest(const struct timespec& now)
+{
+    const SRequest* first = FirstRequest();
+    if (first == nullptr)
         return false;
-    const SRequest& first = g_First;
-    if (signal != first.signal || info->si_code != first.code)
-        return false;
-    if (SentByAProcess(info) && (info->si_pid != first.pid || info->si_uid != first.uid))
-        return false;
-    const long long since = Nanoseconds(now) - Nanoseconds(first.at);
+    const long long since = Nanoseconds(now) - Nanoseconds(first->at);
     return since >= 0 && since < kOneRequestNanoseconds;
 }
 
@@ -205,16 +200,17 @@ bool SameRequest(int signal, const siginfo_t* info, const struct timespec& now)
 // wherever it waits, ends as at the end of its input (every dialog closed, the output and the
 // state written). A second request while the first is served ends the process as the signal
 // does by default, leaving nothing of its own behind: not the temporary of a file being
-// written whole, nor a desktop chooser it started. The first request delivered again (timeout's
-// second delivery, to the process group) is not a second one, and changes nothing.
-void OnInterrupt(int signal, siginfo_t* info, void*)
+// written whole, nor a desktop chooser it started. The first request delivered again (the
+// terminal's hang-up after the shell's, timeout's second delivery to the process group, a
+// wrapper passing it on) is not a second one, and changes nothing.
+void OnInterrupt(int signal)
 {
     const int saved = errno;
     struct timespec now = {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     if (g_Interrupted)
     {
-        if (SameRequest(signal, info, now))
+        if (SameRequest(now))
         {
             errno = saved;
             return;
@@ -232,9 +228,6 @@ void OnInterrupt(int signal, siginfo_t* info, void*)
     if (g_Request.compare_exchange_strong(none, 1))
     {
         g_First.signal = signal;
-        g_First.code = info != nullptr ? info->si_code : SI_KERNEL;
-        g_First.pid = SentByAProcess(info) ? info->si_pid : 0;
-        g_First.uid = SentByAProcess(info) ? info->si_uid : 0;
         g_First.at = now;
         g_Request.store(2);
     }
@@ -268,8 +261,8 @@ void InstallSignals(int, char**, char**)
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaddset(&action.sa_mask, signal);
-    action.sa_sigaction = &OnInterrupt;
-    action.sa_flags = SA_SIGINFO;
+    action.sa_handler = &OnInterrupt;
+    action.sa_flags = 0;
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
     {
         struct sigaction inherited = {};
@@ -339,7 +332,7 @@ void DrainInterrupts(int fd, short, void* info)
     while (read(fd, buffer, sizeof buffer) > 0)
     {
     }
-    EndRun(*static_cast<SRun*>(info), SRun::EEnd::kUser);
+    EndRun(*static_cast<SRun*>(info), SRun::EEnd::kSignal);
 }
 
 } // namespace
@@ -363,11 +356,11 @@ void SignalAtStage(const char* stage)
         return;
     // The signal at a later stage is a second request, as a person's second Ctrl-C is: it comes
     // once the moment in which the same signal again is the first request repeated is over.
-    if (g_Request.load() == 2)
+    if (const SRequest* first = FirstRequest())
     {
         struct timespec now = {};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        const long long left = Nanoseconds(g_First.at) + kOneRequestNanoseconds - Nanoseconds(now);
+        const long long left = Nanoseconds(first->at) + kOneRequestNanoseconds - Nanoseconds(now);
         if (left > 0)
             std::this_thread::sleep_for(std::chrono::nanoseconds(left) +
                                         std::chrono::milliseconds(10));
@@ -389,15 +382,48 @@ bool StandardStreamClosed(int fd)
 
 bool RunWasEnded()
 {
-    return g_RunEnded || g_Interrupted;
+    return g_Interrupted || g_RunEnded;
+}
+
+bool SignalCame()
+{
+    // A signal sent to the process waits for a thread to take it: that may be this one, once
+    // the three are blocked here for a moment and let through again, which serves it here and
+    // now, before this goes on.
+    sigset_t ending, saved;
+    sigemptyset(&ending);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&ending, signal);
+    if (pthread_sigmask(SIG_BLOCK, &ending, &saved) == 0)
+        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    return g_Interrupted != 0;
+}
+
+const char* EndingSignalName()
+{
+    const SRequest* first = FirstRequest();
+    if (first == nullptr)
+        return nullptr;
+    switch (first->signal)
+    {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    }
+    return "a signal";
 }
 
 void NoteEnd(SRun& run, SRun::EEnd cause)
 {
     if (run.end != SRun::EEnd::kRunning)
         return;
-    if (g_Interrupted)
-        run.end = SRun::EEnd::kUser;
+    // A signal and another cause of one action (Ctrl-C ends the reader of standard output
+    // too) may be seen in either order: the signal, sent first, is taken first.
+    if (SignalCame())
+        run.end = SRun::EEnd::kSignal;
     else if (run.inputDone.load() && !run.stop.load())
         run.end = SRun::EEnd::kInput;
     else

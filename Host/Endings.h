@@ -13,7 +13,9 @@ namespace PlugHost
 {
 
 // Set by the first SIGINT, SIGTERM or SIGHUP (of those the process serves: one ignored when it
-// started stays ignored).
+// started stays ignored). Any of the three that comes within a moment of the first (0.35 s) is
+// that request delivered again, whoever sent it; a later one is a second request, which ends
+// the process at once.
 extern volatile std::sig_atomic_t g_Interrupted;
 
 // For the tests: PLUGHOST_TEST_END_AT=STAGE sends the process a SIGTERM at the stage named, as
@@ -29,8 +31,18 @@ bool StandardStreamClosed(int fd);
 // window closed, the display lost, standard output failing). Main thread.
 bool RunWasEnded();
 
-// Records why the run ends, unless a cause came first: a signal not served yet (its byte still
-// in the pipe) or an input that is over by itself.
+// Whether SIGINT, SIGTERM or SIGHUP came (of those the process serves). One sent to the
+// process that no thread has taken yet is served first, on the calling thread: of two causes
+// one action made (Ctrl-C to `plughost ... | tee log` ends tee as well), the signal, which was
+// sent first, is seen first, whichever of them the run happened to notice first.
+bool SignalCame();
+
+// The name of the signal that came first ("SIGINT", "SIGTERM", "SIGHUP"; null: none came), for
+// the messages that say how the run ended: a signal that came is named first.
+const char* EndingSignalName();
+
+// Records why the run ends, unless a cause came first: a signal (one sent and not yet served
+// among them, or its byte still in the pipe) or an input that is over by itself.
 void NoteEnd(SRun& run, SRun::EEnd cause);
 
 // Ends the run from the user interface's side (a signal, an editor's window closed, the display

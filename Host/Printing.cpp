@@ -620,14 +620,17 @@ bool FlushStdout(SRun* run)
         error = EIO;
     if (error == 0)
         return true;
-    if (!g_StdoutFailed)
+    if (run != nullptr && !run->stop.load())
+        EndRun(*run, SRun::EEnd::kStdoutFailed);
+    // Standard output failing once a signal came (its reader ended by the same Ctrl-C, the
+    // terminal closed) is said at the end, after the signal (FinishPrinting): the run was
+    // ended by the signal, not by the failure.
+    if (!g_StdoutFailed && !SignalCame())
     {
         g_StdoutFailed = true;
         std::fprintf(stderr, "plughost: cannot write to standard output (%s)%s\n",
                      std::strerror(error), run != nullptr ? "; ending the run" : "");
     }
-    if (run != nullptr && !run->stop.load())
-        EndRun(*run, SRun::EEnd::kStdoutFailed);
     return false;
 }
 
@@ -704,8 +707,12 @@ bool FinishPrinting(bool ended)
     if (error != 0 && !g_StdoutFailed)
     {
         g_StdoutFailed = true;
-        rest += std::string("plughost: cannot write to standard output (") + std::strerror(error) +
-                ")\n";
+        if (const char* signal = EndingSignalName())
+            rest += std::string("plughost: the run was ended by ") + signal +
+                    ", then standard output could not be written (" + std::strerror(error) + ")\n";
+        else
+            rest += std::string("plughost: cannot write to standard output (") +
+                    std::strerror(error) + ")\n";
     }
     if (dropped > 0)
         rest += "plughost: " + std::to_string(dropped) + (dropped == 1 ? " line" : " lines") +

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <system_error>
 
 namespace PlugHost
@@ -592,9 +593,11 @@ bool OpensAtOnce(const SOptions& o)
 int EndedBeforeInput(SRun& run)
 {
     FlushStdout(nullptr);
+    const char* signal = EndingSignalName();
     std::fprintf(stderr,
-                 "plughost: the run was ended before its input was open: nothing was rendered or "
-                 "written\n");
+                 "plughost: the run was ended%s%s before its input was open: nothing was rendered "
+                 "or written\n",
+                 signal != nullptr ? " by " : "", signal != nullptr ? signal : "");
     DestroyInstances(run);
     return 1;
 }
@@ -611,7 +614,7 @@ void Render(SRun& run)
     const bool editors = run.editors;
     // Ended before the audio starts: it renders nothing.
     if (g_Interrupted && !run.stop.load())
-        EndRun(run, SRun::EEnd::kUser);
+        EndRun(run, SRun::EEnd::kSignal);
     StartAudio(run);
     bool stopping = false;
     for (;;)
@@ -646,7 +649,7 @@ void Render(SRun& run)
         // Standard output failing ends the run; its lines are written by the queue's writer.
         FlushStdout(&run);
         if (g_Interrupted && !run.stop.load())
-            EndRun(run, SRun::EEnd::kUser);
+            EndRun(run, SRun::EEnd::kSignal);
         if (!stopping && run.stop.load())
         {
             stopping = true;
@@ -761,12 +764,19 @@ void Finish(SRun& run)
     if (!instances.empty() && (displayLost || stdoutFailed || noAudio || cut ||
                                (!run.endless && rendered < run.input.Frames())))
     {
+        // A signal is named: which of them came says who ended the run (Ctrl-C, the terminal
+        // closed, a stop from a service manager or timeout).
+        const char* signal = run.end == SRun::EEnd::kSignal ? EndingSignalName() : nullptr;
+        const std::string ended =
+            signal != nullptr
+                ? std::string("the run was ended by ") + signal + " before the input's end"
+                : std::string("the run was ended before the input's end");
         const char* why = displayLost        ? "the X display was lost"
                           : stdoutFailed     ? "standard output could not be written"
                           : noAudio          ? "the audio thread could not start"
                           : cut              ? run.input.CutReason()
                           : !run.stop.load() ? "the input could not be read to its end"
-                                             : "the run was ended before the input's end";
+                                             : ended.c_str();
         std::fflush(stdout);
         // A looping or holding run may have rendered more than its input holds.
         if (!run.input.IsLengthKnown())
@@ -833,7 +843,8 @@ int RunStages(SRun& run)
         if (g_Interrupted && run.exitCode == 0)
         {
             std::fflush(stdout);
-            std::fprintf(stderr, "plughost: the run was ended before its end\n");
+            std::fprintf(stderr, "plughost: the run was ended by %s before its end\n",
+                         EndingSignalName() != nullptr ? EndingSignalName() : "a signal");
             return 1;
         }
         return run.exitCode;

@@ -90,7 +90,8 @@ struct SRun
     {
         kRunning,
         kInput,        // the input is over
-        kUser,         // an editor's window closed, an interrupt or a termination
+        kUser,         // an editor's window closed
+        kSignal,       // SIGINT, SIGTERM or SIGHUP
         kDisplayLost,  // the connection to the X display was lost
         kStdoutFailed, // standard output could not be written
         kNoAudio       // the audio thread could not start

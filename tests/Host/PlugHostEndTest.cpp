@@ -247,10 +247,15 @@ TEST_P(PlugHostEndingTest, EndsWithTheOutputAndTheStateKept)
     ASSERT_EQ(c.exitStatus, status) << output;
     const long long rendered = RenderedFrames(output);
     const SWaveFrames frames = ReadWaveFrames(wav);
+    // The signal that ended the run is named: a stage's is SIGTERM.
+    const std::string ended =
+        std::string("the run was ended by ") + (c.signal == SIGINT   ? "SIGINT"
+                                                : c.signal == SIGHUP ? "SIGHUP"
+                                                                     : "SIGTERM");
     switch (c.written)
     {
     case EWritten::kNothing:
-        EXPECT_NE(std::string::npos, output.find("ended before its input was open")) << output;
+        EXPECT_NE(std::string::npos, output.find(ended + " before its input was open")) << output;
         EXPECT_EQ(std::string::npos, output.find("cannot open")) << output;
         EXPECT_EQ(-1, rendered) << output;
         EXPECT_FALSE(frames.wave) << output;
@@ -268,7 +273,7 @@ TEST_P(PlugHostEndingTest, EndsWithTheOutputAndTheStateKept)
         {
             EXPECT_NE(std::string::npos,
                       output.find("of the input's " + std::to_string(inputFrames) +
-                                  " frames: the run was ended before the input's end"))
+                                  " frames: " + ended + " before the input's end"))
                 << output;
             if (c.input == EInput::kPaused)
             {

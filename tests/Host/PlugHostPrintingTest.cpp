@@ -241,9 +241,10 @@ TEST_P(PlugHostPrintingTest, EveryLineIsReadWholeOrCountedOnce)
 
     // What was read, line by line: each whole and in its place.
     const std::regex blockLine("\\[1\\] block ([0-9]+): OUT:Peak=[0-9.]+( \\(end\\))?");
-    const std::regex message("plughost: (rendered [0-9]+ of the input's [0-9]+ frames: the run "
-                             "was ended before the input's end|[0-9]+ lines? of standard output "
-                             "dropped: it was not read)");
+    const std::regex message(
+        "plughost: (rendered [0-9]+ of the input's [0-9]+ frames: the run "
+        "was ended by SIGTERM before the input's end|[0-9]+ lines? of standard output "
+        "dropped: it was not read)");
     const std::vector<std::string> lines = LinesOf(received);
     const bool endsInLine = !received.empty() && received.back() != '\n';
     long readWhole = 0, mainLines = 0, messages = 0;

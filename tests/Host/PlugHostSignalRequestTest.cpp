@@ -1,9 +1,11 @@
-// One request to end a plughost run without a display, however often it is delivered: GNU
-// timeout sends its signal to plughost and then to its whole process group, a script kills a
-// process and then its group, and each is one request, which ends the run with its output
-// whole and its state saved. Asked again half a second later (a second Ctrl-C while the run
-// waits for a call stuck in the sound-file library), the process ends at once, by the signal,
-// leaving nothing of its own behind.
+// One request to end a plughost run without a display, however often and by whomever it is
+// delivered: GNU timeout sends its signal to plughost and then to its whole process group, a
+// script kills a process and then its group, the terminal closed sends SIGHUP from the shell
+// and from the kernel, a wrapper (a shell's trap, timeout --foreground, a Python program)
+// passes on the stop plughost got too. Each is one request, which ends the run with its output
+// whole and its state saved, and the messages name the signal first. Asked again half a second
+// later (a second Ctrl-C while the run waits for a call stuck in the sound-file library), the
+// process ends at once, by the signal, leaving nothing of its own behind.
 
 #include "Host/PlugHostRunner.h"
 #include "Host/SignalRequests.h"
@@ -52,6 +54,7 @@ enum class EInput
     kPaced,    // a generated signal of 30 seconds, paced in real time
     kUnopened, // a FIFO nobody opens
     kStuck,    // a file, the sound-file library's 11th read of it never returning
+    kSlow,     // a file, the library's 11th read of it taking a second (the run's end waits)
 };
 
 enum class EEnd
@@ -68,6 +71,7 @@ struct SRequestCase
     int signal;
     EInput input;
     EEnd end;
+    int runs; // where the old rule lost the run now and then: how many runs, each whole
 };
 
 void PrintTo(const SRequestCase& c, std::ostream* out)
@@ -76,24 +80,40 @@ void PrintTo(const SRequestCase& c, std::ostream* out)
 }
 
 const SRequestCase kRequestCases[] = {
-    {"TimeoutTERM", EDelivery::kTimeout, SIGTERM, EInput::kPaced, EEnd::kWhole},
-    {"TimeoutINT", EDelivery::kTimeout, SIGINT, EInput::kPaced, EEnd::kWhole},
-    {"TimeoutHUP", EDelivery::kTimeout, SIGHUP, EInput::kPaced, EEnd::kWhole},
-    {"TimeoutForegroundTERM", EDelivery::kTimeoutForeground, SIGTERM, EInput::kPaced, EEnd::kWhole},
-    {"TimeoutForegroundINT", EDelivery::kTimeoutForeground, SIGINT, EInput::kPaced, EEnd::kWhole},
-    {"TimeoutForegroundHUP", EDelivery::kTimeoutForeground, SIGHUP, EInput::kPaced, EEnd::kWhole},
-    {"TimeoutSignalledTERM", EDelivery::kTimeoutSignalled, SIGTERM, EInput::kPaced, EEnd::kWhole},
+    {"TimeoutTERM", EDelivery::kTimeout, SIGTERM, EInput::kPaced, EEnd::kWhole, 1},
+    {"TimeoutINT", EDelivery::kTimeout, SIGINT, EInput::kPaced, EEnd::kWhole, 1},
+    {"TimeoutHUP", EDelivery::kTimeout, SIGHUP, EInput::kPaced, EEnd::kWhole, 1},
+    {"TimeoutForegroundTERM", EDelivery::kTimeoutForeground, SIGTERM, EInput::kPaced, EEnd::kWhole,
+     1},
+    {"TimeoutForegroundINT", EDelivery::kTimeoutForeground, SIGINT, EInput::kPaced, EEnd::kWhole,
+     1},
+    {"TimeoutForegroundHUP", EDelivery::kTimeoutForeground, SIGHUP, EInput::kPaced, EEnd::kWhole,
+     1},
+    {"TimeoutSignalledTERM", EDelivery::kTimeoutSignalled, SIGTERM, EInput::kPaced, EEnd::kWhole,
+     1},
     {"FifoTimeoutSignalledTERM", EDelivery::kTimeoutSignalled, SIGTERM, EInput::kUnopened,
-     EEnd::kNothing},
-    {"FifoTimeoutHUP", EDelivery::kTimeout, SIGHUP, EInput::kUnopened, EEnd::kNothing},
+     EEnd::kNothing, 1},
+    {"FifoTimeoutHUP", EDelivery::kTimeout, SIGHUP, EInput::kUnopened, EEnd::kNothing, 1},
     {"FifoTimeoutForegroundINT", EDelivery::kTimeoutForeground, SIGINT, EInput::kUnopened,
-     EEnd::kNothing},
-    {"GroupKillTERM", EDelivery::kGroupKill, SIGTERM, EInput::kPaced, EEnd::kWhole},
-    {"FifoGroupKillHUP", EDelivery::kGroupKill, SIGHUP, EInput::kUnopened, EEnd::kNothing},
-    {"CtrlC", EDelivery::kCtrlC, SIGINT, EInput::kPaced, EEnd::kWhole},
+     EEnd::kNothing, 1},
+    {"GroupKillTERM", EDelivery::kGroupKill, SIGTERM, EInput::kPaced, EEnd::kWhole, 1},
+    {"FifoGroupKillHUP", EDelivery::kGroupKill, SIGHUP, EInput::kUnopened, EEnd::kNothing, 1},
+    {"CtrlC", EDelivery::kCtrlC, SIGINT, EInput::kPaced, EEnd::kWhole, 1},
+    // One action, two senders: the shell and the kernel, a wrapper and what it passes on.
+    {"TerminalClosed", EDelivery::kTerminalClosed, SIGHUP, EInput::kPaced, EEnd::kWhole, 8},
+    {"ScriptTerminalClosed", EDelivery::kScriptTerminalClosed, SIGHUP, EInput::kPaced, EEnd::kWhole,
+     6},
+    {"TrapUnderTimeout", EDelivery::kTrapUnderTimeout, SIGTERM, EInput::kPaced, EEnd::kWhole, 6},
+    {"TrapGroupStop", EDelivery::kTrapGroupStop, SIGTERM, EInput::kPaced, EEnd::kWhole, 3},
+    {"CtrlCTimeoutForeground", EDelivery::kCtrlCTimeoutForeground, SIGINT, EInput::kPaced,
+     EEnd::kWhole, 3},
+    {"CtrlCPythonReading", EDelivery::kCtrlCPythonReading, SIGINT, EInput::kPaced, EEnd::kWhole, 3},
+    // Its end waits for the slow read: the wrapper's SIGTERM comes a quarter second in.
+    {"CtrlCPythonWaiting", EDelivery::kCtrlCPythonWaiting, SIGINT, EInput::kSlow, EEnd::kWhole, 1},
+    {"CtrlCTee", EDelivery::kCtrlCTee, SIGINT, EInput::kPaced, EEnd::kWhole, 8},
     // The run waits for the stuck call (seconds), and the person asks again.
-    {"CtrlCAgainLater", EDelivery::kCtrlCAgainLater, SIGINT, EInput::kStuck, EEnd::kAtOnce},
-    {"TERMAgainLater", EDelivery::kAgainLater, SIGTERM, EInput::kStuck, EEnd::kAtOnce},
+    {"CtrlCAgainLater", EDelivery::kCtrlCAgainLater, SIGINT, EInput::kStuck, EEnd::kAtOnce, 1},
+    {"TERMAgainLater", EDelivery::kAgainLater, SIGTERM, EInput::kStuck, EEnd::kAtOnce, 1},
 };
 
 // The names in the folder.
@@ -128,7 +148,8 @@ TEST_P(PlugHostSignalRequestTest, OneRequestHoweverOftenItComes)
     const SRequestCase& c = GetParam();
     // A group kill whose second delivery came late (this thread held up on a busy machine) is
     // two requests: tried again.
-    for (int attempt = 0; attempt < 3; ++attempt)
+    int whole = 0;
+    for (int attempt = 0; attempt < 3 + c.runs && whole < c.runs; ++attempt)
     {
         CTempFolder folder("plughost-request");
         ASSERT_TRUE(folder.IsValid());
@@ -153,10 +174,12 @@ TEST_P(PlugHostSignalRequestTest, OneRequestHoweverOftenItComes)
             arguments.insert(arguments.end(), {"--input", folder.Join("fifo")});
             break;
         case EInput::kStuck:
+        case EInput::kSlow:
             ASSERT_TRUE(folder.WriteFile("in.wav", WaveBytes(44100, 2 * 44100)));
             arguments.insert(arguments.end(), {"--input", folder.Join("in.wav")});
             start.preload = PLUGHOST_STUCK_LIBRARY;
-            setenv("PLUGHOST_TEST_STUCK_IN", "read:11", 1);
+            setenv("PLUGHOST_TEST_STUCK_IN", c.input == EInput::kStuck ? "read:11" : "read:11:1000",
+                   1);
             break;
         }
         CRequestedRun run(c.delivery, c.signal);
@@ -172,11 +195,11 @@ TEST_P(PlugHostSignalRequestTest, OneRequestHoweverOftenItComes)
             {
                 // The FIFO is opened without waiting, and its writer waited for in a poll.
                 if (c.input == EInput::kUnopened)
-                    return ReadBytes(start.log).find("instance [1]") != std::string::npos &&
+                    return run.Said("instance [1]") &&
                            WaitChannel(pid).find("poll") != std::string::npos;
-                return ReadBytes(start.log).find(c.input == EInput::kStuck
-                                                     ? "stuck: "
-                                                     : "block 20:") != std::string::npos;
+                return run.Said(c.input == EInput::kStuck  ? "stuck: "
+                                : c.input == EInput::kSlow ? "slow: "
+                                                           : "block 20:");
             },
             kEndBound);
         ASSERT_TRUE(there) << WaitChannel(pid) << "\n" << ReadBytes(start.log);
@@ -187,26 +210,39 @@ TEST_P(PlugHostSignalRequestTest, OneRequestHoweverOftenItComes)
         if (!asCase && end.signal != 0)
             continue;
         const std::string named = Testing::SignalName(c.signal);
+        const std::string ended = "the run was ended by SIG" + named;
         switch (c.end)
         {
         case EEnd::kWhole:
         {
-            ASSERT_EQ(0, end.signal) << "ended at once by SIG" << named << "\n" << log;
+            ASSERT_EQ(0, end.signal)
+                << "ended at once by SIG" << end.signal << " in run " << whole + 1 << "\n"
+                << log;
             EXPECT_EQ(1, end.exitStatus) << log;
             std::smatch match;
-            ASSERT_TRUE(std::regex_search(log, match,
-                                          std::regex("plughost: rendered ([0-9]+) of the "
-                                                     "input's 1323000 frames: the run was ended "
-                                                     "before the input's end\n")))
+            ASSERT_TRUE(std::regex_search(
+                log, match,
+                std::regex("plughost: rendered ([0-9]+) of the input's " +
+                           std::string(c.input == EInput::kPaced ? "1323000" : "44100") +
+                           " frames: " + ended + " before the input's end\n")))
                 << log;
             const long long rendered = std::stoll(match[1]);
-            EXPECT_GT(rendered, 20 * 512) << log;
+            EXPECT_GT(rendered, c.input == EInput::kPaced ? 20 * 512 : 512) << log;
             const Testing::SWrittenWave written = Testing::WrittenWave(wav);
             EXPECT_TRUE(written.whole) << log;
             EXPECT_EQ(rendered, written.declared) << log;
             EXPECT_EQ(rendered, written.held) << log;
-            EXPECT_NE(std::string::npos, log.find("saved chunk 'fxst'")) << log;
             EXPECT_NE(kOldChunk, ReadBytes(chunk)) << log;
+            // Where standard output is the log (not a terminal closed, a reader ended).
+            if (!Testing::TerminalClosed(c.delivery) && c.delivery != EDelivery::kCtrlCTee &&
+                c.delivery != EDelivery::kCtrlCPythonReading)
+            {
+                EXPECT_NE(std::string::npos, log.find("saved chunk 'fxst'")) << log;
+            }
+            // The signal is said first; standard output failing after it (its reader ended by
+            // the same Ctrl-C, its terminal closed) only after it.
+            EXPECT_EQ(log.find("plughost: "), log.find("plughost: rendered ")) << log;
+            EXPECT_EQ(std::string::npos, log.find("cannot write to standard output")) << log;
             break;
         }
         case EEnd::kNothing:
@@ -216,8 +252,8 @@ TEST_P(PlugHostSignalRequestTest, OneRequestHoweverOftenItComes)
                                                   folder.Join("fifo") + " was opened\n"))
                 << log;
             EXPECT_NE(std::string::npos,
-                      log.find("plughost: the run was ended before its input was open: nothing "
-                               "was rendered or written\n"))
+                      log.find("plughost: " + ended +
+                               " before its input was open: nothing was rendered or written\n"))
                 << log;
             EXPECT_NE(0, access(wav.c_str(), F_OK)) << "an output was written\n" << log;
             EXPECT_EQ(kOldChunk, ReadBytes(chunk)) << log;
@@ -235,9 +271,11 @@ TEST_P(PlugHostSignalRequestTest, OneRequestHoweverOftenItComes)
             break;
         }
         }
-        return;
+        if (HasFailure())
+            return;
+        ++whole;
     }
-    FAIL() << "the second delivery came late in each try";
+    EXPECT_EQ(c.runs, whole) << "the second delivery came late in each try";
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliveries, PlugHostSignalRequestTest, testing::ValuesIn(kRequestCases),

@@ -19,10 +19,10 @@ extern "C" int rename(const char* from, const char* to)
     if (wanted != nullptr && wanted[0] != '\0' && from != nullptr &&
         std::strstr(from, wanted) != nullptr)
     {
-        // raise() serves each on this thread before it returns. The same signal from the same
-        // sender within a tenth of a second is the same request: the second comes later.
+        // raise() serves each on this thread before it returns. Any signal within 0.35 s of the
+        // first is the same request: the second comes half a second later.
         raise(SIGTERM);
-        struct timespec pause = {0, 300 * 1000 * 1000};
+        struct timespec pause = {0, 500 * 1000 * 1000};
         while (nanosleep(&pause, &pause) != 0 && errno == EINTR)
         {
         }

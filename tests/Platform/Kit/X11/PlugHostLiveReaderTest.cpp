@@ -204,7 +204,10 @@ TEST_P(PlugHostLiveReaderTest, EndsWithTheOutputAndTheStateKept)
     }
     else if (c.exitStatus != 0)
     {
-        EXPECT_NE(std::string::npos, output.find("the run was ended before the input's end"))
+        EXPECT_NE(std::string::npos,
+                  output.find(c.ending == EEnding::kSIGTERM
+                                  ? "the run was ended by SIGTERM before the input's end"
+                                  : "the run was ended before the input's end"))
             << output;
     }
     const std::string bytes = ReadBytes(wav);
@@ -254,8 +257,9 @@ TEST_F(PlugHostLiveChooserTest, ASecondSignalEndsTheChooserToo)
     ASSERT_EQ(0, mkdir(programs.c_str(), 0700));
     {
         std::ofstream stub(programs + "/zenity");
-        stub << "#!/bin/sh\necho $$ >'" << started << ".part'\nmv '" << started << ".part' '"
-             << started << "'\nexec sleep 60\n";
+        // Asked to go, it goes 0.8 s later.
+        stub << "#!/bin/sh\ntrap 'sleep 0.8; kill $!; exit 0' TERM\necho $$ >'" << started
+             << ".part'\nmv '" << started << ".part' '" << started << "'\nsleep 60 &\nwait\n";
     }
     ASSERT_EQ(0, chmod((programs + "/zenity").c_str(), 0700));
     const std::string log = folder.Join("log");
@@ -298,21 +302,10 @@ TEST_F(PlugHostLiveChooserTest, ASecondSignalEndsTheChooserToo)
     const pid_t stub = static_cast<pid_t>(std::atol(ReadBytes(started).c_str()));
     ASSERT_GT(stub, 0);
     ASSERT_TRUE(WaitUntil([&] { return IsRunning(stub); }));
-    // The second once the first is taken (two sent at once would be one), before it is served:
-    // another signal, a second request (the same one again at once would be the first repeated).
+    // The second request half a second after the first, while the first is still served: the
+    // chooser, asked to go, takes its time (up to a second before it is made to).
     kill(m_Pid, SIGTERM);
-    const auto taken = [&]()
-    {
-        std::ifstream in("/proc/" + std::to_string(m_Pid) + "/status");
-        std::string line;
-        while (std::getline(in, line))
-            if (line.compare(0, 7, "ShdPnd:") == 0)
-                return (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGTERM - 1))) == 0;
-        return true;
-    };
-    for (int polls = 0; polls < 100000 && !taken(); ++polls)
-    {
-    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     kill(m_Pid, SIGINT);
     ::Testing::WaitForPlugHost(m_Pid, 30);
     EXPECT_EQ(-1, m_Pid) << ReadBytes(log);

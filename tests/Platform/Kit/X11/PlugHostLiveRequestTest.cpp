@@ -1,8 +1,10 @@
 // plughost with --show --hold on an Xvfb of the test's own, ended by one request delivered
 // twice: GNU timeout sends its signal to plughost and then to its whole process group (with
-// --foreground, to plughost alone), a script kills it and then its group. Each is one request,
-// which ends the held run as the input's end does: exit status 0, the output WAV whole, the
-// state chunk saved.
+// --foreground, to plughost alone), a script kills it and then its group, the terminal it runs
+// on is closed (SIGHUP from the shell, then from the kernel). Each is one request, which ends
+// the held run as the input's end does: the output WAV whole, the state chunk saved; exit
+// status 0, or 1 where standard output was the terminal closed, its lines after the signal
+// lost.
 #include "Host/PlugHostRunner.h"
 #include "Host/SignalRequests.h"
 #include "Host/WaveInputs.h"
@@ -42,6 +44,7 @@ struct SLiveRequestCase
     const char* name;
     EDelivery delivery;
     int signal;
+    int runs; // where the old rule lost the run now and then: how many runs, each whole
 };
 
 void PrintTo(const SLiveRequestCase& c, std::ostream* out)
@@ -50,13 +53,15 @@ void PrintTo(const SLiveRequestCase& c, std::ostream* out)
 }
 
 const SLiveRequestCase kLiveRequestCases[] = {
-    {"TimeoutTERM", EDelivery::kTimeout, SIGTERM},
-    {"TimeoutINT", EDelivery::kTimeout, SIGINT},
-    {"TimeoutHUP", EDelivery::kTimeout, SIGHUP},
-    {"TimeoutForegroundTERM", EDelivery::kTimeoutForeground, SIGTERM},
-    {"TimeoutForegroundINT", EDelivery::kTimeoutForeground, SIGINT},
-    {"TimeoutForegroundHUP", EDelivery::kTimeoutForeground, SIGHUP},
-    {"GroupKillTERM", EDelivery::kGroupKill, SIGTERM},
+    {"TimeoutTERM", EDelivery::kTimeout, SIGTERM, 1},
+    {"TimeoutINT", EDelivery::kTimeout, SIGINT, 1},
+    {"TimeoutHUP", EDelivery::kTimeout, SIGHUP, 1},
+    {"TimeoutForegroundTERM", EDelivery::kTimeoutForeground, SIGTERM, 1},
+    {"TimeoutForegroundINT", EDelivery::kTimeoutForeground, SIGINT, 1},
+    {"TimeoutForegroundHUP", EDelivery::kTimeoutForeground, SIGHUP, 1},
+    {"GroupKillTERM", EDelivery::kGroupKill, SIGTERM, 1},
+    {"TerminalClosed", EDelivery::kTerminalClosed, SIGHUP, 3},
+    {"ScriptTerminalClosed", EDelivery::kScriptTerminalClosed, SIGHUP, 3},
 };
 
 class PlugHostLiveRequestTest : public ::testing::TestWithParam<SLiveRequestCase>
@@ -82,7 +87,8 @@ TEST_P(PlugHostLiveRequestTest, OneRequestEndsTheHeldRunWhole)
     ASSERT_NE(nullptr, m_Peer);
     // A group kill whose second delivery came late (this thread held up on a busy machine) is
     // two requests: tried again.
-    for (int attempt = 0; attempt < 3; ++attempt)
+    int whole = 0;
+    for (int attempt = 0; attempt < 3 + c.runs && whole < c.runs; ++attempt)
     {
         CTempFolder folder("plughost-live-request");
         ASSERT_TRUE(folder.IsValid());
@@ -105,9 +111,7 @@ TEST_P(PlugHostLiveRequestTest, OneRequestEndsTheHeldRunWhole)
         Window editor = 0;
         ASSERT_TRUE(WaitUntil([&] { return HasWindow(m_Peer, "QuorvaneMono", &editor); }))
             << ReadBytes(start.log);
-        ASSERT_TRUE(
-            WaitUntil([&] { return ReadBytes(start.log).find("block 20:") != std::string::npos; }))
-            << ReadBytes(start.log);
+        ASSERT_TRUE(WaitUntil([&] { return run.Said("block 20:"); })) << ReadBytes(start.log);
         const bool asCase = run.Deliver();
         const ::Testing::SRequestedEnd end = run.Wait(30);
         const std::string log = ReadBytes(start.log);
@@ -115,18 +119,33 @@ TEST_P(PlugHostLiveRequestTest, OneRequestEndsTheHeldRunWhole)
         if (!asCase && end.signal != 0)
             continue;
         ASSERT_EQ(0, end.signal) << "ended at once by SIG" << ::Testing::SignalName(c.signal)
-                                 << "\n"
+                                 << " in run " << whole + 1 << "\n"
                                  << log;
-        EXPECT_EQ(0, end.exitStatus) << log;
+        const bool terminal = ::Testing::TerminalClosed(c.delivery);
         const ::Testing::SWrittenWave written = ::Testing::WrittenWave(wav);
         EXPECT_TRUE(written.whole) << log;
         EXPECT_GT(written.declared, 20 * 512) << log;
         EXPECT_EQ(written.held, written.declared) << log;
-        EXPECT_NE(std::string::npos, log.find("saved chunk '")) << log;
         EXPECT_NE(kOldChunk, ReadBytes(chunk)) << log;
-        return;
+        if (terminal)
+        {
+            // Its standard output the terminal closed: the signal is said first.
+            EXPECT_EQ(1, end.exitStatus) << log;
+            EXPECT_EQ(log.find("plughost: "),
+                      log.find("plughost: the run was ended by SIGHUP, then standard output "
+                               "could not be written (Input/output error)"))
+                << log;
+        }
+        else
+        {
+            EXPECT_EQ(0, end.exitStatus) << log;
+            EXPECT_NE(std::string::npos, log.find("saved chunk '")) << log;
+        }
+        if (HasFailure())
+            return;
+        ++whole;
     }
-    FAIL() << "the second delivery came late in each try";
+    EXPECT_EQ(c.runs, whole) << "the second delivery came late in each try";
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliveries, PlugHostLiveRequestTest,

@@ -2078,7 +2078,9 @@ TEST_F(PlugHostLiveInputTest, LoopedAndHeldWaveInputsPlayAllTheirData)
         {"hold_file_length_unknown", false, 3000, unknown, "--hold", 0, nullptr},
         {"hold_fifo_length_unknown", true, 3000, unknown, "--hold", 0, nullptr},
         {"once_fifo_length_unknown", true, 441000, unknown, "", 1,
-         " frames of the input (its length unknown): the run was ended before the input's end"},
+         " frames of the input (its length unknown): the run was ended by SIGINT before the "
+         "input's "
+         "end"},
     };
     START_DISPLAY_OR_SKIP("800x600x24");
     const std::string preferences = PreferencesWithSolidSkin("inputs");
