@@ -607,9 +607,6 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     else if (kind == EWaveHeader::kBadSizes)
         *refused = "its RF64 header's ds64 chunk is not one of 28 bytes to 64 KiB, which holds "
                    "its sizes";
-    else if (kind == EWaveHeader::kListLoops)
-        *refused = "its WAV header has a LIST chunk holding a sub-chunk whose size runs past "
-                   "4 GiB, which the sound-file library would walk without end";
     if (*refused != nullptr)
         return false;
     if (kind == EWaveHeader::kNotWave)

@@ -300,12 +300,11 @@ TEST(WaveChunksTest, ChunksBeforeTheAudioAreReadPast)
 }
 
 // The library walks a LIST's sub-chunks counting what it read in 32 bits: a size that takes the
-// count past 4 GiB back to where it was makes it walk without end, and such a list before the
-// audio is refused, in any form. Every other list is read, however its sizes run: one of 8 bytes
-// or less is skipped whole, a text item too big for the library's buffer ends its walk, and so
-// does a size whose count comes past the list's end. After the audio, no list holds the run, in
-// any form: the library is shown nothing there.
-TEST(WaveChunksTest, ListsAreRefusedOnlyWhereTheyLoop)
+// count past 4 GiB back to where it was would make it walk without end. Such a list, as every
+// list whose sub-chunks do not lead to its end, is shown to it as JUNK, before the audio in any
+// form: the audio is read, and the library never sees the loop. After the audio, no list holds
+// the run, in any form: the library is shown nothing there.
+TEST(WaveChunksTest, ListsTheLibraryWouldWalkWithoutEndAreReadPast)
 {
     Zephal::Testing::CTempFolder folder("plughost-wave-lists");
     ASSERT_TRUE(folder.IsValid());
@@ -349,7 +348,6 @@ TEST(WaveChunksTest, ListsAreRefusedOnlyWhereTheyLoop)
         return "LIST" +
                Word(c.listSize > 0 ? c.listSize : static_cast<uint32_t>(body.size()), big) + body;
     };
-    const char* const looping = "which the sound-file library would walk without end";
     const long frames = 441;
     for (const SCase& c : cases)
         for (EForm form : {EForm::kRiff, EForm::kRF64, EForm::kRifx})
@@ -369,12 +367,6 @@ TEST(WaveChunksTest, ListsAreRefusedOnlyWhereTheyLoop)
                     EXPECT_EQ("", read.failure) << read.said;
                     if (!read.failure.empty())
                         continue;
-                    if (c.loops && !after)
-                    {
-                        EXPECT_FALSE(read.opened);
-                        EXPECT_NE(std::string::npos, read.said.find(looping)) << read.said;
-                        continue;
-                    }
                     EXPECT_TRUE(read.opened) << read.said;
                     EXPECT_TRUE(TheSine(read.frames, frames));
                     EXPECT_FALSE(read.cut);
@@ -512,6 +504,84 @@ TEST(WaveChunksTest, EveryFormIsReadByTheSameRules)
                 }
                 EXPECT_TRUE(TheSine(read.frames, frames)) << read.said;
                 EXPECT_FALSE(read.cut);
+            }
+        }
+}
+
+// Every chunk the library parses on its way to the audio reaches it only where it holds what the
+// library reads of it: shorter, or of a shape it misreads, it is shown as JUNK. Each id at sizes
+// around what the library reads, in every form, as a file and through a pipe: the sine, every
+// frame, and no cut.
+TEST(WaveChunksTest, ChunksTheLibraryParsesAreShownOnlyWhole)
+{
+    Zephal::Testing::CTempFolder folder("plughost-wave-parsed");
+    ASSERT_TRUE(folder.IsValid());
+    struct SCase
+    {
+        const char* name;
+        std::string (*chunk)(bool big);
+    };
+    // A cue chunk of the count given and bytes for that many points (and the bytes given more).
+    static auto cue = [](uint32_t points, size_t pointBytes, bool big)
+    { return Chunk("cue ", Word(points, big) + std::string(pointBytes, '\x01'), big); };
+    // A LIST of the type given and the sub-chunk bytes given.
+    static auto list = [](const std::string& body, bool big) { return Chunk("LIST", body, big); };
+    const SCase cases[] = {
+        {"acid of 0 bytes", [](bool big) { return Chunk("acid", "", big); }},
+        {"acid of 2 bytes", [](bool big) { return Chunk("acid", "\x01\x01", big); }},
+        {"acid of 4 bytes", [](bool big) { return Chunk("acid", std::string(4, '\x01'), big); }},
+        {"acid of 8 bytes", [](bool big) { return Chunk("acid", std::string(8, '\x01'), big); }},
+        {"acid of 14 bytes", [](bool big) { return Chunk("acid", std::string(14, '\x01'), big); }},
+        {"acid of 22 bytes", [](bool big) { return Chunk("acid", std::string(22, '\x01'), big); }},
+        {"acid of 23 bytes", [](bool big) { return Chunk("acid", std::string(23, '\x01'), big); }},
+        {"acid of 24 bytes", [](bool big) { return Chunk("acid", std::string(24, '\x01'), big); }},
+        {"cue of 4 bytes counting 3", [](bool big) { return cue(3, 0, big); }},
+        {"cue of 4 bytes counting 1", [](bool big) { return cue(1, 0, big); }},
+        {"cue of 26 bytes counting 1", [](bool big) { return cue(1, 22, big); }},
+        {"cue of 28 bytes counting 1", [](bool big) { return cue(1, 24, big); }},
+        {"cue of 50 bytes counting 2", [](bool big) { return cue(2, 46, big); }},
+        {"cue of 52 bytes counting 2", [](bool big) { return cue(2, 48, big); }},
+        {"cue of 4 bytes counting 2501", [](bool big) { return cue(2501, 0, big); }},
+        {"cue of 2 bytes", [](bool big) { return Chunk("cue ", "\x01\x01", big); }},
+        {"fact of 2 bytes", [](bool big) { return Chunk("fact", "\x05\x05", big); }},
+        {"fact of 3 bytes", [](bool big) { return Chunk("fact", "\x05\x05\x05", big); }},
+        {"fact of 4 bytes", [](bool big) { return Chunk("fact", Word(64, big), big); }},
+        {"smpl of 34 bytes", [](bool big) { return Chunk("smpl", std::string(34, '\x01'), big); }},
+        {"smpl of 35 bytes", [](bool big) { return Chunk("smpl", std::string(35, '\x01'), big); }},
+        {"smpl of 36 bytes", [](bool big) { return Chunk("smpl", std::string(36, '\0'), big); }},
+        {"LIST adtl holding a labl header of size 4 and nothing more",
+         [](bool big) { return list("adtllabl" + Word(4, big), big); }},
+        {"LIST adtl holding a labl of 2 bytes",
+         [](bool big) { return list("adtllabl" + Word(2, big) + "ab", big); }},
+        {"LIST adtl holding a labl of 8 bytes",
+         [](bool big) { return list("adtllabl" + Word(8, big) + Word(1, big) + "abc", big); }},
+        {"LIST of 0 bytes", [](bool big) { return list("", big); }},
+        {"LIST of 2 bytes", [](bool big) { return list("IN", big); }},
+        {"LIST INFO of an odd text",
+         [](bool big) { return list("INFOINAM" + Word(3, big) + "abc", big); }},
+        {"LIST INFO of a text past its end",
+         [](bool big) { return list("INFOINAM" + Word(40, big) + "abcd", big); }},
+        {"LIST INFO holding a data sub-chunk",
+         [](bool big) { return list("INFOdata" + Word(4, big) + "abcd", big); }},
+        {"LIST INFO whole", [](bool big) { return list("INFOINAM" + Word(4, big) + "name", big); }},
+        {"cart of 2048 bytes", [](bool big) { return Chunk("cart", std::string(2048, 'c'), big); }},
+        {"a RIFF chunk", [](bool big) { return Chunk("RIFF", "WAVE", big); }},
+        {"an INFO chunk", [](bool big) { return Chunk("INFO", "INAM" + Word(0, big), big); }},
+    };
+    const long frames = 64;
+    for (const SCase& c : cases)
+        for (EForm form : {EForm::kRiff, EForm::kRF64, EForm::kRifx})
+        {
+            const std::string bytes = Wave(form, c.chunk(form == EForm::kRifx), frames);
+            for (bool pipe : {false, true})
+            {
+                SCOPED_TRACE(std::string(c.name) + ", " + FormName(form) +
+                             (pipe ? ", through a pipe" : ", a file"));
+                const SRead read = ReadHere(folder, bytes, pipe);
+                ASSERT_EQ("", read.failure);
+                EXPECT_TRUE(read.opened) << read.said;
+                EXPECT_TRUE(TheSine(read.frames, frames)) << read.said;
+                EXPECT_FALSE(read.cut) << read.said;
             }
         }
 }
