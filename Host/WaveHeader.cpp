@@ -159,14 +159,28 @@ EWaveHeader ReadChunks(std::string& made, const WaveSource& read, SWaveData* wav
                 // The library reads a ds64 chunk only as the first: one that stood after others
                 // is moved there, and the chunks it stood after follow it.
                 wave->rf64 = true;
-                if (ds64At > 12)
+                // It is shown as the 28 bytes of its sizes and no table: the library reads a
+                // table of as many entries as its count says whatever its size, and skips no byte
+                // past the table (a ds64 chunk of 30 bytes, or of 28 counting 2 entries, would
+                // take its walk elsewhere); the table's sizes are of other chunks than the data.
+                const size_t length = ds64At > 0 ? 8 + word(ds64At + 4, 4) : 0;
+                if (ds64At > 0 && (ds64At > 12 || length != 36 || word(ds64At + 8 + 24, 4) != 0))
                 {
-                    const size_t length = 8 + word(ds64At + 4, 4);
-                    const std::string ds64 = made.substr(ds64At, length);
+                    std::string ds64 = made.substr(ds64At, 8 + 24) + std::string(4, '\0');
+                    PutWord(ds64, 4, 28, 4, false);
+                    // The RIFF size counts the bytes the header made holds.
+                    const unsigned long long riff =
+                        static_cast<unsigned long long>(word(ds64At + 8 + 4, 4)) << 32 |
+                        word(ds64At + 8, 4);
+                    if (riff != 0 && riff != ~0ull && riff >= length - 36)
+                        PutWord(ds64, 8, riff - (length - 36), 8, false);
                     made.erase(ds64At, length);
                     made.insert(12, ds64);
                     if (wave->formatAt < ds64At)
-                        wave->formatAt += length;
+                        wave->formatAt += 36;
+                    else
+                        wave->formatAt = wave->formatAt - length + 36;
+                    wave->sizeAt = wave->sizeAt - length + 36;
                     wave->altered = true;
                 }
                 if (wave->ds64)
@@ -246,9 +260,24 @@ EWaveHeader ReadChunks(std::string& made, const WaveSource& read, SWaveData* wav
 
 EWaveHeader ReadWaveHeader(std::string& bytes, const WaveSource& read, SWaveData* wave)
 {
+    // An input that ends inside the first 12 bytes of a WAV form (RIFF, RF64 or RIFX, then WAVE)
+    // is a WAV header cut short, however soon it ends.
     if (!read(bytes, 0, 12))
-        return bytes.size() >= 4 && bytes.compare(0, 4, "RIFF") == 0 ? EWaveHeader::kCut
-                                                                     : EWaveHeader::kNotWave;
+    {
+        const std::string whole[] = {std::string("RIFF\0\0\0\0WAVE", 12),
+                                     std::string("RF64\0\0\0\0WAVE", 12),
+                                     std::string("RIFX\0\0\0\0WAVE", 12)};
+        auto begins = [&bytes](const std::string& form)
+        {
+            for (size_t i = 0; i < bytes.size(); ++i)
+                if ((i < 4 || i >= 8) && bytes[i] != form[i])
+                    return false;
+            return true;
+        };
+        return !bytes.empty() && std::any_of(std::begin(whole), std::end(whole), begins)
+                   ? EWaveHeader::kCut
+                   : EWaveHeader::kNotWave;
+    }
     // RF64 whose writer, writing to a pipe, could not go back to fill in its sizes (ffmpeg's
     // -rf64 always leaves its ds64 chunk's sizes 0) is the RIFF/WAVE header of a data size of 0
     // it would be. Any other RF64 header stays RF64, and RIFX stays RIFX (its samples are

@@ -724,3 +724,120 @@ TEST(WaveChunksTest, AnEmptyDataChunkThenAChunkCutShort)
 }
 
 } // namespace
+
+namespace
+{
+
+using namespace WaveChunks;
+
+// An input that ends inside the first 12 bytes of a WAV form is a WAV header cut short, in every
+// form, as a file and through a pipe; one of no bytes is empty, a file as a pipe.
+TEST(WaveChunksTest, AHeaderCutInItsFirstBytesIsAWaveCutShort)
+{
+    Zephal::Testing::CTempFolder folder("plughost-wave-first-bytes");
+    ASSERT_TRUE(folder.IsValid());
+    const char* const cut = "its WAV header ends before its audio data";
+    for (EForm form : {EForm::kRiff, EForm::kRF64, EForm::kRifx})
+    {
+        const std::string whole = Wave(form, "", 10);
+        for (size_t kept : {1, 3, 4, 7, 8, 9, 11})
+            for (bool pipe : {false, true})
+            {
+                SCOPED_TRACE(std::string(FormName(form)) + " cut at " + std::to_string(kept) +
+                             (pipe ? ", through a pipe" : ", a file"));
+                const SRead read = ReadHere(folder, whole.substr(0, kept), pipe);
+                ASSERT_EQ("", read.failure);
+                EXPECT_FALSE(read.opened);
+                EXPECT_NE(std::string::npos, read.said.find(cut)) << read.said;
+            }
+    }
+    for (bool pipe : {false, true})
+    {
+        SCOPED_TRACE(pipe ? "no bytes, through a pipe" : "no bytes, a file");
+        const SRead read = ReadHere(folder, "", pipe);
+        ASSERT_EQ("", read.failure);
+        EXPECT_FALSE(read.opened);
+        EXPECT_NE(std::string::npos, read.said.find("it is empty")) << read.said;
+    }
+}
+
+// RF64's ds64 chunk is read for what it truly holds, whatever its size says past its sizes: 30 or
+// 29 bytes, or 28 counting table entries it does not hold, first or after the fmt chunk, as a
+// file and through a pipe: the sine, whole.
+TEST(WaveChunksTest, AnRF64Ds64ChunkIsReadForWhatItHolds)
+{
+    Zephal::Testing::CTempFolder folder("plughost-wave-ds64-sizes");
+    ASSERT_TRUE(folder.IsValid());
+    const long frames = 1000;
+    struct SCase
+    {
+        const char* name;
+        size_t extra;   // bytes past its 28
+        uint32_t count; // its table's count of entries
+    };
+    const SCase cases[] = {
+        {"30 bytes", 2, 0},
+        {"29 bytes", 1, 0},
+        {"28 bytes counting 2", 0, 2},
+        {"52 bytes counting 2", 24, 2},
+    };
+    for (const SCase& c : cases)
+        for (bool afterFormat : {false, true})
+        {
+            // Wave's RF64: ds64 at 12 (28 bytes), fmt at 48, then the data at 72.
+            std::string bytes = Wave(EForm::kRF64, "", frames);
+            bytes.replace(12 + 8 + 24, 4, Word(c.count));
+            bytes.replace(16, 4, Word(static_cast<uint32_t>(28 + c.extra)));
+            bytes.insert(12 + 8 + 28, std::string(c.extra + (c.extra & 1), '\0'));
+            if (afterFormat)
+                bytes = Moved(bytes, "ds64", bytes.find("data", 12));
+            for (bool pipe : {false, true})
+            {
+                SCOPED_TRACE(std::string(c.name) + (afterFormat ? ", after fmt" : ", first") +
+                             (pipe ? ", through a pipe" : ", a file"));
+                const SRead read = ReadHere(folder, bytes, pipe);
+                ASSERT_EQ("", read.failure);
+                ASSERT_TRUE(read.opened) << read.said;
+                EXPECT_TRUE(TheSine(read.frames, frames)) << read.said;
+                EXPECT_FALSE(read.cut) << read.said;
+            }
+        }
+}
+
+// A stream's length is what its header declares, also past what the library counts a stream in
+// (2^60 bytes): an RF64 cut short whose ds64 chunk declares 2^60 bytes or more (below the 2^62 of
+// a length not known) says the header's frames, through a pipe as from a file.
+TEST(WaveChunksTest, AnRF64CutShortSaysItsHeadersFrames)
+{
+    Zephal::Testing::CTempFolder folder("plughost-wave-ds64-far");
+    ASSERT_TRUE(folder.IsValid());
+    const long frames = 100;
+    for (unsigned long long declared : {1ull << 60, (1ull << 61) + 6})
+    {
+        std::string bytes = Wave(EForm::kRF64, "", frames);
+        for (int i = 0; i < 8; ++i)
+            bytes[static_cast<size_t>(12 + 8 + 8 + i)] =
+                static_cast<char>((declared >> (8 * i)) & 0xFF);
+        for (bool pipe : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(declared) + " bytes declared" +
+                         (pipe ? ", through a pipe" : ", a file"));
+            Testing::CWayIn in(folder.Join("input"), bytes,
+                               pipe ? Testing::EWayIn::kPipe : Testing::EWayIn::kFile);
+            ASSERT_TRUE(in.IsValid());
+            PlugHost::SOptions options;
+            options.input = in.Path();
+            PlugHost::CInput input;
+            ASSERT_TRUE(input.Open(options, 0));
+            std::vector<std::vector<float>> blocks(1, std::vector<float>(512));
+            long long read = 0;
+            for (int32_t n; (n = input.Read(blocks, 512)) > 0;)
+                read += n;
+            EXPECT_EQ(frames, read);
+            EXPECT_TRUE(input.IsCut());
+            EXPECT_EQ(static_cast<long long>(declared / 2), input.Frames());
+        }
+    }
+}
+
+} // namespace
