@@ -1,7 +1,8 @@
 // The chunks of a WAV input (RIFF, RF64, RIFX) before and after its audio: plughost finds the
-// audio wherever it starts and reads the samples the source holds, a file and a pipe alike; it
-// refuses a LIST the sound-file library would walk without end, and only that; nothing after
-// the audio holds the run. Each input is opened and read with CInput; a list, in a child process
+// audio wherever it starts and reads the samples the source holds, a file and a pipe alike; a
+// chunk the sound-file library parses reaches it only where it holds what the library reads of
+// it (a LIST it would walk without end among those it is not shown); nothing after the audio
+// holds the run. Each input is opened and read with CInput; a list, in a child process
 // under a limit on its processor time, so that an input that makes the library loop fails as a
 // test.
 #include "Host/Input.h"
