@@ -455,6 +455,10 @@ int32_t CInput::Read(std::vector<std::vector<float>>& channels, int32_t n)
         // frames) is read from what was kept.
         bool ended = got < count || (m_Virtual.ended && (m_Blocks || m_Virtual.seekable ||
                                                          m_Virtual.position >= m_Virtual.streamAt));
+        // A part the library did not open (the source not at its end) is no end of the input:
+        // never a short read called whole.
+        const bool partRefused =
+            got < count && m_Segmented && !m_Virtual.ended && !m_Interrupted.load();
         // A read cut off by Interrupt says nothing of the input: it just ends here.
         if (ended && m_Interrupted.load())
             return 0;
@@ -476,7 +480,7 @@ int32_t CInput::Read(std::vector<std::vector<float>>& channels, int32_t n)
         {
             // Where a header did not know the length, the end of the data is the input's
             // end (unless reading failed).
-            if (m_LengthUnknown && sf_error(m_File) == SF_ERR_NO_ERROR)
+            if (m_LengthUnknown && sf_error(m_File) == SF_ERR_NO_ERROR && !partRefused)
             {
                 m_Frames = m_Position + count;
                 m_LengthUnknown = false;

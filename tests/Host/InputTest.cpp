@@ -961,9 +961,9 @@ TEST(InputLongStreamTest, LengthUnknownMarkGoesOnPast2GiBThroughAPipe)
 namespace
 {
 
-// The bytes of a WAV header of 32-bit PCM in 8 channels at 8 kHz in the form given, of a length
-// not known (RIFF and RIFX: a data size of 0xFFFFFFFF) or, in RF64, declaring the data's bytes
-// given.
+// The bytes of a WAV header of 64-bit float in 8 channels at 8 kHz in the form given, of a
+// length not known (RIFF and RIFX: a data size of 0xFFFFFFFF) or, in RF64, declaring the data's
+// bytes given.
 std::string LongHeader(const char* form, unsigned long long dataBytes)
 {
     const bool big = std::string(form) == "RIFX";
@@ -982,17 +982,17 @@ std::string LongHeader(const char* form, unsigned long long dataBytes)
         put(28, 4);
         put(dataBytes + 4 + 36 + 24 + 8, 8);
         put(dataBytes, 8);
-        put(dataBytes / 32, 8);
+        put(dataBytes / 64, 8);
         put(0, 4);
     }
     bytes += "fmt ";
     put(16, 4);
-    put(1, 2);
+    put(3, 2);
     put(8, 2);
     put(8000, 4);
-    put(8000 * 32, 4);
-    put(32, 2);
-    put(32, 2);
+    put(8000 * 64, 4);
+    put(64, 2);
+    put(64, 2);
     bytes += "data";
     put(0xFFFFFFFFu, 4);
     return bytes;
@@ -1008,7 +1008,7 @@ TEST(InputLongStreamTest, EveryFormGoesOnPast4GiB)
 {
     Zephal::Testing::CTempFolder folder("plughost-past-4-gib");
     ASSERT_TRUE(folder.IsValid());
-    const long long frameBytes = 32;
+    const long long frameBytes = 64;
     const long long past = 1000;
     const long long silentBytes = (4ll << 30) + (64 << 10);
     const long long frames = silentBytes / frameBytes + past;
@@ -1033,13 +1033,16 @@ TEST(InputLongStreamTest, EveryFormGoesOnPast4GiB)
             run.pipe = pipe;
             runs.push_back(run);
         }
-    // The frames past 4 GiB: samples of 0.5 (2^30 of 2^31).
+    // The frames past 4 GiB: samples of 0.5.
     auto marks = [](bool big)
     {
         std::string bytes;
+        const double half = 0.5;
+        uint64_t bits = 0;
+        std::memcpy(&bits, &half, sizeof(bits));
         for (long long i = 0; i < 8 * past; ++i)
-            for (int b = 0; b < 4; ++b)
-                bytes.push_back(static_cast<char>((0x40000000u >> (8 * (big ? 3 - b : b))) & 0xFF));
+            for (int b = 0; b < 8; ++b)
+                bytes.push_back(static_cast<char>((bits >> (8 * (big ? 7 - b : b))) & 0xFF));
         return bytes;
     };
     auto read = [&](SRun& run)
