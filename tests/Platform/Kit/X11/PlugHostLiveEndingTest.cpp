@@ -163,8 +163,8 @@ TEST_P(PlugHostLiveEndingTest, EndsWithTheOutputAndTheStateKept)
     std::smatch match;
     const bool said = std::regex_search(output, match,
                                         std::regex("rendered ([0-9]+) of the input's ([0-9]+) "
-                                                   "frames: the run was ended before the "
-                                                   "input's end"));
+                                                   "frames: the run was ended (by SIG[A-Z]+ )?"
+                                                   "before the input's end"));
     EXPECT_EQ(c.exitStatus != 0, said) << output;
     if (said)
     {
