@@ -67,17 +67,30 @@ double SecondsNow()
 }
 
 // The editor thread must be the Kit's UI thread before the first instance is made (the
-// instance makes its skinned editor only where the Kit runs). The module stays loaded from
-// then on: the thread runs its code, and the process's other module may share the thread.
-void StartEditorLoop()
+// instance makes its skinned editor only where the Kit runs), where there is a display to show
+// editors on. The module stays loaded from then on: the thread runs its code, and the process's
+// other module may share the thread.
+bool StartEditorLoop()
 {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')
-        return;
+        return false;
     Dl_info info;
     if (dladdr(reinterpret_cast<void*>(&StartEditorLoop), &info) != 0 && info.dli_fname)
         dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    CEditorLoop::Shared().Start();
+    return CEditorLoop::Shared().Start();
+}
+
+// Each instance holds the thread; it goes with the last one.
+void HoldEditorLoop()
+{
+    CEditorLoop::Shared().Acquire(false);
+    StartEditorLoop();
+}
+
+void LetEditorLoopGo()
+{
+    CEditorLoop::Shared().Relinquish();
 }
 
 // The module's calls that make or unmake its editor objects run on the editor thread while it
@@ -92,11 +105,11 @@ struct SEditorLoopHook
 {
     SEditorLoopHook()
     {
-        g_BeforeInstance = &StartEditorLoop;
+        g_BeforeInstance = &HoldEditorLoop;
+        g_AfterInstance = &LetEditorLoopGo;
         g_OnUIThread = &CallOnEditorThread;
     }
-    // The process ends (or the module is unloaded): the thread ends before the libraries it
-    // runs go.
+    // The module is unloaded, or the process ends with instances left: the thread ends.
     ~SEditorLoopHook() { CEditorLoop::Shared().Stop(); }
 } g_EditorLoopHook;
 
