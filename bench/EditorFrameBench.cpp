@@ -30,7 +30,7 @@
 
 #include "Bench.h"
 
-#include "Host/HostWindows.h"
+#include "ZephalExt/EditorHosting/HostWindows.h"
 #include "Platform/HostSDK/PluginModule.h"
 #include "Platform/Kit/Kit.h"
 #include "Platform/Kit/KitDriver.h"
@@ -131,7 +131,7 @@ private:
 // of its first effect type at the bench's rate. The instance is the caller's to destroy.
 struct SHostedModule
 {
-    PlugHost::CHostWindows m_Windows;
+    ZephalExt::EditorHosting::CHostWindows m_Windows;
     PlugSDK_HostServices m_Services = {};
     Platform::HostSDK::CPluginModule m_Module;
     PlugSDK_Instance* m_Instance = nullptr;
@@ -170,7 +170,7 @@ SResult Measure(const char* path, int warmupFrames)
     SHostedModule hosted;
     if (!hosted.Open(path, r.error))
         return r;
-    PlugHost::CHostWindows& windows = hosted.m_Windows;
+    ZephalExt::EditorHosting::CHostWindows& windows = hosted.m_Windows;
     Platform::HostSDK::CPluginModule& module = hosted.m_Module;
     const auto& api = module.Api();
     PlugSDK_Instance* const instance = hosted.m_Instance;
@@ -185,10 +185,10 @@ SResult Measure(const char* path, int warmupFrames)
         Platform::System::SetClock(nullptr);
     if (api.PlugSDK_OpenView(instance, &rect) == PlugSDK_NoError)
     {
-        PlugHost::SHostWindow& window =
+        ZephalExt::EditorHosting::SHostWindow& window =
             windows.Add("Quorvane", 100, 100, rect.right - rect.left, rect.bottom - rect.top, 1);
-        if (api.PlugSDK_AttachView(instance, PlugHost::CHostWindows::PortOf(window)) ==
-            PlugSDK_NoError)
+        if (api.PlugSDK_AttachView(instance, ZephalExt::EditorHosting::CHostWindows::PortOf(
+                                                 window)) == PlugSDK_NoError)
             r.ok = true;
     }
     Platform::Kit::CNSWindow* window = r.ok ? FindEditorWindow() : nullptr;

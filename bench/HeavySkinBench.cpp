@@ -23,7 +23,7 @@
 #include "Bench.h"
 #include "WorstSkin.h"
 
-#include "Host/HostWindows.h"
+#include "ZephalExt/EditorHosting/HostWindows.h"
 #include "Platform/HostSDK/PluginModule.h"
 #include "Platform/Kit/Kit.h"
 #include "Platform/Kit/KitDriver.h"
@@ -271,7 +271,7 @@ bool MeasureCase(const char* path, SFigures& f)
     // A person sees the editor on a display, whose screen bounds its window: a common one here
     // (without a display the Kit's screen would grow to hold the whole editor for a snapshot).
     Platform::Kit::CNSScreen::SetScreenFrames({Platform::Kit::NSMakeRect(0, 0, 1920, 1080)});
-    PlugHost::CHostWindows windows;
+    ZephalExt::EditorHosting::CHostWindows windows;
     PlugSDK_HostServices services = windows.MakeServices();
     Platform::HostSDK::CPluginModule module;
     std::string error;
@@ -300,9 +300,10 @@ bool MeasureCase(const char* path, SFigures& f)
         {
             f.width = rect.right - rect.left;
             f.height = rect.bottom - rect.top;
-            PlugHost::SHostWindow& host = windows.Add("Quorvane", 100, 100, f.width, f.height, 1);
-            ok = api.PlugSDK_AttachView(instance, PlugHost::CHostWindows::PortOf(host)) ==
-                 PlugSDK_NoError;
+            ZephalExt::EditorHosting::SHostWindow& host =
+                windows.Add("Quorvane", 100, 100, f.width, f.height, 1);
+            ok = api.PlugSDK_AttachView(instance, ZephalExt::EditorHosting::CHostWindows::PortOf(
+                                                      host)) == PlugSDK_NoError;
         }
         f.openMs = (ThreadSeconds() - t0) * 1e3;
         Platform::Kit::CNSWindow* window = ok ? FindEditorWindow() : nullptr;

@@ -16,7 +16,7 @@
 
 #include "WorstSkin.h"
 
-#include "Host/HostWindows.h"
+#include "ZephalExt/EditorHosting/HostWindows.h"
 #include "Platform/HostSDK/PluginModule.h"
 #include "Platform/Kit/Kit.h"
 #include "Platform/Kit/KitDriver.h"
@@ -119,7 +119,7 @@ SOutcome LoadFactory()
 {
     SOutcome outcome;
     Kit::Initialize();
-    PlugHost::CHostWindows windows;
+    ZephalExt::EditorHosting::CHostWindows windows;
     PlugSDK_HostServices services = windows.MakeServices();
     Platform::HostSDK::CPluginModule module;
     std::string error;
@@ -137,9 +137,10 @@ SOutcome LoadFactory()
     PlugSDK_Rect rect = {0, 0, 0, 0};
     if (instance != nullptr && api.PlugSDK_OpenView(instance, &rect) == PlugSDK_NoError)
     {
-        PlugHost::SHostWindow& window =
+        ZephalExt::EditorHosting::SHostWindow& window =
             windows.Add("Quorvane", 100, 100, rect.right - rect.left, rect.bottom - rect.top, 1);
-        outcome.loaded = api.PlugSDK_AttachView(instance, PlugHost::CHostWindows::PortOf(window)) ==
+        outcome.loaded = api.PlugSDK_AttachView(
+                             instance, ZephalExt::EditorHosting::CHostWindows::PortOf(window)) ==
                          PlugSDK_NoError;
     }
     outcome.seconds = WallSeconds() - start;
