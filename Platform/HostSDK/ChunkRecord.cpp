@@ -15,6 +15,8 @@ namespace
 // A chunk record's first word: the record's length, its own bytes included.
 constexpr int32_t kLengthWordBytes = 4;
 constexpr size_t kIDOffset = 20;
+// Times the size is asked again when the state grew past it.
+constexpr int kAttempts = 8;
 
 } // namespace
 
@@ -22,17 +24,26 @@ SChunkTaken TakeChunk(const SPlugSDKFunctions& api, PlugSDK_Instance* instance, 
                       std::vector<unsigned char>& record)
 {
     SChunkTaken taken;
-    record.clear();
-    taken.status = api.PlugSDK_GetChunkSize(instance, id, &taken.size);
-    if (taken.status != PlugSDK_NoError)
-        return taken;
-    if (taken.size < kLengthWordBytes)
+    // The state can grow between the size and the record (the audio thread applies a control
+    // the host set meanwhile, and its text is longer): the plug-in then finds no room in the
+    // record and the size is asked again, a bounded number of times.
+    for (int attempt = 0; attempt < kAttempts; ++attempt)
     {
-        taken.result = SChunkTaken::kTooSmall;
-        return taken;
+        record.clear();
+        taken = SChunkTaken();
+        taken.status = api.PlugSDK_GetChunkSize(instance, id, &taken.size);
+        if (taken.status != PlugSDK_NoError)
+            return taken;
+        if (taken.size < kLengthWordBytes)
+        {
+            taken.result = SChunkTaken::kTooSmall;
+            return taken;
+        }
+        record.resize(static_cast<size_t>(taken.size));
+        taken.status = api.PlugSDK_GetChunk(instance, id, record.data(), taken.size);
+        if (taken.status != PlugSDK_ErrChunkWrite)
+            break;
     }
-    record.resize(static_cast<size_t>(taken.size));
-    taken.status = api.PlugSDK_GetChunk(instance, id, record.data(), taken.size);
     if (taken.status != PlugSDK_NoError)
     {
         taken.result = SChunkTaken::kNotGot;

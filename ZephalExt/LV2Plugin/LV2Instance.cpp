@@ -153,17 +153,7 @@ bool CLV2Instance::Initialize(double sampleRate, const LV2_Feature* const* featu
     m_Ports.Build(*m_Process, channels, channels);
     m_Buffers.assign(m_Ports.GetCount(), nullptr);
     m_Applied.assign(m_Ports.GetCount(), std::nanf(""));
-    // What the instance holds now is what a port at its default stands for.
-    for (uint32_t p = 0; p < m_Ports.GetCount(); ++p)
-    {
-        const SPort& port = *m_Ports.GetPort(p);
-        if (port.kind == EPortKind::kControlIn)
-        {
-            int32_t value = 0;
-            PlugSDK_GetControlValue(m_Instance, port.control, &value);
-            m_Applied[p] = CLV2Ports::ControlToPortValue(port, value);
-        }
-    }
+    SyncAppliedPorts();
     m_InPieces.assign(static_cast<size_t>(channels), nullptr);
     m_OutPieces.assign(static_cast<size_t>(channels), nullptr);
     m_MIDIEvents.assign(kMIDIEventsPerBlock, PlugSDK_MIDIEventRecord{});
@@ -201,10 +191,21 @@ void CLV2Instance::ConnectPort(uint32_t port, void* data)
         m_Buffers[port] = data;
 }
 
-void CLV2Instance::Activate()
+void CLV2Instance::Activate() {}
+
+void CLV2Instance::SyncAppliedPorts()
 {
-    // Every control port is applied again at the next block.
-    std::fill(m_Applied.begin(), m_Applied.end(), std::nanf(""));
+    // A port applies when its value changes: what the instance holds now is what each port's
+    // value has been applied as.
+    for (uint32_t p = 0; p < m_Ports.GetCount(); ++p)
+    {
+        const SPort& port = *m_Ports.GetPort(p);
+        if (port.kind != EPortKind::kControlIn)
+            continue;
+        int32_t value = 0;
+        PlugSDK_GetControlValue(m_Instance, port.control, &value);
+        m_Applied[p] = CLV2Ports::ControlToPortValue(port, value);
+    }
 }
 
 void CLV2Instance::ApplyControlPorts()
@@ -219,28 +220,44 @@ void CLV2Instance::ApplyControlPorts()
         if (SameBits(value, m_Applied[p]))
             continue;
         m_Applied[p] = value;
-        PlugSDK_SetControlValue(m_Instance, port.control,
-                                CLV2Ports::PortValueToControl(port, value));
+        m_Process->SetControlOnAudioThread(port.control,
+                                           CLV2Ports::PortValueToControl(port, value));
     }
 }
 
 void CLV2Instance::QueueMIDIInput()
 {
-    const auto* sequence =
-        static_cast<const LV2_Atom_Sequence*>(m_Buffers[static_cast<size_t>(m_Ports.GetMIDIIn())]);
-    if (sequence == nullptr || m_Map == nullptr || sequence->atom.type != m_URIDs.atomSequence)
+    const auto* bytes =
+        static_cast<const uint8_t*>(m_Buffers[static_cast<size_t>(m_Ports.GetMIDIIn())]);
+    if (bytes == nullptr || m_Map == nullptr)
         return;
+    // Read as bytes: a host may hand the sequence on a 4-byte boundary (jalv does), where an
+    // event's 64-bit time is not aligned as LV2_Atom_Event's type would have it.
+    LV2_Atom atom;
+    std::memcpy(&atom, bytes, sizeof(atom));
+    if (atom.type != m_URIDs.atomSequence || atom.size < sizeof(LV2_Atom_Sequence_Body))
+        return;
+    const uint8_t* end = bytes + sizeof(LV2_Atom) + atom.size;
+    const uint8_t* at = bytes + sizeof(LV2_Atom_Sequence);
     int32_t count = 0;
-    LV2_ATOM_SEQUENCE_FOREACH(sequence, event)
+    while (at + sizeof(LV2_Atom_Event) <= end && count < kMIDIEventsPerBlock)
     {
-        if (event->body.type != m_URIDs.midiEvent || event->body.size < 1 || event->body.size > 3 ||
-            count == kMIDIEventsPerBlock)
-            continue;
-        PlugSDK_MIDIEventRecord& record = m_MIDIEvents[static_cast<size_t>(count++)];
-        record = PlugSDK_MIDIEventRecord{};
-        record.timestamp = static_cast<int32_t>(std::max<int64_t>(0, event->time.frames));
-        record.length = static_cast<int32_t>(event->body.size);
-        std::memcpy(record.data, LV2_ATOM_BODY_CONST(&event->body), event->body.size);
+        int64_t frames = 0;
+        LV2_Atom body;
+        std::memcpy(&frames, at, sizeof(frames));
+        std::memcpy(&body, at + sizeof(frames), sizeof(body));
+        const uint8_t* data = at + sizeof(LV2_Atom_Event);
+        if (body.size > static_cast<uint32_t>(end - data))
+            break;
+        if (body.type == m_URIDs.midiEvent && body.size >= 1 && body.size <= 3)
+        {
+            PlugSDK_MIDIEventRecord& record = m_MIDIEvents[static_cast<size_t>(count++)];
+            record = PlugSDK_MIDIEventRecord{};
+            record.timestamp = static_cast<int32_t>(std::max<int64_t>(0, frames));
+            record.length = static_cast<int32_t>(body.size);
+            std::memcpy(record.data, data, body.size);
+        }
+        at = data + lv2_atom_pad_size(body.size);
     }
     if (count > 0)
         PlugSDK_QueueMIDIInput(m_Instance, m_MIDIEvents.data(), count);
@@ -264,7 +281,8 @@ void CLV2Instance::WriteOutputs(uint32_t frames)
         static_cast<LV2_Atom_Sequence*>(m_Buffers[static_cast<size_t>(m_Ports.GetMIDIOut())]);
     if (out == nullptr || m_Map == nullptr)
         return;
-    const uint32_t room = out->atom.size;
+    // The host gives the room of the sequence's body in its size.
+    const uint32_t room = static_cast<uint32_t>(sizeof(LV2_Atom)) + out->atom.size;
     lv2_atom_forge_set_buffer(&m_Forge, reinterpret_cast<uint8_t*>(out), room);
     LV2_Atom_Forge_Frame frame;
     if (lv2_atom_forge_sequence_head(&m_Forge, &frame, 0) == 0)
@@ -318,6 +336,11 @@ void CLV2Instance::Run(uint32_t frames)
     WriteOutputs(frames);
 }
 
+void CLV2Instance::AnnounceControlChanges()
+{
+    m_Process->AnnounceHostChanges();
+}
+
 LV2_State_Status CLV2Instance::SaveState(LV2_State_Store_Function store, LV2_State_Handle handle)
 {
     // The state is the editor's too (its skin, its settings): read where the editor runs.
@@ -329,6 +352,7 @@ LV2_State_Status CLV2Instance::SaveState(LV2_State_Store_Function store, LV2_Sta
 LV2_State_Status CLV2Instance::SaveStateHere(LV2_State_Store_Function store,
                                              LV2_State_Handle handle)
 {
+    AnnounceControlChanges();
     if (m_Map == nullptr)
         return LV2_STATE_ERR_NO_FEATURE;
     std::vector<unsigned char> record;
@@ -365,17 +389,22 @@ LV2_State_Status CLV2Instance::RestoreStateHere(LV2_State_Retrieve_Function retr
     const void* data = retrieve(handle, m_URIDs.stateChunk, &size, &type, &flags);
     const auto api = CLV2Module::Get().GetFunctions();
     const std::string name = CLV2Module::Get().GetPluginName();
-    std::string why;
+    // A state of port values only (a host's default state, a preset of values) leaves the
+    // instance's own state as it is.
     if (data == nullptr)
-        why = "it holds no state of the plug-in";
-    else if (type != m_URIDs.atomChunk)
+        return LV2_STATE_SUCCESS;
+    std::string why;
+    if (type != m_URIDs.atomChunk)
         why = "its state is of a type the plug-in does not know";
     else
     {
         const int32_t status = Platform::HostSDK::GiveChunk(
             api, m_Instance, static_cast<const unsigned char*>(data), size);
         if (status == PlugSDK_NoError)
+        {
+            SyncAppliedPorts();
             return LV2_STATE_SUCCESS;
+        }
         char text[160];
         std::snprintf(text, sizeof(text),
                       "its state of %zu bytes is damaged, cut short or from a later version "
@@ -387,6 +416,7 @@ LV2_State_Status CLV2Instance::RestoreStateHere(LV2_State_Retrieve_Function retr
          "; the plug-in starts from its defaults")
             .c_str());
     Platform::HostSDK::GiveChunk(api, m_Instance, m_DefaultState.data(), m_DefaultState.size());
+    SyncAppliedPorts();
     return LV2_STATE_SUCCESS;
 }
 

@@ -75,6 +75,11 @@ public:
     LV2_State_Status SaveState(LV2_State_Store_Function store, LV2_State_Handle handle);
     LV2_State_Status RestoreState(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
+    // Run applies the host's control ports without announcing them (the parameters' value
+    // events take locks, and their listeners are the editor's): this announces them, on a
+    // thread that may wait (the editor's loop calls it; so do the host's state calls).
+    void AnnounceControlChanges();
+
     // --- For the editor side ------------------------------------------------------------
     PlugSDK_Instance* GetPlugSDKInstance() const { return m_Instance; }
     RTASPlugin::CRTASEffectProcess* GetProcess() const { return m_Process; }
@@ -99,6 +104,9 @@ private:
     CLV2Instance() = default;
     bool Initialize(double sampleRate, const LV2_Feature* const* features, std::string* error);
     void ApplyControlPorts();
+    // Takes the instance's control values as the ports' values last applied (after it was
+    // made, and after a state was restored: the state holds until the host changes a port).
+    void SyncAppliedPorts();
     void QueueMIDIInput();
     void WriteOutputs(uint32_t frames);
 

@@ -221,6 +221,27 @@ void CRTASEffectProcess::SyncInitialParameters()
 
 void CRTASEffectProcess::ApplyHostControlValue(int32_t index, int32_t value)
 {
+    ApplyHostValue(index, value, true);
+}
+
+int32_t CRTASEffectProcess::SetControlOnAudioThread(int32_t index, int32_t value)
+{
+    if (GetControl(index) == nullptr)
+        return PlugSDK_ErrUnknownControl;
+    ApplyHostValue(index, value, false);
+    return PlugSDK_NoError;
+}
+
+int32_t CRTASEffectProcess::AnnounceHostChanges()
+{
+    int32_t announced = 0;
+    for (int i = 0; i < m_InputAdapters.GetCount(); ++i)
+        announced += m_InputAdapters.GetAdapter(i).AnnounceHostChange() ? 1 : 0;
+    return announced;
+}
+
+void CRTASEffectProcess::ApplyHostValue(int32_t index, int32_t value, bool announce)
+{
     const int32_t n = InputParamsCount();
     const int32_t m = OutputParamsCount();
     if (index == 1)
@@ -232,7 +253,7 @@ void CRTASEffectProcess::ApplyHostControlValue(int32_t index, int32_t value)
         adapter = &m_OutputAdapters.GetAdapter(index - n - 1);
     if (adapter != nullptr)
     {
-        adapter->SetFromHost(value);
+        adapter->SetFromHost(value, announce);
         // The control keeps what a stepped parameter took, its step, not a value between two
         // steps: the host reads back the step the plug-in shows and uses.
         if (Zephal::DataModel::Objects::GetStepCount(adapter->GetInfo()) > 0)

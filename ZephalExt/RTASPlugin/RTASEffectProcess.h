@@ -116,6 +116,14 @@ public:
     // Counts of the last block: whether it took the silent path.
     bool WasLastBlockSilent() const { return m_LastBlockSilent; }
 
+    // A host's control value taken on the audio thread (an LV2 host hands its controls to the
+    // render call): stored as a host change is, but the parameter's value event, whose
+    // listeners (the editor's) take locks, waits for AnnounceHostChanges.
+    int32_t SetControlOnAudioThread(int32_t index, int32_t value);
+    // Announces the changes SetControlOnAudioThread stored (a thread that may wait: the
+    // editor's, or the host's non-real-time calls); answers how many.
+    int32_t AnnounceHostChanges();
+
     // Steps of the render path (audio thread).
     void MapMIDIInput(int32_t frames);
     void PublishOutputValues();
@@ -131,6 +139,7 @@ private:
     int32_t InputParamsCount() const { return m_InputAdapters.GetCount(); }
     int32_t OutputParamsCount() const { return m_OutputAdapters.GetCount(); }
     class CHostValues;
+    void ApplyHostValue(int32_t index, int32_t value, bool announce);
     // The block's parameter variations from the host controls (the framework's one fill).
     void UpdateRamps(int32_t frames);
 

@@ -24,8 +24,8 @@ const Zephal::DataModel::Objects::CParamInfo& EmptyInfo()
 
 CRTASParamAdapter::CRTASParamAdapter()
     : m_ControlNumber(0), m_ParamIndex(0), m_Process(nullptr), m_Infos(nullptr), m_Capturing(false),
-      m_Value(0.0f), m_HeldPress(std::numeric_limits<float>::quiet_NaN()), m_OnOff(false),
-      m_Measurement(false)
+      m_Value(0.0f), m_HeldPress(std::numeric_limits<float>::quiet_NaN()), m_ChangePending(false),
+      m_OnOff(false), m_Measurement(false)
 {
 }
 
@@ -154,7 +154,7 @@ void CRTASParamAdapter::SetValueWithoutAutomation(float value)
     Change(value, kSendAsUpdate);
 }
 
-void CRTASParamAdapter::SetFromHost(int32_t controlValue)
+void CRTASParamAdapter::SetFromHost(int32_t controlValue, bool announce)
 {
     if (m_OnOff)
         controlValue = controlValue > 0 ? 1 : 0;
@@ -167,7 +167,20 @@ void CRTASParamAdapter::SetFromHost(int32_t controlValue)
         value == m_Value.load(std::memory_order_acquire))
         return;
     Store(value);
+    if (!announce)
+    {
+        m_ChangePending.store(true, std::memory_order_release);
+        return;
+    }
     m_ValueChangedEvent.Notify();
+}
+
+bool CRTASParamAdapter::AnnounceHostChange()
+{
+    if (!m_ChangePending.exchange(false, std::memory_order_acq_rel))
+        return false;
+    m_ValueChangedEvent.Notify();
+    return true;
 }
 
 void CRTASParamAdapter::BeginCapture()

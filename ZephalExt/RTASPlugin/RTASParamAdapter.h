@@ -60,8 +60,13 @@ public:
     void SetValueWithoutAutomation(float value);
     // A control value from the host; nothing happens when it equals the cached value in
     // control units. A stepped parameter takes the step nearest to it (GetControlValue then
-    // answers that step's control value).
-    void SetFromHost(int32_t controlValue);
+    // answers that step's control value). With announce false (a value taken on the audio
+    // thread, whose work takes no lock) the value is cached alone and its event waits for
+    // AnnounceHostChange, on a thread that may take the event's lock and run its listeners.
+    void SetFromHost(int32_t controlValue, bool announce = true);
+    // Fires the value event of the change SetFromHost cached without announcing it, once;
+    // false when there was none.
+    bool AnnounceHostChange();
 
     const IConstParamInfo& GetInfo() const override;
     IConstParamInfo& GetInfo() override;
@@ -122,6 +127,8 @@ private:
     std::atomic<float> m_Value;
     // The last press of a momentary control not yet taken by a block; NaN when none.
     std::atomic<float> m_HeldPress;
+    // A host change cached and not yet announced.
+    std::atomic<bool> m_ChangePending;
     bool m_OnOff;       // set once, before the host sees the control
     bool m_Measurement; // likewise
 };

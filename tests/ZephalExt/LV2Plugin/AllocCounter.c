@@ -74,10 +74,17 @@ static void AllocationHook(const volatile void* block, size_t size)
     Count();
 }
 
+/* The runtime takes the two hooks together or none. */
+static void FreeHook(const volatile void* block)
+{
+    (void)block;
+}
+
 __attribute__((constructor)) static void InstallHook(void)
 {
-    if (__sanitizer_install_malloc_and_free_hooks != NULL)
-        __sanitizer_install_malloc_and_free_hooks(AllocationHook, NULL);
+    if (__sanitizer_install_malloc_and_free_hooks == NULL ||
+        __sanitizer_install_malloc_and_free_hooks(AllocationHook, FreeHook) == 0)
+        fprintf(stderr, "lv2 allocation counter: the sanitizer's runtime took no hook\n");
 }
 
 #else

@@ -2,7 +2,10 @@
 // host's log, its block lengths (in-place buffers), the output values, and the state saved and
 // restored, with damaged states among them.
 
+#include "Zephal/Core/Command.h"
+#include "ZephalExt/LV2Plugin/LV2Instance.h"
 #include "ZephalExt/LV2Plugin/LV2Programs.h"
+#include "ZephalExt/RTASPlugin/RTASEffectProcess.h"
 
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
@@ -15,10 +18,12 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace LV2Testing;
@@ -140,6 +145,12 @@ public:
         lilv_instance_connect_port(m_Instance, Port(symbol), buffer);
     }
     void Run(uint32_t frames) { lilv_instance_run(m_Instance, frames); }
+    // The plug-in's own instance (what instance-access gives an editor).
+    void* Handle() const { return lilv_instance_get_handle(m_Instance); }
+    void ConnectPort(const char* symbol, void* buffer)
+    {
+        lilv_instance_connect_port(m_Instance, Port(symbol), buffer);
+    }
 
     // The instance's state as the host saves it (Turtle, with the ports' values).
     std::string SaveState()
@@ -293,6 +304,23 @@ std::string DocumentOf(const std::string& chunk)
     return chunk.size() > 56 ? chunk.substr(56) : std::string();
 }
 
+// A state of port values only (a host's default state) is no damaged state: the instance keeps
+// its own.
+TEST(LV2Host, StateOfPortValuesOnlyKeepsTheInstancesOwn)
+{
+    CLilvHost host;
+    ASSERT_TRUE(host.Open(kMonoURI, 48000));
+    host.Control("precision") = 10;
+    host.Run(0);
+    const std::string before = ChunkOf(host.SaveState());
+    std::smatch m;
+    const std::string saved = host.SaveState();
+    ASSERT_TRUE(std::regex_search(saved, m, std::regex("state:state \\[[^\\]]*\\]")));
+    ASSERT_TRUE(host.RestoreState(m.prefix().str() + m.suffix().str().substr(1)));
+    EXPECT_EQ("", host.GetLog());
+    EXPECT_TRUE(before == ChunkOf(host.SaveState()));
+}
+
 TEST(LV2Host, StateComesBackWhole)
 {
     CLilvHost host;
@@ -315,6 +343,35 @@ TEST(LV2Host, StateComesBackWhole)
     EXPECT_EQ(0.0f, other.Control("enabled"));
     EXPECT_TRUE(chunk == ChunkOf(other.SaveState())) << "the restored state differs";
     EXPECT_EQ("", other.GetLog());
+}
+
+// The chunk with a MIDI input mapping of its own: CC number on any channel sets the input
+// control index (0 the bypass, then the parameters in the state's order) over low to high;
+// every other setting is off.
+std::string WithInputMapping(const std::string& chunk, int index, int number, int settings,
+                             float low, float high)
+{
+    std::string document = DocumentOf(chunk);
+    const std::string flag = "<MIDIInputDefault>1</MIDIInputDefault>";
+    const size_t at = document.find(flag);
+    if (at == std::string::npos)
+        return chunk;
+    std::string mapping =
+        "<MIDIInputDefault>0</MIDIInputDefault><MIDIInputSettings><settingCount>" +
+        std::to_string(settings) + "</settingCount>";
+    for (int i = 0; i < settings; ++i)
+        mapping += "<setting" + std::to_string(i) +
+                   "><channel>0</channel><version>1</version><number>" +
+                   std::to_string(i == index ? number : 0) + "</number><enabled>" +
+                   (i == index ? "1" : "0") + "</enabled><curve>Linear</curve><min>" +
+                   std::to_string(low) + "</min><max>" + std::to_string(high) + "</max></setting" +
+                   std::to_string(i) + ">";
+    mapping += "</MIDIInputSettings>";
+    document.replace(at, flag.size(), mapping);
+    std::string record = chunk.substr(0, 56) + document;
+    const int32_t length = static_cast<int32_t>(record.size());
+    std::memcpy(&record[0], &length, sizeof(length));
+    return record;
 }
 
 struct SBadState
@@ -352,15 +409,20 @@ TEST(LV2Host, DamagedStateGivesTheDefaultsAndSaysSo)
         SCOPED_TRACE(c.name);
         CLilvHost host;
         ASSERT_TRUE(host.Open(kMonoURI, 48000));
+        // The instance holds a state beyond its ports' values (a controller mapping) and
+        // ports away from their defaults.
+        host.Run(0);
+        const std::string first = host.SaveState();
+        ASSERT_TRUE(host.RestoreState(
+            WithChunk(first, WithInputMapping(ChunkOf(first), 3, 22, 21, 0, 500))));
         host.Control("precision") = 10;
         host.Control("attack") = 40;
         host.Run(0);
         const std::string saved = host.SaveState();
+        ASSERT_NE(std::string::npos, DocumentOf(ChunkOf(saved)).find("<number>22</number>"));
         const std::string spoiled = c.spoil(ChunkOf(saved));
         ASSERT_NE(spoiled, ChunkOf(saved));
         // The session's port values are the defaults', so that only the chunk is at stake.
-        host.Control("precision") = 7;
-        host.Control("attack") = 0;
         const std::string restored = WithPortValue(
             WithPortValue(WithChunk(saved, spoiled), "precision", "7.0"), "attack", "0.0");
         ASSERT_NE(std::string::npos, restored.find("pset:value 7.0")) << restored;
@@ -377,6 +439,148 @@ TEST(LV2Host, DamagedStateGivesTheDefaultsAndSaysSo)
         EXPECT_TRUE(DocumentOf(defaults) == DocumentOf(ChunkOf(host.SaveState())))
             << DocumentOf(ChunkOf(host.SaveState()));
     }
+}
+
+// A controller moves the control its mapping names, from a MIDI sequence the host hands over on
+// a 4-byte boundary (as jalv does: an event's 64-bit time is then not 8-byte aligned).
+TEST(LV2Host, MappedControllerMovesItsControlFromAnUnalignedSequence)
+{
+    CLilvHost host;
+    ASSERT_TRUE(host.Open(kMonoURI, 48000));
+    host.Run(0);
+    const std::string saved = host.SaveState();
+    // Attack (the third parameter, 0 to 500 ms) on CC 22.
+    const std::string mapped = WithInputMapping(ChunkOf(saved), 3, 22, 21, 0.0f, 500.0f);
+    ASSERT_NE(ChunkOf(saved), mapped);
+    ASSERT_TRUE(host.RestoreState(WithChunk(saved, mapped)));
+    ASSERT_EQ("", host.GetLog());
+
+    // The sequence, 4 bytes into an 8-byte aligned buffer: one CC 22 at 127 at frame 3.
+    alignas(8) uint8_t buffer[4 + 256] = {};
+    uint8_t* sequence = buffer + 4;
+    const uint32_t sequenceType = host.Map(LV2_ATOM__Sequence);
+    const uint32_t midiType = host.Map("http://lv2plug.in/ns/ext/midi#MidiEvent");
+    const uint8_t message[3] = {0xB0, 22, 127};
+    const int64_t time = 3;
+    const uint32_t eventSize = 3;
+    const uint32_t sequenceSize = 8 + 16 + 8; // body header, event header, padded message
+    const uint32_t zero = 0;
+    std::memcpy(sequence, &sequenceSize, 4);
+    std::memcpy(sequence + 4, &sequenceType, 4);
+    std::memcpy(sequence + 8, &zero, 4);  // unit: frames
+    std::memcpy(sequence + 12, &zero, 4); // pad
+    std::memcpy(sequence + 16, &time, 8);
+    std::memcpy(sequence + 24, &eventSize, 4);
+    std::memcpy(sequence + 28, &midiType, 4);
+    std::memcpy(sequence + 32, message, 3);
+    host.ConnectPort("midi_in", sequence);
+    std::vector<float> audio(256, 0.25f);
+    host.ConnectAudio("in", audio.data());
+    host.ConnectAudio("out", audio.data());
+    host.Run(256);
+    host.ConnectPort("midi_in", nullptr);
+    host.Run(256);
+    EXPECT_NE(std::string::npos, DocumentOf(ChunkOf(host.SaveState())).find("<param2>500</param2>"))
+        << DocumentOf(ChunkOf(host.SaveState()));
+}
+
+// The controller messages the user enables for an output value go out through the MIDI output
+// port: the centre frequency of a tone, on CC 30 of channel 1, into the host's buffer.
+TEST(LV2Host, EnabledOutputControllerGoesOutThroughTheMIDIPort)
+{
+    CLilvHost host;
+    ASSERT_TRUE(host.Open(kMonoURI, 48000));
+    host.Run(0);
+    const std::string saved = host.SaveState();
+    std::string document = DocumentOf(ChunkOf(saved));
+    const std::string flag = "<MIDIOutputDefault>1</MIDIOutputDefault>";
+    const size_t at = document.find(flag);
+    ASSERT_NE(std::string::npos, at) << document;
+    document.replace(at, flag.size(),
+                     "<MIDIOutputDefault>0</MIDIOutputDefault><MIDIOutputSettings><settingCount>1"
+                     "</settingCount><setting0><channel>1</channel><version>1</version><number>30"
+                     "</number><enabled>1</enabled><curve>Linear</curve><min>0</min><max>2000"
+                     "</max></setting0></MIDIOutputSettings>");
+    std::string record = ChunkOf(saved).substr(0, 56) + document;
+    const int32_t length = static_cast<int32_t>(record.size());
+    std::memcpy(&record[0], &length, sizeof(length));
+    ASSERT_TRUE(host.RestoreState(WithChunk(saved, record)));
+    ASSERT_EQ("", host.GetLog());
+
+    alignas(8) uint8_t buffer[4096];
+    std::vector<float> audio(512);
+    host.ConnectAudio("in", audio.data());
+    host.ConnectAudio("out", audio.data());
+    host.ConnectPort("midi_out", buffer);
+    const uint32_t chunkType = host.Map(LV2_ATOM__Chunk);
+    const uint32_t midiType = host.Map("http://lv2plug.in/ns/ext/midi#MidiEvent");
+    std::vector<std::string> messages;
+    for (int block = 0; block < 200; ++block)
+    {
+        for (size_t i = 0; i < audio.size(); ++i)
+            audio[i] = 0.5f * static_cast<float>(std::sin(6.283185307179586 * 1000.0 *
+                                                          (block * 512.0 + i) / 48000.0));
+        // The host hands the room of the sequence's body.
+        const uint32_t room = sizeof(buffer) - 8;
+        std::memcpy(buffer, &room, 4);
+        std::memcpy(buffer + 4, &chunkType, 4);
+        host.Run(512);
+        uint32_t size = 0;
+        std::memcpy(&size, buffer, 4);
+        for (uint32_t offset = 16; offset + 16 <= 8 + size;)
+        {
+            uint32_t eventSize = 0, eventType = 0;
+            std::memcpy(&eventSize, buffer + offset + 8, 4);
+            std::memcpy(&eventType, buffer + offset + 12, 4);
+            if (eventType == midiType && eventSize == 3)
+                messages.emplace_back(reinterpret_cast<const char*>(buffer + offset + 16), 3);
+            offset += 16 + ((eventSize + 7) & ~7u);
+        }
+    }
+    ASSERT_FALSE(messages.empty()) << "no controller message went out";
+    // 1 kHz over 0 .. 2000 Hz: the middle of the controller's range.
+    const std::string& last = messages.back();
+    EXPECT_EQ(0xB0, static_cast<uint8_t>(last[0]));
+    EXPECT_EQ(30, last[1]);
+    EXPECT_NEAR(64, last[2], 3);
+}
+
+// The parameter's value event, whose listeners are the editor's and take its locks, is not
+// fired by run(): a control the host changed is announced on a thread that may wait (here the
+// host's state call; the editor's loop in a host with the editor open).
+TEST(LV2Host, RunAnnouncesNoControlChange)
+{
+    struct SCounter : Zephal::Core::ICommand
+    {
+        void Execute() override
+        {
+            ++runs;
+            thread = std::this_thread::get_id();
+        }
+        int runs = 0;
+        std::thread::id thread;
+    } counter;
+    CLilvHost host;
+    ASSERT_TRUE(host.Open(kMonoURI, 48000));
+    host.Run(0);
+    auto* instance = static_cast<ZephalExt::LV2Plugin::CLV2Instance*>(host.Handle());
+    const uint32_t attack = host.Port("attack");
+    const int32_t control = instance->GetPorts().GetPort(attack)->control;
+    auto& adapter = instance->GetProcess()->GetInputAdapters().GetAdapter(control - 1);
+    adapter.GetValueChangedEvent().AddListener(counter);
+    std::vector<float> audio(64, 0.25f);
+    host.ConnectAudio("in", audio.data());
+    host.ConnectAudio("out", audio.data());
+    host.Control("attack") = 40;
+    std::thread audioThread([&host]() { host.Run(64); });
+    audioThread.join();
+    EXPECT_EQ(0, counter.runs) << "run() fired the value event";
+    EXPECT_EQ(40.0f, adapter.GetValue()) << "the block did not take the value";
+    host.SaveState();
+    EXPECT_EQ(1, counter.runs);
+    EXPECT_EQ(std::this_thread::get_id(), counter.thread);
+    Zephal::Core::ICommand* listener = &counter;
+    adapter.GetValueChangedEvent().RemoveListener(listener);
 }
 
 // The analyzer's rates are taken; others are refused at instantiation with a line in the

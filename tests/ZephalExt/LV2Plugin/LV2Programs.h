@@ -5,7 +5,7 @@
 //
 // Threads: the test's own thread only.
 
-#include <sys/wait.h>
+#include "Host/PlugHostRunner.h"
 
 #include <cmath>
 #include <cstdint>
@@ -46,16 +46,7 @@ inline std::string HostEnvironment(
 // when it did not exit), its output in output.
 inline int RunCommand(const std::string& command, std::string& output)
 {
-    output.clear();
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        output.append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return Testing::RunShell(command + " 2>&1", output);
 }
 
 // A 32-bit float WAV file of interleaved samples.
