@@ -217,7 +217,9 @@ bool CLV2Editor::Open(std::string* error)
     status = api.PlugSDK_AttachView(instance, CHostWindows::PortOf(window));
     K::CNSWindow* kit = nullptr;
     K::CX11Presenter* presenter = loop.GetPresenter();
-    for (int i = 0; status == PlugSDK_NoError && presenter && i < 50 && m_WidgetWindow == 0; ++i)
+    // The window shows within a few passes; a loaded machine may take longer, up to a bound.
+    const double giveUp = SecondsNow() + 10;
+    while (status == PlugSDK_NoError && presenter && m_WidgetWindow == 0 && SecondsNow() < giveUp)
     {
         for (int number : window.children)
             if ((kit = K::CNSWindow::FindWindowByNumber(number)) != nullptr)
@@ -430,6 +432,7 @@ LV2UI_Handle UIInstantiate(const LV2UI_Descriptor*, const char* pluginURI, const
     return CLV2Editor::Create(pluginURI, write, controller, widget, features);
 }
 
+// A host may call an editor that did not open (a null handle): nothing is done.
 void UICleanup(LV2UI_Handle handle)
 {
     delete static_cast<CLV2Editor*>(handle);
@@ -438,12 +441,13 @@ void UICleanup(LV2UI_Handle handle)
 void UIPortEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t format,
                  const void* buffer)
 {
-    static_cast<CLV2Editor*>(handle)->PortEvent(port, size, format, buffer);
+    if (handle != nullptr)
+        static_cast<CLV2Editor*>(handle)->PortEvent(port, size, format, buffer);
 }
 
 int UIIdle(LV2UI_Handle handle)
 {
-    return static_cast<CLV2Editor*>(handle)->Idle();
+    return handle != nullptr ? static_cast<CLV2Editor*>(handle)->Idle() : 1;
 }
 
 const void* UIExtensionData(const char* uri)
