@@ -59,6 +59,7 @@ struct CEditorLoop::SImpl
     std::thread::id LoopThread;
     bool Running = false;
     bool Answered = false; // the thread said whether it started
+    long Users = 0;
     bool Stopping = false;
     std::deque<STask> Now;     // run at the next pass, in any mode
     std::deque<STask> Unwound; // run at the top of the thread's loop
@@ -270,6 +271,26 @@ void CEditorLoop::Stop()
     close(s.Pipe[1]);
     s.Pipe[0] = s.Pipe[1] = -1;
     s.LoopThread = std::thread::id();
+}
+
+void CEditorLoop::Acquire(bool start)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_Impl->Lock);
+        ++m_Impl->Users;
+    }
+    if (start)
+        Start();
+}
+
+void CEditorLoop::Relinquish()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_Impl->Lock);
+        if (m_Impl->Users > 0 && --m_Impl->Users > 0)
+            return;
+    }
+    Stop();
 }
 
 bool CEditorLoop::IsRunning() const

@@ -59,6 +59,11 @@ public:
 
     bool Start();
     void Stop();
+    // Users of the thread (a host's plug-in instances): Acquire counts one more and, with start
+    // set, starts the thread unless it runs; Relinquish counts one less and stops the thread
+    // with the last (before the process ends, while everything it runs is still there).
+    void Acquire(bool start);
+    void Relinquish();
     bool IsRunning() const;
     bool IsLoopThread() const;
 

@@ -67,17 +67,30 @@ double SecondsNow()
 }
 
 // The editor thread must be the Kit's UI thread before the first instance is made (the
-// instance makes its skinned editor only where the Kit runs). The module stays loaded from
-// then on: the thread runs its code, and the process's other module may share the thread.
-void StartEditorLoop()
+// instance makes its skinned editor only where the Kit runs), where there is a display to show
+// editors on. The module stays loaded from then on: the thread runs its code, and the process's
+// other module may share the thread.
+bool StartEditorLoop()
 {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')
-        return;
+        return false;
     Dl_info info;
     if (dladdr(reinterpret_cast<void*>(&StartEditorLoop), &info) != 0 && info.dli_fname)
         dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    CEditorLoop::Shared().Start();
+    return CEditorLoop::Shared().Start();
+}
+
+// Each instance holds the thread; it goes with the last one.
+void HoldEditorLoop()
+{
+    CEditorLoop::Shared().Acquire(false);
+    StartEditorLoop();
+}
+
+void LetEditorLoopGo()
+{
+    CEditorLoop::Shared().Relinquish();
 }
 
 // The module's calls that make or unmake its editor objects run on the editor thread while it
@@ -92,11 +105,11 @@ struct SEditorLoopHook
 {
     SEditorLoopHook()
     {
-        g_BeforeInstance = &StartEditorLoop;
+        g_BeforeInstance = &HoldEditorLoop;
+        g_AfterInstance = &LetEditorLoopGo;
         g_OnUIThread = &CallOnEditorThread;
     }
-    // The process ends (or the module is unloaded): the thread ends before the libraries it
-    // runs go.
+    // The module is unloaded, or the process ends with instances left: the thread ends.
     ~SEditorLoopHook() { CEditorLoop::Shared().Stop(); }
 } g_EditorLoopHook;
 
@@ -204,7 +217,9 @@ bool CLV2Editor::Open(std::string* error)
     status = api.PlugSDK_AttachView(instance, CHostWindows::PortOf(window));
     K::CNSWindow* kit = nullptr;
     K::CX11Presenter* presenter = loop.GetPresenter();
-    for (int i = 0; status == PlugSDK_NoError && presenter && i < 50 && m_WidgetWindow == 0; ++i)
+    // The window shows within a few passes; a loaded machine may take longer, up to a bound.
+    const double giveUp = SecondsNow() + 10;
+    while (status == PlugSDK_NoError && presenter && m_WidgetWindow == 0 && SecondsNow() < giveUp)
     {
         for (int number : window.children)
             if ((kit = K::CNSWindow::FindWindowByNumber(number)) != nullptr)
@@ -417,6 +432,7 @@ LV2UI_Handle UIInstantiate(const LV2UI_Descriptor*, const char* pluginURI, const
     return CLV2Editor::Create(pluginURI, write, controller, widget, features);
 }
 
+// A host may call an editor that did not open (a null handle): nothing is done.
 void UICleanup(LV2UI_Handle handle)
 {
     delete static_cast<CLV2Editor*>(handle);
@@ -425,12 +441,13 @@ void UICleanup(LV2UI_Handle handle)
 void UIPortEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t format,
                  const void* buffer)
 {
-    static_cast<CLV2Editor*>(handle)->PortEvent(port, size, format, buffer);
+    if (handle != nullptr)
+        static_cast<CLV2Editor*>(handle)->PortEvent(port, size, format, buffer);
 }
 
 int UIIdle(LV2UI_Handle handle)
 {
-    return static_cast<CLV2Editor*>(handle)->Idle();
+    return handle != nullptr ? static_cast<CLV2Editor*>(handle)->Idle() : 1;
 }
 
 const void* UIExtensionData(const char* uri)

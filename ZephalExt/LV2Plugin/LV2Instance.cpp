@@ -24,6 +24,7 @@ namespace LV2Plugin
 {
 
 void (*g_BeforeInstance)() = nullptr;
+void (*g_AfterInstance)() = nullptr;
 void (*g_OnUIThread)(void (*call)(void* context), void* context) = nullptr;
 
 namespace
@@ -175,6 +176,8 @@ CLV2Instance::~CLV2Instance()
             if (m_Token != 0)
                 CLV2Module::Get().Unregister(m_Token);
         });
+    if (g_AfterInstance != nullptr)
+        g_AfterInstance();
 }
 
 void CLV2Instance::Log(const char* text) const

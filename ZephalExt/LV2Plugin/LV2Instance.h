@@ -142,6 +142,10 @@ private:
 // module needs something of it before an instance exists (the editor's run loop): called at
 // the start of every Create, on the host's instantiation thread.
 extern void (*g_BeforeInstance)();
+// Set with it: called at the end of every instance's destruction (also of one whose Create
+// failed), on the host's thread (the editor side lets its run loop go with the last instance,
+// before the process ends).
+extern void (*g_AfterInstance)();
 // Set by the editor side where the module's UI thread is not the host's (the editor's own
 // thread): runs call(context) there and returns once it ran. The instance is made and
 // destroyed, and its state saved and restored, through it (the module makes the instance's

@@ -245,13 +245,13 @@ protected:
         return parent;
     }
 
-    // The override-redirect windows (menus) and managed ones (panels) the editor thread shows on
-    // the root, beyond the test's own windows.
-    size_t ShownOnRoot()
+    // The windows the editor thread shows on the root (menus, panels, dialogs), beyond the
+    // test's own windows.
+    std::vector<Window> Shown()
     {
         Window root = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
-        size_t shown = 0;
+        std::vector<Window> shown;
         if (XQueryTree(m_Display, DefaultRootWindow(m_Display), &root, &parent, &children,
                        &count) &&
             children)
@@ -264,27 +264,28 @@ protected:
                     ours = ours || p.Parent == children[i];
                 if (!ours && XGetWindowAttributes(m_Display, children[i], &a) &&
                     a.map_state == IsViewable && a.width > 10)
-                    ++shown;
+                    shown.push_back(children[i]);
             }
             XFree(children);
         }
         return shown;
     }
+    size_t ShownOnRoot() { return Shown().size(); }
 
-    // A click of the pointer at a point of the editor (as the server would send it).
-    void Click(const SPlugin& plugin, int x, int y)
+    // A click of the pointer at a point of a window (as the server would send it).
+    void Click(Window window, int x, int y)
     {
         for (int type : {ButtonPress, ButtonRelease})
         {
             XEvent event = {};
             event.type = type;
-            event.xbutton.window = plugin.Widget;
+            event.xbutton.window = window;
             event.xbutton.root = DefaultRootWindow(m_Display);
             event.xbutton.button = 1;
             event.xbutton.x = x;
             event.xbutton.y = y;
             event.xbutton.same_screen = True;
-            XSendEvent(m_Display, plugin.Widget, False,
+            XSendEvent(m_Display, window, False,
                        type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
             XFlush(m_Display);
         }
@@ -450,23 +451,42 @@ TEST_F(LV2EditorHostTest, FourEditorsAtOnceAndFiftyInARow)
     EXPECT_EQ(0u, ShownOnRoot());
 }
 
-// The host closes the editor while its menu or its file panel is open on the editor's thread:
-// the close does not wait for the user, the dialog goes, and the editor opens again.
-TEST_F(LV2EditorHostTest, ClosingWhileAMenuOrAPanelIsOpen)
+// The host closes the editor while its menu, its file panel, its settings dialog or an alert is
+// open on the editor's thread: the close does not wait for the user, the dialog goes, and the
+// editor opens again.
+TEST_F(LV2EditorHostTest, ClosingWhileAMenuAPanelTheSettingsOrAnAlertIsOpen)
 {
     SPlugin& plugin = AddPlugin(0);
     const struct
     {
         const char* Name;
-        int X, Y;
-    } cases[] = {{"the menu", 715, 12}, {"the file panel of Load", 608, 12}};
+        int X, Y;         // the editor's button
+        int ItemX, ItemY; // the item of the menu it opens (-1: none)
+    } cases[] = {{"the menu", 715, 12, -1, -1},
+                 {"the file panel of Load", 608, 12, -1, -1},
+                 {"the settings dialog", 715, 12, 70, 198},
+                 {"the About alert", 715, 12, 40, 296}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.Name);
         ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
         ASSERT_EQ(0u, ShownOnRoot());
-        Click(plugin, c.X, c.Y);
+        Click(plugin.Widget, c.X, c.Y);
         ASSERT_TRUE(WaitUntil([&] { return ShownOnRoot() > 0; }, 10));
+        if (c.ItemX >= 0)
+        {
+            const Window menu = Shown().front();
+            Click(menu, c.ItemX, c.ItemY);
+            // The menu goes and the dialog it opened comes.
+            ASSERT_TRUE(WaitUntil(
+                [&]
+                {
+                    const std::vector<Window> shown = Shown();
+                    return !shown.empty() &&
+                           std::find(shown.begin(), shown.end(), menu) == shown.end();
+                },
+                10));
+        }
         CloseEditor(plugin);
         EXPECT_TRUE(WaitUntil([&] { return ShownOnRoot() == 0; }, 10));
     }

@@ -305,17 +305,18 @@ protected:
                 10))
             return std::nan("");
         const std::string folder = m_Home.GetPath() + "/saved";
-        RunShell(Xdotool("windowfocus --sync " + std::to_string(dialog) + " type --delay 5 '" +
-                         folder + "'"));
-        // The chooser's completion may take the first Return.
         const std::string state = folder + "/state.ttl";
+        // The chooser takes keys once it is up and focused, and its completion may take a
+        // Return: the name is typed anew until the state is written.
         WaitUntil(
             [&]
             {
-                RunShell(Xdotool("key Return sleep 0.5"));
+                RunShell(Xdotool("windowfocus --sync " + std::to_string(dialog) +
+                                 " sleep 0.3 key ctrl+a type --delay 5 '" + folder + "'") +
+                         "; " + Xdotool("sleep 0.3 key Return sleep 0.5 key Return sleep 0.5"));
                 return std::filesystem::exists(state);
             },
-            10);
+            20);
         std::string text;
         WaitUntil(
             [&]

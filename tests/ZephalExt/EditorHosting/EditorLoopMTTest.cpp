@@ -1,0 +1,126 @@
+// The editors' run loop on a thread of its own, as the LV2 editor runs it: the Kit's UI thread
+// is the loop's, the host's thread reaches it through Call, Post and CallUnwound, and a modal
+// session open on it does not hold a host that closes an editor.
+#include "Platform/Kit/Kit.h"
+#include "Platform/Kit/NSApplication.h"
+#include "Platform/Kit/NSThread.h"
+#include "Platform/Kit/NSWindow.h"
+#include "Support/WaitUntil.h"
+#include "ZephalExt/EditorHosting/EditorLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+namespace K = Platform::Kit;
+using Zephal::Testing::WaitUntil;
+using ZephalExt::EditorHosting::CEditorLoop;
+
+class EditorLoopMTTest : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_Loop.Start()); }
+    void TearDown() override { m_Loop.Stop(); }
+
+    CEditorLoop& m_Loop = CEditorLoop::Shared();
+};
+
+// The loop's thread is the Kit's UI thread; what the host posts runs there in the order posted,
+// before a later Call.
+TEST_F(EditorLoopMTTest, CallsAndPostsRunOnTheKitsThreadInOrder)
+{
+    EXPECT_FALSE(m_Loop.IsLoopThread());
+    std::thread::id where;
+    bool kitThread = false;
+    ASSERT_TRUE(m_Loop.Call(
+        [&]
+        {
+            where = std::this_thread::get_id();
+            kitThread = K::CNSThread::IsMainThread();
+        }));
+    EXPECT_NE(std::this_thread::get_id(), where);
+    EXPECT_TRUE(kitThread);
+    std::vector<int> ran;
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(m_Loop.Post([&ran, i] { ran.push_back(i); }));
+    size_t seen = 0;
+    ASSERT_TRUE(m_Loop.Call([&] { seen = ran.size(); }));
+    ASSERT_EQ(100u, seen);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(i, ran[static_cast<size_t>(i)]);
+}
+
+// A modal session runs on the loop's thread (a dialog nobody answers, no watchdog): the host's
+// thread still reaches the loop, CallUnwound ends the session and runs once it has returned,
+// and sessions may run again afterwards.
+TEST_F(EditorLoopMTTest, CallUnwoundEndsTheModalSessionAndRunsAfterIt)
+{
+    std::atomic<long> answer{0};
+    std::atomic<bool> returned{false};
+    K::CNSWindow* dialog = nullptr;
+    ASSERT_TRUE(m_Loop.Call(
+        [&]
+        {
+            K::NSApp()->SetModalWatchdogSeconds(0);
+            dialog = K::CNSWindow::New(K::CNSWindow::GetNSWindowClass(),
+                                       K::NSMakeRect(0, 0, 100, 60), 1);
+        }));
+    ASSERT_TRUE(m_Loop.Post(
+        [&]
+        {
+            answer = K::NSApp()->RunModalForWindow(dialog);
+            returned = true;
+        }));
+    size_t depth = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            m_Loop.Call([&] { depth = K::NSApp()->GetModalDepth(); });
+            return depth > 0;
+        },
+        10));
+    bool unwound = false;
+    ASSERT_TRUE(m_Loop.CallUnwound(
+        [&] { unwound = K::NSApp()->GetModalDepth() == 0 && returned.load(); }, true));
+    EXPECT_TRUE(unwound);
+    EXPECT_EQ(K::kNSRunAbortedResponse, answer.load());
+    bool ending = true;
+    m_Loop.Call(
+        [&]
+        {
+            ending = K::NSApp()->IsEndingModalSessions();
+            dialog->Close();
+            K::NSApp()->SetModalWatchdogSeconds(2);
+        });
+    EXPECT_FALSE(ending);
+}
+
+// Stopped, the loop runs nothing and answers so; started again, it serves again. Users hold it:
+// it stops with the last.
+TEST_F(EditorLoopMTTest, StoppedItRunsNothingAndItStopsWithItsLastUser)
+{
+    m_Loop.Stop();
+    EXPECT_FALSE(m_Loop.IsRunning());
+    bool ran = false;
+    EXPECT_FALSE(m_Loop.Call([&] { ran = true; }));
+    EXPECT_FALSE(m_Loop.Post([&] { ran = true; }));
+    EXPECT_FALSE(ran);
+    m_Loop.Acquire(true);
+    m_Loop.Acquire(true);
+    EXPECT_TRUE(m_Loop.IsRunning());
+    m_Loop.Relinquish();
+    EXPECT_TRUE(m_Loop.Call([&] { ran = true; }));
+    EXPECT_TRUE(ran);
+    m_Loop.Relinquish();
+    EXPECT_FALSE(m_Loop.IsRunning());
+    EXPECT_FALSE(K::IsInitialized());
+    ASSERT_TRUE(m_Loop.Start());
+}
+
+} // namespace
