@@ -15,7 +15,8 @@ CEffectMIDIOtherBufferedNode::CEffectMIDIOtherBufferedNode(CEffectProcessMIDI* p
                                                            SMIDIEventRecord* buffer,
                                                            int32_t bufferCount)
     : m_Process(process), m_Capacity(std::max(0, capacity)), m_Name(name ? name : ""),
-      m_Buffer(buffer), m_BufferCount(buffer ? std::max(0, bufferCount) : 0)
+      m_Buffer(buffer), m_BufferCount(buffer ? std::max(0, bufferCount) : 0),
+      m_Ring(new SQueued[static_cast<size_t>(m_Capacity)]())
 {
 }
 
@@ -50,17 +51,24 @@ bool CEffectMIDIOtherBufferedNode::FetchEvents(int32_t frames)
     m_EventCount = 0;
     if (!m_Connected || frames < 0)
         return false;
-    std::lock_guard<std::mutex> lock(m_Lock);
-    // Events due in this block, in order, as many as the buffer holds.
-    while (!m_Queue.empty() && m_EventCount < m_BufferCount && m_Queue.front().timestamp < frames)
+    const int64_t clock = m_Clock.load(std::memory_order_relaxed);
+    const int64_t end = clock + frames;
+    uint64_t fetched = m_Fetched.load(std::memory_order_relaxed);
+    const uint64_t queued = m_Queued.load(std::memory_order_acquire);
+    // Events due in this block, in order, as many as the buffer holds; those that were due but
+    // found no room come first in the next block, at time 0.
+    while (fetched != queued && m_EventCount < m_BufferCount)
     {
-        m_Buffer[m_EventCount++] = m_Queue.front();
-        m_Queue.pop_front();
+        const SQueued& slot = m_Ring[fetched % static_cast<uint64_t>(m_Capacity)];
+        if (slot.time >= end)
+            break;
+        SMIDIEventRecord event = slot.event;
+        event.timestamp = slot.time > clock ? static_cast<int32_t>(slot.time - clock) : 0;
+        m_Buffer[m_EventCount++] = event;
+        ++fetched;
     }
-    // The rest move one block closer; those that were due but found no room come first in
-    // the next block.
-    for (SMIDIEventRecord& event : m_Queue)
-        event.timestamp = event.timestamp >= frames ? event.timestamp - frames : 0;
+    m_Fetched.store(fetched, std::memory_order_release);
+    m_Clock.store(end, std::memory_order_release);
     return true;
 }
 
@@ -68,25 +76,33 @@ int32_t CEffectMIDIOtherBufferedNode::Queue(const SMIDIEventRecord* events, int3
 {
     if (events == nullptr || count <= 0)
         return 0;
-    std::lock_guard<std::mutex> lock(m_Lock);
+    std::lock_guard<std::mutex> lock(m_QueueLock);
+    // The audio side only ever moves these forward: a stale read leaves less room, never too
+    // much, and an event timed by a clock that moved on meanwhile comes at once.
+    const int64_t clock = m_Clock.load(std::memory_order_acquire);
+    const uint64_t fetched = m_Fetched.load(std::memory_order_acquire);
+    uint64_t queued = m_Queued.load(std::memory_order_relaxed);
     int32_t taken = 0;
-    for (; taken < count && static_cast<int32_t>(m_Queue.size()) < m_Capacity; ++taken)
+    for (; taken < count && queued - fetched < static_cast<uint64_t>(m_Capacity); ++taken)
     {
-        SMIDIEventRecord event = events[taken];
-        if (event.timestamp < 0)
-            event.timestamp = 0;
+        SQueued& slot = m_Ring[queued % static_cast<uint64_t>(m_Capacity)];
+        slot.event = events[taken];
+        slot.time = clock + std::max<int32_t>(0, slot.event.timestamp);
         // Kept in time order: a later-queued event never overtakes an earlier one.
-        if (!m_Queue.empty() && event.timestamp < m_Queue.back().timestamp)
-            event.timestamp = m_Queue.back().timestamp;
-        m_Queue.push_back(event);
+        if (queued != fetched && slot.time < m_LastQueued)
+            slot.time = m_LastQueued;
+        m_LastQueued = slot.time;
+        ++queued;
     }
+    m_Queued.store(queued, std::memory_order_release);
     return taken;
 }
 
 int32_t CEffectMIDIOtherBufferedNode::GetQueuedCount() const
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    return static_cast<int32_t>(m_Queue.size());
+    const uint64_t fetched = m_Fetched.load(std::memory_order_acquire);
+    const uint64_t queued = m_Queued.load(std::memory_order_acquire);
+    return static_cast<int32_t>(queued - fetched);
 }
 
 } // namespace HostSDK

@@ -3,14 +3,23 @@
 // each block the plug-in fetches the events due in that block into its own event buffer, at
 // most as many as the buffer holds, and the rest wait for the next block (at time 0).
 //
-// Threads: the host queues on its main thread, the plug-in fetches on the audio thread; the queue
-// is locked.
+// The queue is a ring of fixed capacity, allocated with the node, that one side fills and the
+// other empties without a lock between them: fetching never waits and never allocates. Each
+// queued event keeps its time on the node's own clock (the first sample of the next block to
+// fetch, advanced by each fetch), so the host's side never rewrites what the plug-in's side reads.
+// An event queued while a block is being fetched counts from the block after it; one whose time
+// has passed comes at time 0.
+//
+// Threads: the host queues on its main thread (queuing threads take turns under a lock of their
+// own, which the audio thread never takes), the plug-in fetches on the audio thread; the counts
+// may be read on any thread.
 
 #include "Platform/HostSDK/HostInterface.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -71,8 +80,20 @@ private:
     int32_t m_EventCount = 0;
     int64_t m_BlockPosition = 0;
     bool m_Connected = false;
-    mutable std::mutex m_Lock;
-    std::deque<SMIDIEventRecord> m_Queue;
+    struct SQueued
+    {
+        int64_t time; // on the node's clock
+        SMIDIEventRecord event;
+    };
+    std::unique_ptr<SQueued[]> m_Ring; // m_Capacity slots
+    // Events taken by the audio side and queued by the host's side, counted from the start;
+    // slot = count % capacity.
+    std::atomic<uint64_t> m_Fetched{0};
+    std::atomic<uint64_t> m_Queued{0};
+    // The first sample of the next block to fetch (the audio side's; read when queuing).
+    std::atomic<int64_t> m_Clock{0};
+    std::mutex m_QueueLock;   // queuing threads only
+    int64_t m_LastQueued = 0; // the time of the last event queued (under m_QueueLock)
 };
 
 } // namespace HostSDK

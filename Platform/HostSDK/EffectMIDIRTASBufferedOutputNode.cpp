@@ -12,7 +12,8 @@ namespace HostSDK
 CEffectMIDIRTASBufferedOutputNode::CEffectMIDIRTASBufferedOutputNode(CEffectProcessMIDI* process,
                                                                      const char* name,
                                                                      int32_t capacity)
-    : m_Process(process), m_Name(name ? name : ""), m_Capacity(std::max(0, capacity))
+    : m_Process(process), m_Name(name ? name : ""), m_Capacity(std::max(0, capacity)),
+      m_Ring(new SMIDIEventRecord[static_cast<size_t>(m_Capacity)]())
 {
 }
 
@@ -46,10 +47,12 @@ bool CEffectMIDIRTASBufferedOutputNode::PostMIDIEvent(const SMIDIEventRecord& ev
 {
     if (!m_Connected || event.length < 1 || event.length > 4)
         return false;
-    std::lock_guard<std::mutex> lock(m_Lock);
-    if (static_cast<int32_t>(m_Queue.size()) >= m_Capacity)
+    const uint64_t sent = m_Sent.load(std::memory_order_relaxed);
+    // The host only moves m_Read forward: a stale read leaves less room, never too much.
+    if (sent - m_Read.load(std::memory_order_acquire) >= static_cast<uint64_t>(m_Capacity))
         return false;
-    m_Queue.push_back(event);
+    m_Ring[sent % static_cast<uint64_t>(m_Capacity)] = event;
+    m_Sent.store(sent + 1, std::memory_order_release);
     return true;
 }
 
@@ -69,13 +72,13 @@ int32_t CEffectMIDIRTASBufferedOutputNode::Drain(SMIDIEventRecord* events, int32
 {
     if (events == nullptr || max <= 0)
         return 0;
-    std::lock_guard<std::mutex> lock(m_Lock);
+    std::lock_guard<std::mutex> lock(m_DrainLock);
+    uint64_t read = m_Read.load(std::memory_order_relaxed);
+    const uint64_t sent = m_Sent.load(std::memory_order_acquire);
     int32_t n = 0;
-    for (; n < max && !m_Queue.empty(); ++n)
-    {
-        events[n] = m_Queue.front();
-        m_Queue.pop_front();
-    }
+    for (; n < max && read != sent; ++n, ++read)
+        events[n] = m_Ring[read % static_cast<uint64_t>(m_Capacity)];
+    m_Read.store(read, std::memory_order_release);
     return n;
 }
 

@@ -1,12 +1,19 @@
 #pragma once
-// The MIDI output of an effect process: events the plug-in sends (on any thread) wait in the
-// node, up to its capacity, until the host reads them.
+// The MIDI output of an effect process: events the plug-in sends wait in the node, up to its
+// capacity, until the host reads them.
 //
-// Threads: the plug-in sends on any thread, the host reads on its main thread; the queue is locked.
+// The queue is a ring of fixed capacity, allocated with the node, that the sending side fills and
+// the host empties without a lock between them: sending never waits and never allocates; a full
+// node refuses the event.
+//
+// Threads: the plug-in sends on one thread at a time (its render path, on the audio thread); the
+// host reads on its main thread (reading threads take turns under a lock of their own, which the
+// sending side never takes).
 
 #include "Platform/HostSDK/EffectMIDIOtherBufferedNode.h"
 
-#include <deque>
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -42,8 +49,12 @@ private:
     std::string m_Name;
     int32_t m_Capacity;
     bool m_Connected = false;
-    std::mutex m_Lock;
-    std::deque<SMIDIEventRecord> m_Queue;
+    std::unique_ptr<SMIDIEventRecord[]> m_Ring; // m_Capacity slots
+    // Events read by the host and sent by the plug-in, counted from the start; slot = count %
+    // capacity.
+    std::atomic<uint64_t> m_Read{0};
+    std::atomic<uint64_t> m_Sent{0};
+    std::mutex m_DrainLock; // reading threads only
 };
 
 } // namespace HostSDK

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Platform
@@ -101,6 +102,12 @@ public:
     // Sets the current view's rectangle (nothing without a view).
     void UpdateViewRect(const SViewRect& rect);
     PlugSDK_Port* GetHostPort() const { return m_Port; }
+    // Whether the calling thread is the one that rendered the last block (set by the render
+    // path, NoteRenderThread): work done on it must not wait for a lock another thread holds.
+    bool IsRenderThread() const
+    {
+        return m_RenderThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    }
 
     // --- Hooks ---------------------------------------------------------------------------
     virtual void BuildHostControls();
@@ -144,6 +151,11 @@ public:
     int32_t HostReadMIDIOutput(PlugSDK_MIDIEventRecord* events, int32_t max);
 
 protected:
+    // The render path, first thing in each block: remembers the rendering thread.
+    void NoteRenderThread()
+    {
+        m_RenderThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    }
     // MIDI connection and nodes (see CEffectProcessMIDI).
     bool OpenMIDI();
     bool CloseMIDI();
@@ -178,6 +190,7 @@ private:
     int32_t m_InputChannels = 0;
     int32_t m_OutputChannels = 0;
     std::atomic<int64_t> m_BlockPosition;
+    std::atomic<std::thread::id> m_RenderThread{};
     bool m_MidiAvailable = false;
     bool m_MidiOpen = false;
     std::vector<CEffectMIDIOtherBufferedNode*> m_MidiInputs;

@@ -4,7 +4,16 @@
 // lock held, so the notifying thread may add, remove or notify again from inside a listener,
 // while other threads wait until the pass has ended.
 //
+// A real-time thread (the audio thread) notifies with NotifyWithoutWaiting: it only tries the
+// lock; when another thread holds it (adding or removing a listener, or notifying), the
+// notification stays pending and runs with the next operation on the provider that gets the
+// lock (a notification, on any thread, or a listener added or removed): the listeners hear of
+// the change late, never not at all. Listeners of such a provider must not block or allocate
+// (they mark the change, e.g. an atomic flag a timer reads).
+//
 // Threads: any thread, under the provider's own lock.
+
+#include <atomic>
 
 #include "Zephal/Core/EventProvider.h"
 #include "Zephal/System/CriticalSection.h"
@@ -28,11 +37,19 @@ public:
     void RemoveListener(Core::ICommand* command) override;
 
     void Notify() const override;
+    // Notifies now when the lock is free at once; otherwise leaves the notification pending
+    // (see above) and answers false. Never waits, never allocates.
+    bool NotifyWithoutWaiting() const;
 
     int GetListenersCount() const;
 
 private:
+    // With the lock held: runs the listeners of a pending notification (false when a listener
+    // destroyed the provider: touch nothing then).
+    bool RunPending() const;
+
     mutable CCriticalSection m_Lock;
+    mutable std::atomic<bool> m_Pending{false};
 };
 
 } // namespace System

@@ -76,8 +76,8 @@ CRTASEffectProcess::CRTASEffectProcess(Zephal::Audio::DSP::IFilter* filter, doub
       m_Variations(2, CountOf(m_Core.GetFilter().GetInputParamInfos())),
       m_Values(CountOf(m_Core.GetFilter().GetInputParamInfos())), m_Ramp(true), m_SilentInput(0.0f),
       m_SilentOutput(0.0f), m_MIDIInput(nullptr), m_MIDIOutput(nullptr), m_MIDIOpen(false),
-      m_MIDIEvents(), m_MasterBypass(false), m_LastBlockSilent(false), m_AudioStarted(false),
-      m_ViewHelper(nullptr)
+      m_MIDIEvents(), m_MasterBypass(false), m_LastBlockSilent(false), m_OutputsPending(false),
+      m_AudioStarted(false), m_ViewHelper(nullptr)
 {
     RegisterChunk(kStateChunkID, kStateChunkName, kStateChunkNumber);
 
@@ -392,11 +392,13 @@ void CRTASEffectProcess::PublishOutputValues()
                                 static_cast<uint8_t>(setting->GetNumber() & 0x7F),
                                 static_cast<uint8_t>(v & 0x7F));
     }
-    m_Core.PublishOutputs();
+    // A reader holding the outputs lock: the next block publishes (PublishPendingOutputs).
+    m_OutputsPending = !m_Core.PublishOutputs();
 }
 
 void CRTASEffectProcess::ProcessAudioBlock(float** inputs, float** outputs, int32_t frames)
 {
+    NoteRenderThread();
     const int32_t n = std::max(0, frames);
     MapMIDIInput(n);
     UpdateRamps(n);
@@ -483,6 +485,10 @@ void CRTASEffectProcess::ProcessAudioBlock(float** inputs, float** outputs, int3
     {
         clock.Restart();
         PublishOutputValues();
+    }
+    else if (m_OutputsPending)
+    {
+        m_OutputsPending = !m_Core.PublishOutputs();
     }
 }
 

@@ -161,7 +161,8 @@ private:
     Platform::HostSDK::SMIDIEventRecord m_MIDIEvents[kMIDIEventBufferCount];
     std::atomic<bool> m_MasterBypass;
     bool m_LastBlockSilent;
-    bool m_AudioStarted;                 // audio thread: a block has been processed
+    bool m_OutputsPending; // audio thread: the last publication met a reader holding the lock
+    bool m_AudioStarted;   // audio thread: a block has been processed
     CRTASPluginViewHelper* m_ViewHelper; // owned
 };
 

@@ -125,7 +125,12 @@ void CRTASParamAdapter::Change(float value, ESend send)
         else
             m_Process->UpdateControlValue(m_ControlNumber, control);
     }
-    m_ValueChangedEvent.Notify();
+    // On the render thread (output values, mapped MIDI CC) the listeners are told without
+    // waiting for the event's lock, which the editor takes to add and remove its listeners.
+    if (m_Process != nullptr && m_Process->IsRenderThread())
+        m_ValueChangedEvent.NotifyWithoutWaiting();
+    else
+        m_ValueChangedEvent.Notify();
 }
 
 void CRTASParamAdapter::Store(float value)

@@ -8,7 +8,10 @@
 // Threads: SetValue runs on the main thread and on the audio thread (MIDI input, output step);
 // SetFromHost on the main thread; TakeBlockValue on the audio thread. The cached value, the held
 // press and the capturing flag are atomics; the
-// three events take their own locks and listeners run on the thread that made the change.
+// three events take their own locks and listeners run on the thread that made the change. On the
+// process's render thread the value event only tries its lock (the editor takes it to add and
+// remove its listeners): when it is held, the listeners hear of the change with the event's next
+// operation.
 
 #include "Platform/HostSDK/EffectProcess.h"
 #include "Zephal/Containers/Vector.h"

@@ -270,9 +270,19 @@ void CAudioPluginInternalsBase::AddProcessedSamples(int32_t count)
         m_OwnOutputDataSync.AddSamples(count);
 }
 
-void CAudioPluginInternalsBase::PublishOutputs()
+bool CAudioPluginInternalsBase::PublishOutputs()
 {
-    Core::CAutoLock guard(m_OutputsLock);
+    // The audio thread never waits for a reader: while one holds the lock, the dirty flags stay
+    // set and the next publication brings the values.
+    if (!m_OutputsLock.TryLock())
+        return false;
+    PublishOutputsLocked();
+    m_OutputsLock.Unlock();
+    return true;
+}
+
+void CAudioPluginInternalsBase::PublishOutputsLocked()
+{
     const DSP::IFilter& filter = *m_Filter;
 
     const DSP::IFilter::ICurves& curves = filter.GetOutputCurves();

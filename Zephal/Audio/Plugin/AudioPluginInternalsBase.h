@@ -8,7 +8,8 @@
 // Threads: the audio thread calls AddProcessedSamples, GetOutputDataSync, Process,
 // ProcessSilence, MapInputCC and PublishOutputs; everything else runs on the UI/main thread.
 // PublishOutputs holds the outputs lock for its whole body (the hand-off holders take the same
-// lock when readers fetch copies).
+// lock when readers fetch copies); it only tries the lock and, when a reader holds it, publishes
+// nothing that time (the outputs stay dirty for the next call): the audio thread never waits.
 //
 // The instance state document (root chosen by the caller, version 2), keys in write order:
 //   "version", "progName", ["bypass", "inputParams"] (once the host parameters are connected),
@@ -95,8 +96,9 @@ public:
     // Advances the core's own clock; nothing when the filter has a clock of its own.
     void AddProcessedSamples(int32_t count);
     // Copies the changed output curves, surfaces and strings into the hand-off holders, then
-    // notifies their readers; audio thread, when the clock is due.
-    void PublishOutputs();
+    // notifies their readers; audio thread, when the clock is due. False (nothing published,
+    // call again later) when a reader held the outputs lock.
+    bool PublishOutputs();
 
     // One block through the bypass manager and the filter (normal and silent path).
     void Process(const DSP::CProcessBlock& block);
@@ -179,6 +181,9 @@ public:
     bool IsConnected() const { return m_Connections.GetInputParams() != nullptr; }
 
 private:
+    // PublishOutputs' body, with the outputs lock held.
+    void PublishOutputsLocked();
+
     void OnInputCCSettingsChanged();
     void OnOutputCCSettingsChanged();
     void OnAutomationSettingsChanged();

@@ -14,19 +14,19 @@ CMIDICCMessage::~CMIDICCMessage() {}
 void CMIDICCMessage::SetChannel(int channel)
 {
     if (m_Channel.exchange(channel) != channel)
-        m_ChangedEvent.Notify();
+        m_ChangedEvent.NotifyWithoutWaiting();
 }
 
 void CMIDICCMessage::SetNumber(int number)
 {
     if (m_Number.exchange(number) != number)
-        m_ChangedEvent.Notify();
+        m_ChangedEvent.NotifyWithoutWaiting();
 }
 
 void CMIDICCMessage::SetValue(int value)
 {
     if (m_Value.exchange(value) != value)
-        m_ChangedEvent.Notify();
+        m_ChangedEvent.NotifyWithoutWaiting();
 }
 
 void CMIDICCMessage::CopyFrom(const IConstMIDICCMessage& source, bool force)
@@ -40,7 +40,7 @@ void CMIDICCMessage::CopyFrom(const IConstMIDICCMessage& source, bool force)
     m_Value = value;
     m_Number = number;
     m_Channel = channel;
-    m_ChangedEvent.Notify();
+    m_ChangedEvent.NotifyWithoutWaiting();
 }
 
 } // namespace Plugin

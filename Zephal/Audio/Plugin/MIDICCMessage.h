@@ -6,7 +6,8 @@
 //
 // The fields are atomics, so a reader on another thread reads each one whole; the changed
 // event is a thread-safe provider, since it fires on the audio thread while other threads add
-// and remove listeners.
+// and remove listeners; it fires without waiting for its lock (a change met while another
+// thread holds it is announced with the event's next operation).
 //
 // Threads: written on the audio thread, read on any thread (atomic fields; a thread-safe event).
 

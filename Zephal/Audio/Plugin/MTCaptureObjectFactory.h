@@ -7,16 +7,20 @@
 // learn of publications through the thread-safe value-changed event.
 //
 // The publisher (the audio thread) follows one contract, so that a notified reader always
-// reads a complete value:
-//   1. take the outputs lock once for the whole publication;
+// reads a complete value, and never waits for a reader:
+//   1. try the outputs lock once for the whole publication; when a reader holds it, publish
+//      nothing this time (the values wait for the next publication: a reader loses one
+//      block's freshness, nothing else);
 //   2. store every changed value (Store, which neither locks nor notifies);
-//   3. only then notify each holder that got a new value (NotifyValueChanged);
+//   3. only then notify each holder that got a new value (NotifyValueChanged, which does not
+//      wait either: when another thread holds the event's lock, the notification runs with the
+//      event's next operation);
 //   4. release the lock.
-// Listeners run on the publishing thread with the outputs lock and the event's own lock held
-// (always in that order): they must only record the change, never block or call back.
+// Listeners run on the publishing thread (or on the thread that ran a pending notification),
+// with the event's own lock held: they must only record the change, never block or call back.
 //
-// Threads: the audio thread publishes under the outputs lock; readers on any thread take copies
-// under the same lock.
+// Threads: the audio thread publishes under the outputs lock, taken without waiting; readers on
+// any thread take copies under the same lock.
 
 #include <atomic>
 
@@ -129,8 +133,8 @@ public:
     // Publication, with the outputs lock already held by the caller: stores a copy without
     // notifying; answers whether the stored value changed (texts: only when they differ).
     bool Store(Value value) { return m_Stored.Store(value); }
-    // Publication, after every store: tells the readers.
-    void NotifyValueChanged() { m_ValueChangedEvent.Notify(); }
+    // Publication, after every store: tells the readers, without waiting for the event's lock.
+    void NotifyValueChanged() { m_ValueChangedEvent.NotifyWithoutWaiting(); }
     // Publication, with the lock held: whether the stored text equals the given one.
     template <class V> bool IsStoredEqual(V text) const
     {

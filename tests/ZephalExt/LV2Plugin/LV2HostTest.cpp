@@ -2,6 +2,7 @@
 // host's log, its block lengths (in-place buffers), the output values, and the state saved and
 // restored, with damaged states among them.
 
+#include "Support/AllocationCount.h"
 #include "Zephal/Core/Command.h"
 #include "ZephalExt/LV2Plugin/LV2Instance.h"
 #include "ZephalExt/LV2Plugin/LV2Programs.h"
@@ -545,6 +546,98 @@ TEST(LV2Host, EnabledOutputControllerGoesOutThroughTheMIDIPort)
     EXPECT_EQ(0xB0, static_cast<uint8_t>(last[0]));
     EXPECT_EQ(30, last[1]);
     EXPECT_NEAR(64, last[2], 3);
+}
+
+// run() with MIDI coming in and going out allocates nothing once the instance runs: the
+// controllers (one of them mapped to a parameter) go through the MIDI input's queue to the
+// mapping, the enabled output controller through the MIDI output's queue to the host's buffer.
+// Counted by the program's own operator new on the thread that runs the blocks.
+TEST(LV2Allocation, RunWithMIDIInAndOutAllocatesNothing)
+{
+    CLilvHost host;
+    ASSERT_TRUE(host.Open(kMonoURI, 48000));
+    host.Run(0);
+    const std::string saved = host.SaveState();
+    // Attack (0 to 500 ms) on CC 22; the centre frequency out on CC 30 of channel 1.
+    const std::string record = WithDocumentText(
+        WithInputMapping(ChunkOf(saved), 3, 22, 21, 0.0f, 500.0f),
+        "<MIDIOutputDefault>1</MIDIOutputDefault>",
+        "<MIDIOutputDefault>0</MIDIOutputDefault><MIDIOutputSettings><settingCount>1"
+        "</settingCount><setting0><channel>1</channel><version>1</version><number>30</number>"
+        "<enabled>1</enabled><curve>Linear</curve><min>0</min><max>2000</max></setting0>"
+        "</MIDIOutputSettings>");
+    ASSERT_TRUE(host.RestoreState(WithChunk(saved, record)));
+    ASSERT_EQ("", host.GetLog());
+
+    alignas(8) uint8_t input[1024];
+    alignas(8) uint8_t output[4096];
+    std::vector<float> audio(256);
+    host.ConnectAudio("in", audio.data());
+    host.ConnectAudio("out", audio.data());
+    host.ConnectPort("midi_in", input);
+    host.ConnectPort("midi_out", output);
+    const uint32_t sequenceType = host.Map(LV2_ATOM__Sequence);
+    const uint32_t chunkType = host.Map(LV2_ATOM__Chunk);
+    const uint32_t midiType = host.Map("http://lv2plug.in/ns/ext/midi#MidiEvent");
+    long allocations = 0;
+    int sent = 0;
+    for (int block = 0; block < 400; ++block)
+    {
+        for (size_t i = 0; i < audio.size(); ++i)
+            audio[i] = 0.5f * static_cast<float>(std::sin(6.283185307179586 * 1000.0 *
+                                                          (block * 256.0 + i) / 48000.0));
+        // Three controllers a block: the mapped one (its value moving), two others.
+        uint32_t size = 8;
+        const uint32_t zero = 0;
+        std::memcpy(input + 8, &zero, 4);
+        std::memcpy(input + 12, &zero, 4);
+        for (int e = 0; e < 3; ++e)
+        {
+            const int64_t time = 40 * e + block % 7;
+            const uint32_t eventSize = 3;
+            const uint8_t message[8] = {0xB0, static_cast<uint8_t>(e == 0 ? 22 : 40 + e),
+                                        static_cast<uint8_t>((block + e) & 0x7F)};
+            std::memcpy(input + 8 + size, &time, 8);
+            std::memcpy(input + 16 + size, &eventSize, 4);
+            std::memcpy(input + 20 + size, &midiType, 4);
+            std::memcpy(input + 24 + size, message, 8);
+            size += 24;
+        }
+        std::memcpy(input, &size, 4);
+        std::memcpy(input + 4, &sequenceType, 4);
+        const uint32_t room = sizeof(output) - 8;
+        std::memcpy(output, &room, 4);
+        std::memcpy(output + 4, &chunkType, 4);
+        // The first blocks set the instance going (as a host's first run).
+        if (block < 4)
+        {
+            host.Run(256);
+        }
+        else
+        {
+            TestSupport::CAllocationCount count;
+            host.Run(256);
+            allocations += count.Stop();
+        }
+        uint32_t outSize = 0;
+        std::memcpy(&outSize, output, 4);
+        if (outSize > 8)
+            ++sent;
+    }
+    EXPECT_EQ(0, allocations);
+    // The path was taken: the mapped controller moved its parameter, controllers went out.
+    EXPECT_GT(sent, 0);
+    const auto attack = [](const std::string& document)
+    {
+        const size_t start = document.find("<param2>");
+        const size_t end = document.find("</param2>");
+        return start != std::string::npos && end > start ? document.substr(start, end - start)
+                                                         : std::string();
+    };
+    const std::string before = attack(DocumentOf(ChunkOf(saved)));
+    const std::string after = attack(DocumentOf(ChunkOf(host.SaveState())));
+    EXPECT_FALSE(after.empty());
+    EXPECT_NE(before, after);
 }
 
 // The parameter's value event, whose listeners are the editor's and take its locks, is not
