@@ -152,6 +152,13 @@ def run_script(script, mode, build, status, env, limit=None):
     return result, result.stdout.decode("utf-8", "replace")
 
 
+def age_folders(folder, seconds=600):
+    """Dates what a folder holds back by seconds, as if it had been left there long ago."""
+    then = time.time() - seconds
+    for name in os.listdir(folder):
+        os.utime(os.path.join(folder, name), (then, then))
+
+
 def check_unusable_tmp(script):
     """A TMPDIR that is missing, or too full for the targets' files (the file size limit, and
     where this test may mount one, a full tmpfs), stops the run before any target starts (none
@@ -244,6 +251,8 @@ def check_stopped(script):
             log = os.path.join(build, "fuzz", "artifacts", "fake", "log.txt")
             if number == signal.SIGKILL:
                 left = os.listdir(tmp)
+                # Past the grace a folder made an instant ago has, so that only its lock keeps it.
+                age_folders(tmp)
                 # A run while the stand-in goes on leaves the folder it holds.
                 result, more = run_script(script, "corpus", build, 0, dict(TMPDIR=tmp))
                 out += more
@@ -257,6 +266,7 @@ def check_stopped(script):
                         break
                     time.sleep(0.05)
                 fake = None
+                age_folders(tmp)
                 # The next run keeps what this one left, and removes its TMPDIR.
                 result, more = run_script(script, "run", build, 0, dict(TMPDIR=tmp))
                 out += more
