@@ -125,17 +125,28 @@ struct CEditorLoop::SImpl
         static_cast<SImpl*>(info)->RunNow();
     }
 
+    // Tasks wait while one queued before them runs a modal session: the wake-up bytes that
+    // announced them may have been read before it began, so the session's passes ask the queue.
+    static bool HasTasks(void* info)
+    {
+        SImpl* s = static_cast<SImpl*>(info);
+        std::lock_guard<std::mutex> guard(s->Lock);
+        return !s->Now.empty();
+    }
+
     void Main()
     {
         const bool initialised = K::Initialize();
+        // Added outside the lock: the run loop asks HasTasks under a lock of its own.
+        if (initialised)
+            Source = K::CNSRunLoop::GetCurrent()->AddFdSource(Pipe[0], POLLIN, &OnWake, this,
+                                                              K::kCFRunLoopCommonModes, &HasTasks);
         {
             std::lock_guard<std::mutex> guard(Lock);
             Answered = true;
             if (initialised)
             {
                 LoopThread = std::this_thread::get_id();
-                Source = K::CNSRunLoop::GetCurrent()->AddFdSource(Pipe[0], POLLIN, &OnWake, this,
-                                                                  K::kCFRunLoopCommonModes);
                 Running = true;
             }
             Up.notify_all();
