@@ -455,6 +455,10 @@ int32_t CInput::Read(std::vector<std::vector<float>>& channels, int32_t n)
         // frames) is read from what was kept.
         bool ended = got < count || (m_Virtual.ended && (m_Blocks || m_Virtual.seekable ||
                                                          m_Virtual.position >= m_Virtual.streamAt));
+        // A part the library did not open (the source not at its end) is no end of the input:
+        // never a short read called whole.
+        const bool partRefused =
+            got < count && m_Segmented && !m_Virtual.ended && !m_Interrupted.load();
         // A read cut off by Interrupt says nothing of the input: it just ends here.
         if (ended && m_Interrupted.load())
             return 0;
@@ -476,7 +480,7 @@ int32_t CInput::Read(std::vector<std::vector<float>>& channels, int32_t n)
         {
             // Where a header did not know the length, the end of the data is the input's
             // end (unless reading failed).
-            if (m_LengthUnknown && sf_error(m_File) == SF_ERR_NO_ERROR)
+            if (m_LengthUnknown && sf_error(m_File) == SF_ERR_NO_ERROR && !partRefused)
             {
                 m_Frames = m_Position + count;
                 m_LengthUnknown = false;
@@ -562,14 +566,19 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     // A file is read where the walk of its header asks; a stream as it comes, the bytes before
     // what the walk asks for read and dropped.
     unsigned long long streamAt = 0;
+    // A stream is read in large blocks, the chunks kept out of the audio among them (gigabytes
+    // of them cost what reading them through a pipe costs).
+    std::vector<char> buffer;
     auto readAt = [&](std::string& bytes, unsigned long long at, size_t count)
     {
-        char buffer[4096];
+        if (buffer.empty())
+            buffer.resize(seekable ? 4096 : 1 << 20);
         while (!seekable && streamAt < at)
         {
             const size_t chunk =
-                static_cast<size_t>(std::min<unsigned long long>(sizeof(buffer), at - streamAt));
-            const ssize_t n = ReadSource(source, false, 0, buffer, chunk, m_Interrupted, wake);
+                static_cast<size_t>(std::min<unsigned long long>(buffer.size(), at - streamAt));
+            const ssize_t n =
+                ReadSource(source, false, 0, buffer.data(), chunk, m_Interrupted, wake);
             if (n <= 0)
                 return false;
             streamAt += static_cast<unsigned long long>(n);
@@ -578,12 +587,12 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
             return false;
         for (size_t done = 0; done < count;)
         {
-            const size_t chunk = std::min(sizeof(buffer), count - done);
-            const ssize_t n = ReadSource(source, seekable, static_cast<off_t>(at + done), buffer,
-                                         chunk, m_Interrupted, wake);
+            const size_t chunk = std::min(buffer.size(), count - done);
+            const ssize_t n = ReadSource(source, seekable, static_cast<off_t>(at + done),
+                                         buffer.data(), chunk, m_Interrupted, wake);
             if (n <= 0)
                 return false;
-            bytes.append(buffer, static_cast<size_t>(n));
+            bytes.append(buffer.data(), static_cast<size_t>(n));
             done += static_cast<size_t>(n);
             streamAt = at + done;
         }
@@ -607,13 +616,16 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     else if (kind == EWaveHeader::kBadSizes)
         *refused = "its RF64 header's ds64 chunk is not one of 28 bytes to 64 KiB, which holds "
                    "its sizes";
-    else if (kind == EWaveHeader::kListLoops)
-        *refused = "its WAV header has a LIST chunk holding a sub-chunk whose size runs past "
-                   "4 GiB, which the sound-file library would walk without end";
     if (*refused != nullptr)
         return false;
     if (kind == EWaveHeader::kNotWave)
     {
+        // No byte at all is no format of any kind, a file as a pipe.
+        if (header.empty())
+        {
+            *refused = "it is empty: no bytes came to read";
+            return false;
+        }
         if (seekable)
         {
             OpenContainer(info, refused, static_cast<long long>(status.st_size));
@@ -621,9 +633,7 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         }
         // Another format would be handed to every decoder the library has, on a stream
         // none of them can go back in: only WAV is taken.
-        if (header.empty())
-            *refused = "it is empty: no bytes came to read";
-        else if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))
+        if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))
             *refused = "a pipe is read only as WAV (RIFF, RF64 or RIFX: PCM, float, A-law, mu-law "
                        "or a compressed WAV format); save another format to a file to read it";
         else
@@ -702,6 +712,10 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     const bool blocks = wave->FrameBytes() == 0;
     if (!unknown && (m_Gsm || (blocks && size >= kCountedRight)))
         m_KnownFrames = DataFrames(header.substr(0, dataAt), *wave, size);
+    // A stream's frames of samples of a known length are its header's, as a file's are (the
+    // library, given a stream, counts no more than the stream it is told of holds).
+    if (!unknown && !seekable && !blocks)
+        m_KnownFrames = size / wave->FrameBytes();
     // The bytes of the data chunk that a file holds.
     const long long held = seekable ? static_cast<long long>(status.st_size) - inputAt : 0;
     if (m_Gsm && seekable)
@@ -741,6 +755,15 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
                CountedFrames(sized(segmentBlocks * align), 1ll * segmentBlocks * align) !=
                    perBlock * segmentBlocks)
             segmentBlocks = std::max<uint32_t>(2, segmentBlocks / 2) & ~1u;
+    }
+    // RIFX's frames of a length not known: RF64, which would take them past 4 GiB, holds no
+    // big-endian samples, and the library reads no more than 4 GiB of a RIFX data chunk. They
+    // are given to it in data chunks of whole frames as long as it reads, one after the other.
+    const bool bigFrames = unknown && wave->bigEndian && !blocks;
+    if (bigFrames)
+    {
+        align = static_cast<uint32_t>(wave->FrameBytes());
+        segmentBlocks = std::max<uint32_t>(1, std::min(m_SegmentBytes, 0xFFFFFFFEu) / align);
     }
     // A stream of unknown length always; data of a known length (or a file's) only where the
     // library would count it wrong, or past the segment a test chose.
@@ -827,7 +850,7 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         }
         // The library opened again on the next chunk is first given the last blocks of the one
         // before, at most half a chunk (but GSM 6.10's, decoded afresh).
-        if (!m_Gsm)
+        if (!m_Gsm && !bigFrames)
             m_Virtual.tailBytes =
                 std::min<size_t>(kPrimerBytes, 1ull * segmentBlocks * align / 2) / align * align;
     }
@@ -858,6 +881,10 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         unknown || segmented ? m_Virtual.length : declaredEnd + (seekable ? 0 : size & 1);
     if (decoderBytes > 0)
         m_Virtual.length = m_Virtual.dataEnd = m_Virtual.dataStart + decoderBytes;
+    // RIFX's frames in parts: the library is given no byte past its part (it reads on past its
+    // data chunk's end, and the stream's bytes it read there would be lost to the next part).
+    if (bigFrames && segmented)
+        m_Virtual.dataEnd = m_Virtual.dataStart + 1ll * segmentBlocks * align;
     if (segmented && !unknown)
         m_Virtual.dataLimit = size + (size & 1);
     if (inOrder && !unknown)
@@ -869,13 +896,13 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     m_File = OpenVirtual(info);
     // The frames of a block: the library goes back to its second block for each segment
     // after the first.
-    if (m_File != nullptr && m_Segmented && info->frames % segmentBlocks == 0)
+    if (m_File != nullptr && m_Segmented && !bigFrames && info->frames % segmentBlocks == 0)
         m_BlockFrames = static_cast<long long>(info->frames / segmentBlocks);
     if (m_File != nullptr && m_Segmented)
         m_DecoderFrames = static_cast<long long>(info->frames);
     // A file of unknown length read in segments holds the frames of its bytes.
     if (m_File != nullptr && m_Segmented && seekable && unknown)
-        m_KnownFrames = StreamFrames(held);
+        m_KnownFrames = bigFrames ? held / wave->FrameBytes() : StreamFrames(held);
     return true;
 }
 

@@ -52,6 +52,67 @@ bool IsPrintableId(const std::string& bytes, size_t at)
                        [](char c) { return c >= 0x20 && c <= 0x7E; });
 }
 
+// Whether the library, shown the chunk at the offset (its id, its size said with its padding
+// byte, its bytes), would refuse the header or read the audio from elsewhere than the chunks lead:
+// the chunks it parses on its way to the audio where they do not hold what it reads of them
+// (found by reading such chunks of each size through it), and those it refuses whatever they
+// hold. Any other chunk it skips by its size.
+// - PEAK: refused where its channels are not the format's (it is no part of decoding); RIFF and
+//   RIFX nested, and INFO as a chunk of its own (a list without its LIST), which it takes for
+//   more than a chunk;
+// - an id not of four printable characters, at which it stops its walk;
+// - fact: its 4-byte frame count; smpl: its 36 bytes of fields; acid: its 24 bytes;
+// - cue : its count and 24 bytes for each of its points, where it counts at most 2500 (of more it
+//   reads the count alone); a big-endian cue of points it misreads whatever its size;
+// - cart in RIFX: it reads its text's size in the other byte order;
+// - LIST: its type and sub-chunks; it is read where its type is INFO or adtl and its sub-chunks
+//   are a chain to its end, each of an even size (RF64's reader skips no padding byte in a list)
+//   and not an id it takes for a mark or an end (data, INFO, adtl, four zero bytes), a labl,
+//   note or ltxt holding at least the 4 bytes of its cue point's id.
+bool MisleadsTheLibrary(const std::string& made, size_t at, bool bigEndian)
+{
+    auto is = [&made, at](const char* id) { return made.compare(at, 4, id) == 0; };
+    auto word = [&made, bigEndian](size_t from)
+    { return bigEndian ? BigEndian(made, from, 4) : LittleEndian(made, from, 4); };
+    const uint32_t shown = word(at + 4);
+    const size_t body = at + 8;
+    if (is("PEAK") || is("RIFF") || is("RIFX") || is("INFO") || !IsPrintableId(made, at))
+        return true;
+    if (is("fact"))
+        return shown < 4;
+    if (is("smpl"))
+        return shown < 36;
+    if (is("acid"))
+        return shown < 24;
+    if (is("cart"))
+        return bigEndian;
+    if (is("cue "))
+    {
+        if (shown < 4)
+            return true;
+        const uint32_t points = word(body);
+        return points >= 1 && points <= 2500 && (bigEndian || shown < 4 + 24ull * points);
+    }
+    if (!is("LIST"))
+        return false;
+    if (shown < 4 || (made.compare(body, 4, "INFO") != 0 && made.compare(body, 4, "adtl") != 0))
+        return true;
+    const size_t end = body + std::min<size_t>(shown, made.size() - body);
+    for (size_t sub = body + 4; sub < end;)
+    {
+        if (sub + 8 > end)
+            return true;
+        const uint32_t size = word(sub + 4);
+        auto subIs = [&made, sub](const char* id) { return made.compare(sub, 4, id) == 0; };
+        if ((size & 1) != 0 || size > end - sub - 8 || subIs("data") || subIs("INFO") ||
+            subIs("adtl") || made.compare(sub, 4, std::string(4, '\0')) == 0 ||
+            ((subIs("labl") || subIs("note") || subIs("ltxt")) && size < 4))
+            return true;
+        sub += 8 + size;
+    }
+    return false;
+}
+
 // Reads the chunks of a RIFF/WAVE, RF64 or RIFX header up to its data chunk's size, made holding
 // its first 12 bytes.
 EWaveHeader ReadChunks(std::string& made, const WaveSource& read, SWaveData* wave, bool rf64,
@@ -61,7 +122,6 @@ EWaveHeader ReadChunks(std::string& made, const WaveSource& read, SWaveData* wav
     { return bigEndian ? BigEndian(made, at, count) : LittleEndian(made, at, count); };
     size_t ds64At = 0;
     unsigned long long at = 12; // the next chunk, in the input
-    std::vector<size_t> lists;  // the LIST chunks kept, in the header made
     for (int chunks = 0;; ++chunks)
     {
         const size_t keptAt = made.size();
@@ -74,9 +134,6 @@ EWaveHeader ReadChunks(std::string& made, const WaveSource& read, SWaveData* wav
             wave->sizeAt = keptAt + 4;
             wave->size = size;
             wave->dataAt = at + 8;
-            for (size_t list : lists)
-                if (ListLoops(made.substr(list + 8), word(list + 4, 4), bigEndian))
-                    return EWaveHeader::kListLoops;
             // The RIFF size (RF64's in its ds64 chunk) counts the bytes the header made holds.
             const size_t riffAt = ds64At > 0 ? ds64At + 8 : 4;
             const int riffBytes = ds64At > 0 ? 8 : 4;
@@ -102,14 +159,28 @@ EWaveHeader ReadChunks(std::string& made, const WaveSource& read, SWaveData* wav
                 // The library reads a ds64 chunk only as the first: one that stood after others
                 // is moved there, and the chunks it stood after follow it.
                 wave->rf64 = true;
-                if (ds64At > 12)
+                // It is shown as the 28 bytes of its sizes and no table: the library reads a
+                // table of as many entries as its count says whatever its size, and skips no byte
+                // past the table (a ds64 chunk of 30 bytes, or of 28 counting 2 entries, would
+                // take its walk elsewhere); the table's sizes are of other chunks than the data.
+                const size_t length = ds64At > 0 ? 8 + word(ds64At + 4, 4) : 0;
+                if (ds64At > 0 && (ds64At > 12 || length != 36 || word(ds64At + 8 + 24, 4) != 0))
                 {
-                    const size_t length = 8 + word(ds64At + 4, 4);
-                    const std::string ds64 = made.substr(ds64At, length);
+                    std::string ds64 = made.substr(ds64At, 8 + 24) + std::string(4, '\0');
+                    PutWord(ds64, 4, 28, 4, false);
+                    // The RIFF size counts the bytes the header made holds.
+                    const unsigned long long riff =
+                        static_cast<unsigned long long>(word(ds64At + 8 + 4, 4)) << 32 |
+                        word(ds64At + 8, 4);
+                    if (riff != 0 && riff != ~0ull && riff >= length - 36)
+                        PutWord(ds64, 8, riff - (length - 36), 8, false);
                     made.erase(ds64At, length);
                     made.insert(12, ds64);
                     if (wave->formatAt < ds64At)
-                        wave->formatAt += length;
+                        wave->formatAt += 36;
+                    else
+                        wave->formatAt = wave->formatAt - length + 36;
+                    wave->sizeAt = wave->sizeAt - length + 36;
                     wave->altered = true;
                 }
                 if (wave->ds64)
@@ -158,27 +229,13 @@ EWaveHeader ReadChunks(std::string& made, const WaveSource& read, SWaveData* wav
             wave->ds64Size = static_cast<unsigned long long>(word(keptAt + 8 + 12, 4)) << 32 |
                              word(keptAt + 8 + 8, 4);
         }
-        // A list the library would walk without end is refused before it sees it, as soon as
-        // its bytes say so (the library walks it before it comes to what follows); a walk of it
-        // that reads on past it is known once the header came to its data.
-        if (made.compare(keptAt, 4, "LIST") == 0)
-        {
-            if (ListLoops(made.substr(keptAt + 8), word(keptAt + 4, 4), bigEndian))
-                return EWaveHeader::kListLoops;
-            lists.push_back(keptAt);
-        }
         // Of two format chunks, the first says the format (as other readers take it): the
         // library, which takes the later one or refuses the header, is shown the others as
-        // JUNK; so is a second ds64 chunk, a PEAK chunk (the library refuses one whose channels
-        // are not the format's: it is no part of decoding), an id the library would stop its
-        // walk at, and a fact or smpl chunk shorter than the fields the library reads of it
-        // whatever its size says (4 bytes, 36), which would take its walk elsewhere.
-        const uint32_t shown = size + (size & 1);
+        // JUNK; so is a second ds64 chunk, and any chunk the library would refuse or misread the
+        // audio by (see MisleadsTheLibrary).
         const bool junk = (made.compare(keptAt, 4, "fmt ") == 0 && !format) ||
                           (rf64 && !ds64 && made.compare(keptAt, 4, "ds64") == 0) ||
-                          made.compare(keptAt, 4, "PEAK") == 0 || !IsPrintableId(made, keptAt) ||
-                          (made.compare(keptAt, 4, "fact") == 0 && shown < 4) ||
-                          (made.compare(keptAt, 4, "smpl") == 0 && shown < 36);
+                          (!format && !ds64 && MisleadsTheLibrary(made, keptAt, bigEndian));
         if (junk)
         {
             made.replace(keptAt, 4, "JUNK", 4);
@@ -201,71 +258,26 @@ EWaveHeader ReadChunks(std::string& made, const WaveSource& read, SWaveData* wav
 
 } // namespace
 
-bool ListLoops(const std::string& bytes, uint32_t listSize, bool bigEndian)
-{
-    // The library reads the sub-chunks from where its count says: the count and its place in the
-    // list move together (its skips are the sizes it adds), so that its walk is that of its
-    // count alone, which stays below the list's size. A count it comes to again is a walk
-    // without end; a walk of more steps than counts below the size came to one.
-    if (listSize <= 8)
-        return false;
-    auto word = [&bytes, bigEndian](size_t at) -> long long
-    {
-        if (at + 4 > bytes.size())
-            return -1;
-        return bigEndian ? BigEndian(bytes, at, 4) : LittleEndian(bytes, at, 4);
-    };
-    static const char* const kTexts[] = {"ISFT", "ICOP", "IARL", "IART", "ICMT", "ICRD",
-                                         "IENG", "IGNR", "INAM", "IPRD", "ISBJ", "ISRC",
-                                         "IAUT", "ITRK", "DISP", "ltxt", "note"};
-    uint32_t read = 0;
-    for (unsigned long long steps = 0; read < listSize; ++steps)
-    {
-        if (steps > listSize)
-            return true;
-        // Past the bytes given (the header's up to its data), the walk would read audio: not
-        // known here, it ends the walk (no writer's list leads there and back).
-        const size_t at = read;
-        if (word(at) < 0)
-            return false;
-        read += 4;
-        if (bytes.compare(at, 4, "INFO") == 0 || bytes.compare(at, 4, "adtl") == 0)
-            continue;
-        if (bytes.compare(at, 4, "data") == 0 || bytes.compare(at, 4, std::string(4, '\0')) == 0)
-            return false;
-        const long long sizeWord = word(at + 4);
-        if (sizeWord < 0)
-            return false;
-        uint32_t size = static_cast<uint32_t>(sizeWord);
-        read += 4;
-        const bool text =
-            std::any_of(std::begin(kTexts), std::end(kTexts),
-                        [&bytes, at](const char* id) { return bytes.compare(at, 4, id) == 0; });
-        const bool label = bytes.compare(at, 4, "labl") == 0;
-        if (label)
-        {
-            // Its cue point's id, then its text.
-            read += 4;
-            size -= 4;
-        }
-        size += size & 1;
-        // A text goes into a buffer of 2048 bytes: one that does not fit it, or the list, ends
-        // the walk. Any other sub-chunk is skipped where the count with its size (in 32 bits)
-        // stays within the list.
-        if ((text || label) && (size >= 2048 || (label && size < 1)))
-            return false;
-        if (static_cast<uint32_t>(read + size) > listSize)
-            return false;
-        read += size;
-    }
-    return false;
-}
-
 EWaveHeader ReadWaveHeader(std::string& bytes, const WaveSource& read, SWaveData* wave)
 {
+    // An input that ends inside the first 12 bytes of a WAV form (RIFF, RF64 or RIFX, then WAVE)
+    // is a WAV header cut short, however soon it ends.
     if (!read(bytes, 0, 12))
-        return bytes.size() >= 4 && bytes.compare(0, 4, "RIFF") == 0 ? EWaveHeader::kCut
-                                                                     : EWaveHeader::kNotWave;
+    {
+        const std::string whole[] = {std::string("RIFF\0\0\0\0WAVE", 12),
+                                     std::string("RF64\0\0\0\0WAVE", 12),
+                                     std::string("RIFX\0\0\0\0WAVE", 12)};
+        auto begins = [&bytes](const std::string& form)
+        {
+            for (size_t i = 0; i < bytes.size(); ++i)
+                if ((i < 4 || i >= 8) && bytes[i] != form[i])
+                    return false;
+            return true;
+        };
+        return !bytes.empty() && std::any_of(std::begin(whole), std::end(whole), begins)
+                   ? EWaveHeader::kCut
+                   : EWaveHeader::kNotWave;
+    }
     // RF64 whose writer, writing to a pipe, could not go back to fill in its sizes (ffmpeg's
     // -rf64 always leaves its ds64 chunk's sizes 0) is the RIFF/WAVE header of a data size of 0
     // it would be. Any other RF64 header stays RF64, and RIFX stays RIFX (its samples are

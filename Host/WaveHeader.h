@@ -118,8 +118,6 @@ enum class EWaveHeader
     kPastBound, // more than kMostHeaderChunks chunks before the data
     kNoFormat,  // a data chunk with no usable fmt chunk before it (no channels, frames of
                 // samples of no bits, or a fmt chunk of more than kMostFormatBytes)
-    kListLoops, // a LIST chunk shown to the library whose sub-chunks it would walk without end
-                // (a size that takes its 32-bit count past 4 GiB back: see ListLoops)
     kBadSizes,  // an RF64 ds64 chunk shorter than its sizes (28 bytes) or longer than
                 // kMostFormatBytes: no header its chunks lead through as the library reads them
 };
@@ -138,9 +136,9 @@ using WaveSource = std::function<bool(std::string&, unsigned long long, size_t)>
 // rules, so that the library reads the header made as the walk did: the first fmt chunk gives
 // the format (later ones are made JUNK, as is RF64's second ds64 chunk), a chunk of an odd size
 // is said with its padding byte (RF64's reader skips none), and a chunk that would make the
-// library refuse a readable input, no part of decoding, is made JUNK (a PEAK chunk, which it
-// refuses where its channels are not the format's; an id it stops its walk at, not of four
-// printable characters; a fact or smpl chunk shorter than the fields it reads of it). RF64's ds64
+// library refuse a readable input or misread its audio, no part of decoding, is made JUNK: a
+// chunk the library parses on its way to the audio is shown to it only where it holds what the
+// library reads of it (acid, cue, fact, smpl, LIST and the others the walk names). RF64's ds64
 // chunk, wherever it stood before the data, comes first, and says the data's size. An RF64 header
 // whose sizes are those a writer leaves when it cannot go back to fill them in (the ds64 chunk's
 // data size 0 or all ones, the data chunk's 0xFFFFFFFF or 0) is made the RIFF/WAVE header of a data
@@ -150,17 +148,6 @@ EWaveHeader ReadWaveHeader(std::string& bytes, const WaveSource& read, SWaveData
 // end of the input).
 EWaveHeader ReadWaveHeader(std::string& bytes,
                            const std::function<bool(std::string&, size_t)>& read, SWaveData* wave);
-
-// Whether the sound-file library would walk the sub-chunks of a LIST chunk of the size given
-// without end; bytes are the list's from its type on (and what follows it, up to the audio).
-// The library counts what it read of the list in 32 bits and reads where its count says: a
-// sub-chunk's size (with its padding byte) is added to the count in 32 bits, so that a size
-// that takes it past 4 GiB takes it back, and a walk that comes back to a count it had goes on
-// without end. It skips a LIST of 8 bytes or less whole, and ends its walk at the list's end,
-// at a sub-chunk whose size takes the count past the list's end, at an id of four zero bytes or
-// "data", and at a text item (ISFT, ICMT and the other INFO texts, DISP, ltxt, note, labl) of
-// 2048 bytes or more, which its buffer does not hold; INFO and adtl are marks without a size.
-bool ListLoops(const std::string& bytes, uint32_t listSize, bool bigEndian);
 
 // An RF64 header for a WAV header's format (its fmt chunk, as wave gives it) whose data holds
 // the bytes given of frames, up to the data chunk's size field (0xFFFFFFFF: the ds64 chunk

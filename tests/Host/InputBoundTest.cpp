@@ -1,8 +1,9 @@
 // plughost's input opens any file at a bounded cost: the sound-file library is never told a
 // length the file does not have (its chunk walk would go on through it), nor handed a list of
-// chunks it would walk without end. Each input is opened and read in a child process under a
-// guard (a limit on its processor time, and a watch on its memory from here), so that an input
-// that makes the library loop or grow fails as a test rather than hanging the run.
+// chunks it would walk without end (such a list is shown to it as JUNK). Each input is opened and
+// read in a child process under a guard (a limit on its processor time, and a watch on its memory
+// from here), so that an input that makes the library loop or grow fails as a test rather than
+// hanging the run.
 
 #include "Host/Input.h"
 #include "Host/WaveReading.h"
@@ -183,14 +184,11 @@ namespace
 using namespace InputBound;
 
 // The two inputs found in the wild (the wave_input corpus holds them) and the shapes of their
-// kind: each opens at a bounded cost, refused where the library would loop on it.
+// kind: each opens at a bounded cost, a list the library would loop on shown to it as JUNK.
 TEST(InputBoundTest, EveryInputOpensAtABoundedCost)
 {
     Zephal::Testing::CTempFolder folder("plughost-input-bound");
     ASSERT_TRUE(folder.IsValid());
-    const char* const looping = "its WAV header has a LIST chunk holding a sub-chunk whose size "
-                                "runs past 4 GiB, which the sound-file library would walk without "
-                                "end";
     // ds64 sizes 0, a data chunk of 0x00FFFFFF (not the ds64's), a broken LIST after it: the
     // library's walk, told a longer file, goes on byte by byte through the length told.
     const std::string wild128 = FromHex(
@@ -225,13 +223,14 @@ TEST(InputBoundTest, EveryInputOpensAtABoundedCost)
         {"the 128-byte RF64, a data size that fits", sized(4), false, nullptr, false},
         {"RF64 declaring more data than it holds", Wave("RF64", "", 0xFFFFFFFFu, pcm, 0x100000),
          false, nullptr, true},
-        {"the 198-byte RF64", wild198, false, looping, false},
+        // Its chunks, the list shown as JUNK, lead past its end before any data chunk.
+        {"the 198-byte RF64", wild198, false, "its WAV header ends before its audio data", false},
         {"RF64, a LIST past 4 GiB", Wave("RF64", ListPast4Gib(), 0xFFFFFFFFu, pcm, 16), false,
-         looping, false},
-        {"RIFF, a LIST past 4 GiB", Wave("RIFF", ListPast4Gib(), 16, pcm), false, looping, false},
+         nullptr, false},
+        {"RIFF, a LIST past 4 GiB", Wave("RIFF", ListPast4Gib(), 16, pcm), false, nullptr, false},
         {"RIFF through a pipe, a LIST past 4 GiB", Wave("RIFF", ListPast4Gib(), 16, pcm), true,
-         looping, false},
-        {"RIFX, a LIST past 4 GiB", Wave("RIFX", ListPast4Gib(true), 16, pcm), false, looping,
+         nullptr, false},
+        {"RIFX, a LIST past 4 GiB", Wave("RIFX", ListPast4Gib(true), 16, pcm), false, nullptr,
          false},
     };
     for (const SCase& c : cases)
@@ -247,9 +246,16 @@ TEST(InputBoundTest, EveryInputOpensAtABoundedCost)
             EXPECT_NE(std::string::npos, outcome.said.find(c.said)) << outcome.said;
             continue;
         }
-        // What the library reads of the file as it is (it reads these at once).
+        // What the library reads of the file as it is (it reads these at once), a list it would
+        // walk without end shown to it as JUNK.
         const std::string path = folder.Join("library");
         ASSERT_TRUE(folder.WriteFile("library", c.bytes));
+        if (Testing::LibraryLoopsOnList(path))
+        {
+            std::string shown = c.bytes;
+            ASSERT_TRUE(folder.WriteFile("library", shown.replace(shown.find("LIST"), 4, "JUNK")));
+            ASSERT_FALSE(Testing::LibraryLoopsOnList(path));
+        }
         SF_INFO info = {};
         SNDFILE* library = sf_open(path.c_str(), SFM_READ, &info);
         ASSERT_NE(nullptr, library);

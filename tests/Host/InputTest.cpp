@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -954,4 +956,184 @@ TEST(InputLongStreamTest, LengthUnknownMarkGoesOnPast2GiBThroughAPipe)
     EXPECT_EQ(frames, input.Frames());
     EXPECT_FALSE(input.IsCut()) << input.CutReason();
     EXPECT_TRUE(input.IsLengthKnown());
+}
+
+namespace
+{
+
+// The bytes of a WAV header of 64-bit float in 8 channels at 8 kHz in the form given, of a
+// length not known (RIFF and RIFX: a data size of 0xFFFFFFFF) or, in RF64, declaring the data's
+// bytes given.
+std::string LongHeader(const char* form, unsigned long long dataBytes)
+{
+    const bool big = std::string(form) == "RIFX";
+    std::string bytes;
+    auto put = [&bytes, big](unsigned long long value, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            bytes.push_back(static_cast<char>((value >> (8 * (big ? count - 1 - i : i))) & 0xFF));
+    };
+    bytes += form;
+    put(0xFFFFFFFFu, 4);
+    bytes += "WAVE";
+    if (std::string(form) == "RF64")
+    {
+        bytes += "ds64";
+        put(28, 4);
+        put(dataBytes + 4 + 36 + 24 + 8, 8);
+        put(dataBytes, 8);
+        put(dataBytes / 64, 8);
+        put(0, 4);
+    }
+    bytes += "fmt ";
+    put(16, 4);
+    put(3, 2);
+    put(8, 2);
+    put(8000, 4);
+    put(8000 * 64, 4);
+    put(64, 2);
+    put(64, 2);
+    bytes += "data";
+    put(0xFFFFFFFFu, 4);
+    return bytes;
+}
+
+} // namespace
+
+// RIFF and RIFX of a length not known, and RF64 declaring it, go on past 4 GiB to their data's
+// end, as a file and through a pipe alike: the same frames (silence, then frames past 4 GiB whose
+// samples are 0.5), and that many said, whole. The six readings run side by side (4 GiB each take a
+// while); the files are sparse.
+TEST(InputLongStreamTest, EveryFormGoesOnPast4GiB)
+{
+    Zephal::Testing::CTempFolder folder("plughost-past-4-gib");
+    ASSERT_TRUE(folder.IsValid());
+    const long long frameBytes = 64;
+    const long long past = 1000;
+    const long long silentBytes = (4ll << 30) + (64 << 10);
+    const long long frames = silentBytes / frameBytes + past;
+    const long long dataBytes = frames * frameBytes;
+    struct SRun
+    {
+        std::string form;
+        bool pipe = false;
+        bool opened = false;
+        long long read = 0;
+        long long marked = 0;
+        long long length = 0;
+        bool cut = false;
+        bool lengthKnown = false;
+    };
+    std::vector<SRun> runs;
+    for (const char* form : {"RIFF", "RIFX", "RF64"})
+        for (bool pipe : {false, true})
+        {
+            SRun run;
+            run.form = form;
+            run.pipe = pipe;
+            runs.push_back(run);
+        }
+    // The frames past 4 GiB: samples of 0.5.
+    auto marks = [](bool big)
+    {
+        std::string bytes;
+        const double half = 0.5;
+        uint64_t bits = 0;
+        std::memcpy(&bits, &half, sizeof(bits));
+        for (long long i = 0; i < 8 * past; ++i)
+            for (int b = 0; b < 8; ++b)
+                bytes.push_back(static_cast<char>((bits >> (8 * (big ? 7 - b : b))) & 0xFF));
+        return bytes;
+    };
+    auto read = [&](SRun& run)
+    {
+        const std::string header = LongHeader(run.form.c_str(), dataBytes);
+        const std::string tail = marks(run.form == "RIFX");
+        int ends[2] = {-1, -1};
+        std::thread writer;
+        PlugHost::SOptions options;
+        if (run.pipe)
+        {
+            if (::pipe2(ends, O_CLOEXEC) != 0)
+                return;
+            options.input = "/dev/fd/" + std::to_string(ends[0]);
+            writer = std::thread(
+                [&]()
+                {
+                    sigset_t set;
+                    sigemptyset(&set);
+                    sigaddset(&set, SIGPIPE);
+                    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+                    auto writeAll = [&ends](const char* bytes, size_t count)
+                    {
+                        for (size_t done = 0; done < count;)
+                        {
+                            const ssize_t n = ::write(ends[1], bytes + done, count - done);
+                            if (n <= 0)
+                                return false;
+                            done += static_cast<size_t>(n);
+                        }
+                        return true;
+                    };
+                    const std::string silence(1 << 20, '\0');
+                    bool open = writeAll(header.data(), header.size());
+                    for (long long left = silentBytes; open && left > 0;
+                         left -= static_cast<long long>(silence.size()))
+                        open = writeAll(silence.data(),
+                                        static_cast<size_t>(std::min<long long>(left, 1 << 20)));
+                    if (open)
+                        writeAll(tail.data(), tail.size());
+                    ::close(ends[1]);
+                });
+        }
+        else
+        {
+            options.input = folder.Join(run.form + ".wav");
+            const int fd = ::open(options.input.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const off_t at = static_cast<off_t>(header.size() + silentBytes);
+            const bool written =
+                fd >= 0 &&
+                ::write(fd, header.data(), header.size()) == static_cast<ssize_t>(header.size()) &&
+                ::pwrite(fd, tail.data(), tail.size(), at) == static_cast<ssize_t>(tail.size());
+            if (fd >= 0)
+                ::close(fd);
+            if (!written)
+                return;
+        }
+        {
+            // Gone before the writer is waited for: its copy of the pipe would keep a writer
+            // whose stream was not read to its end writing.
+            PlugHost::CInput input;
+            run.opened = input.Open(options, 0);
+            const int32_t block = 1 << 16;
+            std::vector<std::vector<float>> blocks(8, std::vector<float>(block));
+            for (int32_t n = 0; run.opened && (n = input.Read(blocks, block)) > 0; run.read += n)
+                run.marked += std::count(blocks[1].begin(), blocks[1].begin() + n, 0.5f);
+            run.length = input.Frames();
+            run.cut = input.IsCut();
+            run.lengthKnown = input.IsLengthKnown();
+        }
+        if (run.pipe)
+        {
+            ::close(ends[0]);
+            writer.join();
+        }
+        else
+            ::unlink(options.input.c_str());
+    };
+    std::vector<std::thread> readers;
+    for (SRun& run : runs)
+        readers.emplace_back(read, std::ref(run));
+    for (std::thread& reader : readers)
+        reader.join();
+    for (const SRun& run : runs)
+    {
+        SCOPED_TRACE(run.form + (run.pipe ? ", through a pipe" : ", a file"));
+        ASSERT_TRUE(run.opened);
+        EXPECT_EQ(frames, run.read);
+        EXPECT_EQ(past, run.marked);
+        EXPECT_EQ(frames, run.length);
+        EXPECT_FALSE(run.cut);
+        EXPECT_TRUE(run.lengthKnown);
+    }
 }

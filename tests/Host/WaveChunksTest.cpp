@@ -1,7 +1,8 @@
 // The chunks of a WAV input (RIFF, RF64, RIFX) before and after its audio: plughost finds the
-// audio wherever it starts and reads the samples the source holds, a file and a pipe alike; it
-// refuses a LIST the sound-file library would walk without end, and only that; nothing after
-// the audio holds the run. Each input is opened and read with CInput; a list, in a child process
+// audio wherever it starts and reads the samples the source holds, a file and a pipe alike; a
+// chunk the sound-file library parses reaches it only where it holds what the library reads of
+// it (a LIST it would walk without end among those it is not shown); nothing after the audio
+// holds the run. Each input is opened and read with CInput; a list, in a child process
 // under a limit on its processor time, so that an input that makes the library loop fails as a
 // test.
 #include "Host/Input.h"
@@ -300,12 +301,11 @@ TEST(WaveChunksTest, ChunksBeforeTheAudioAreReadPast)
 }
 
 // The library walks a LIST's sub-chunks counting what it read in 32 bits: a size that takes the
-// count past 4 GiB back to where it was makes it walk without end, and such a list before the
-// audio is refused, in any form. Every other list is read, however its sizes run: one of 8 bytes
-// or less is skipped whole, a text item too big for the library's buffer ends its walk, and so
-// does a size whose count comes past the list's end. After the audio, no list holds the run, in
-// any form: the library is shown nothing there.
-TEST(WaveChunksTest, ListsAreRefusedOnlyWhereTheyLoop)
+// count past 4 GiB back to where it was would make it walk without end. Such a list, as every
+// list whose sub-chunks do not lead to its end, is shown to it as JUNK, before the audio in any
+// form: the audio is read, and the library never sees the loop. After the audio, no list holds
+// the run, in any form: the library is shown nothing there.
+TEST(WaveChunksTest, ListsTheLibraryWouldWalkWithoutEndAreReadPast)
 {
     Zephal::Testing::CTempFolder folder("plughost-wave-lists");
     ASSERT_TRUE(folder.IsValid());
@@ -349,7 +349,6 @@ TEST(WaveChunksTest, ListsAreRefusedOnlyWhereTheyLoop)
         return "LIST" +
                Word(c.listSize > 0 ? c.listSize : static_cast<uint32_t>(body.size()), big) + body;
     };
-    const char* const looping = "which the sound-file library would walk without end";
     const long frames = 441;
     for (const SCase& c : cases)
         for (EForm form : {EForm::kRiff, EForm::kRF64, EForm::kRifx})
@@ -369,12 +368,6 @@ TEST(WaveChunksTest, ListsAreRefusedOnlyWhereTheyLoop)
                     EXPECT_EQ("", read.failure) << read.said;
                     if (!read.failure.empty())
                         continue;
-                    if (c.loops && !after)
-                    {
-                        EXPECT_FALSE(read.opened);
-                        EXPECT_NE(std::string::npos, read.said.find(looping)) << read.said;
-                        continue;
-                    }
                     EXPECT_TRUE(read.opened) << read.said;
                     EXPECT_TRUE(TheSine(read.frames, frames));
                     EXPECT_FALSE(read.cut);
@@ -516,6 +509,84 @@ TEST(WaveChunksTest, EveryFormIsReadByTheSameRules)
         }
 }
 
+// Every chunk the library parses on its way to the audio reaches it only where it holds what the
+// library reads of it: shorter, or of a shape it misreads, it is shown as JUNK. Each id at sizes
+// around what the library reads, in every form, as a file and through a pipe: the sine, every
+// frame, and no cut.
+TEST(WaveChunksTest, ChunksTheLibraryParsesAreShownOnlyWhole)
+{
+    Zephal::Testing::CTempFolder folder("plughost-wave-parsed");
+    ASSERT_TRUE(folder.IsValid());
+    struct SCase
+    {
+        const char* name;
+        std::string (*chunk)(bool big);
+    };
+    // A cue chunk of the count given and bytes for that many points (and the bytes given more).
+    static auto cue = [](uint32_t points, size_t pointBytes, bool big)
+    { return Chunk("cue ", Word(points, big) + std::string(pointBytes, '\x01'), big); };
+    // A LIST of the type given and the sub-chunk bytes given.
+    static auto list = [](const std::string& body, bool big) { return Chunk("LIST", body, big); };
+    const SCase cases[] = {
+        {"acid of 0 bytes", [](bool big) { return Chunk("acid", "", big); }},
+        {"acid of 2 bytes", [](bool big) { return Chunk("acid", "\x01\x01", big); }},
+        {"acid of 4 bytes", [](bool big) { return Chunk("acid", std::string(4, '\x01'), big); }},
+        {"acid of 8 bytes", [](bool big) { return Chunk("acid", std::string(8, '\x01'), big); }},
+        {"acid of 14 bytes", [](bool big) { return Chunk("acid", std::string(14, '\x01'), big); }},
+        {"acid of 22 bytes", [](bool big) { return Chunk("acid", std::string(22, '\x01'), big); }},
+        {"acid of 23 bytes", [](bool big) { return Chunk("acid", std::string(23, '\x01'), big); }},
+        {"acid of 24 bytes", [](bool big) { return Chunk("acid", std::string(24, '\x01'), big); }},
+        {"cue of 4 bytes counting 3", [](bool big) { return cue(3, 0, big); }},
+        {"cue of 4 bytes counting 1", [](bool big) { return cue(1, 0, big); }},
+        {"cue of 26 bytes counting 1", [](bool big) { return cue(1, 22, big); }},
+        {"cue of 28 bytes counting 1", [](bool big) { return cue(1, 24, big); }},
+        {"cue of 50 bytes counting 2", [](bool big) { return cue(2, 46, big); }},
+        {"cue of 52 bytes counting 2", [](bool big) { return cue(2, 48, big); }},
+        {"cue of 4 bytes counting 2501", [](bool big) { return cue(2501, 0, big); }},
+        {"cue of 2 bytes", [](bool big) { return Chunk("cue ", "\x01\x01", big); }},
+        {"fact of 2 bytes", [](bool big) { return Chunk("fact", "\x05\x05", big); }},
+        {"fact of 3 bytes", [](bool big) { return Chunk("fact", "\x05\x05\x05", big); }},
+        {"fact of 4 bytes", [](bool big) { return Chunk("fact", Word(64, big), big); }},
+        {"smpl of 34 bytes", [](bool big) { return Chunk("smpl", std::string(34, '\x01'), big); }},
+        {"smpl of 35 bytes", [](bool big) { return Chunk("smpl", std::string(35, '\x01'), big); }},
+        {"smpl of 36 bytes", [](bool big) { return Chunk("smpl", std::string(36, '\0'), big); }},
+        {"LIST adtl holding a labl header of size 4 and nothing more",
+         [](bool big) { return list("adtllabl" + Word(4, big), big); }},
+        {"LIST adtl holding a labl of 2 bytes",
+         [](bool big) { return list("adtllabl" + Word(2, big) + "ab", big); }},
+        {"LIST adtl holding a labl of 8 bytes",
+         [](bool big) { return list("adtllabl" + Word(8, big) + Word(1, big) + "abc", big); }},
+        {"LIST of 0 bytes", [](bool big) { return list("", big); }},
+        {"LIST of 2 bytes", [](bool big) { return list("IN", big); }},
+        {"LIST INFO of an odd text",
+         [](bool big) { return list("INFOINAM" + Word(3, big) + "abc", big); }},
+        {"LIST INFO of a text past its end",
+         [](bool big) { return list("INFOINAM" + Word(40, big) + "abcd", big); }},
+        {"LIST INFO holding a data sub-chunk",
+         [](bool big) { return list("INFOdata" + Word(4, big) + "abcd", big); }},
+        {"LIST INFO whole", [](bool big) { return list("INFOINAM" + Word(4, big) + "name", big); }},
+        {"cart of 2048 bytes", [](bool big) { return Chunk("cart", std::string(2048, 'c'), big); }},
+        {"a RIFF chunk", [](bool big) { return Chunk("RIFF", "WAVE", big); }},
+        {"an INFO chunk", [](bool big) { return Chunk("INFO", "INAM" + Word(0, big), big); }},
+    };
+    const long frames = 64;
+    for (const SCase& c : cases)
+        for (EForm form : {EForm::kRiff, EForm::kRF64, EForm::kRifx})
+        {
+            const std::string bytes = Wave(form, c.chunk(form == EForm::kRifx), frames);
+            for (bool pipe : {false, true})
+            {
+                SCOPED_TRACE(std::string(c.name) + ", " + FormName(form) +
+                             (pipe ? ", through a pipe" : ", a file"));
+                const SRead read = ReadHere(folder, bytes, pipe);
+                ASSERT_EQ("", read.failure);
+                EXPECT_TRUE(read.opened) << read.said;
+                EXPECT_TRUE(TheSine(read.frames, frames)) << read.said;
+                EXPECT_FALSE(read.cut) << read.said;
+            }
+        }
+}
+
 // RF64's ds64 chunk holds its sizes wherever it stands before the data: after a JUNK chunk or
 // after the fmt chunk, also where an empty data chunk follows the audio.
 TEST(WaveChunksTest, AnRF64Ds64ChunkHoldsWhereverItStands)
@@ -650,6 +721,123 @@ TEST(WaveChunksTest, AnEmptyDataChunkThenAChunkCutShort)
         ASSERT_TRUE(read.opened) << read.said;
         EXPECT_EQ(spelled.size() / 2, read.frames.size());
         EXPECT_FALSE(read.cut);
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace WaveChunks;
+
+// An input that ends inside the first 12 bytes of a WAV form is a WAV header cut short, in every
+// form, as a file and through a pipe; one of no bytes is empty, a file as a pipe.
+TEST(WaveChunksTest, AHeaderCutInItsFirstBytesIsAWaveCutShort)
+{
+    Zephal::Testing::CTempFolder folder("plughost-wave-first-bytes");
+    ASSERT_TRUE(folder.IsValid());
+    const char* const cut = "its WAV header ends before its audio data";
+    for (EForm form : {EForm::kRiff, EForm::kRF64, EForm::kRifx})
+    {
+        const std::string whole = Wave(form, "", 10);
+        for (size_t kept : {1, 3, 4, 7, 8, 9, 11})
+            for (bool pipe : {false, true})
+            {
+                SCOPED_TRACE(std::string(FormName(form)) + " cut at " + std::to_string(kept) +
+                             (pipe ? ", through a pipe" : ", a file"));
+                const SRead read = ReadHere(folder, whole.substr(0, kept), pipe);
+                ASSERT_EQ("", read.failure);
+                EXPECT_FALSE(read.opened);
+                EXPECT_NE(std::string::npos, read.said.find(cut)) << read.said;
+            }
+    }
+    for (bool pipe : {false, true})
+    {
+        SCOPED_TRACE(pipe ? "no bytes, through a pipe" : "no bytes, a file");
+        const SRead read = ReadHere(folder, "", pipe);
+        ASSERT_EQ("", read.failure);
+        EXPECT_FALSE(read.opened);
+        EXPECT_NE(std::string::npos, read.said.find("it is empty")) << read.said;
+    }
+}
+
+// RF64's ds64 chunk is read for what it truly holds, whatever its size says past its sizes: 30 or
+// 29 bytes, or 28 counting table entries it does not hold, first or after the fmt chunk, as a
+// file and through a pipe: the sine, whole.
+TEST(WaveChunksTest, AnRF64Ds64ChunkIsReadForWhatItHolds)
+{
+    Zephal::Testing::CTempFolder folder("plughost-wave-ds64-sizes");
+    ASSERT_TRUE(folder.IsValid());
+    const long frames = 1000;
+    struct SCase
+    {
+        const char* name;
+        size_t extra;   // bytes past its 28
+        uint32_t count; // its table's count of entries
+    };
+    const SCase cases[] = {
+        {"30 bytes", 2, 0},
+        {"29 bytes", 1, 0},
+        {"28 bytes counting 2", 0, 2},
+        {"52 bytes counting 2", 24, 2},
+    };
+    for (const SCase& c : cases)
+        for (bool afterFormat : {false, true})
+        {
+            // Wave's RF64: ds64 at 12 (28 bytes), fmt at 48, then the data at 72.
+            std::string bytes = Wave(EForm::kRF64, "", frames);
+            bytes.replace(12 + 8 + 24, 4, Word(c.count));
+            bytes.replace(16, 4, Word(static_cast<uint32_t>(28 + c.extra)));
+            bytes.insert(12 + 8 + 28, std::string(c.extra + (c.extra & 1), '\0'));
+            if (afterFormat)
+                bytes = Moved(bytes, "ds64", bytes.find("data", 12));
+            for (bool pipe : {false, true})
+            {
+                SCOPED_TRACE(std::string(c.name) + (afterFormat ? ", after fmt" : ", first") +
+                             (pipe ? ", through a pipe" : ", a file"));
+                const SRead read = ReadHere(folder, bytes, pipe);
+                ASSERT_EQ("", read.failure);
+                ASSERT_TRUE(read.opened) << read.said;
+                EXPECT_TRUE(TheSine(read.frames, frames)) << read.said;
+                EXPECT_FALSE(read.cut) << read.said;
+            }
+        }
+}
+
+// A stream's length is what its header declares, also past what the library counts a stream in
+// (2^60 bytes): an RF64 cut short whose ds64 chunk declares 2^60 bytes or more (below the 2^62 of
+// a length not known) says the header's frames, through a pipe as from a file.
+TEST(WaveChunksTest, AnRF64CutShortSaysItsHeadersFrames)
+{
+    Zephal::Testing::CTempFolder folder("plughost-wave-ds64-far");
+    ASSERT_TRUE(folder.IsValid());
+    const long frames = 100;
+    for (unsigned long long declared : {1ull << 60, (1ull << 61) + 6})
+    {
+        std::string bytes = Wave(EForm::kRF64, "", frames);
+        for (int i = 0; i < 8; ++i)
+            bytes[static_cast<size_t>(12 + 8 + 8 + i)] =
+                static_cast<char>((declared >> (8 * i)) & 0xFF);
+        for (bool pipe : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(declared) + " bytes declared" +
+                         (pipe ? ", through a pipe" : ", a file"));
+            Testing::CWayIn in(folder.Join("input"), bytes,
+                               pipe ? Testing::EWayIn::kPipe : Testing::EWayIn::kFile);
+            ASSERT_TRUE(in.IsValid());
+            PlugHost::SOptions options;
+            options.input = in.Path();
+            PlugHost::CInput input;
+            ASSERT_TRUE(input.Open(options, 0));
+            std::vector<std::vector<float>> blocks(1, std::vector<float>(512));
+            long long read = 0;
+            for (int32_t n; (n = input.Read(blocks, 512)) > 0;)
+                read += n;
+            EXPECT_EQ(frames, read);
+            EXPECT_TRUE(input.IsCut());
+            EXPECT_EQ(static_cast<long long>(declared / 2), input.Frames());
+        }
     }
 }
 
