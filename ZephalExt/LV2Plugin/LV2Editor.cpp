@@ -241,11 +241,12 @@ bool CLV2Editor::Open(std::string* error)
     m_Shown = (static_cast<uint64_t>(view.right - view.left) << 32) |
               static_cast<uint32_t>(view.bottom - view.top);
     m_NewSize.store(m_Shown);
-    // The editor may change its size (a skin of another size): the host hears of it.
+    // The host's control values the audio thread took (its automation) reach the knobs, and the
+    // editor may change its size (a skin of another size): the host hears of it.
     K::CFRunLoopTimerContext context{0, this, nullptr, nullptr, nullptr};
     K::CFRunLoopTimerRef timer = K::CFRunLoopTimerCreate(
-        K::kCFAllocatorDefault, K::CFAbsoluteTimeGetCurrent() + 0.1, 0.1, 0, 0,
-        [](K::CFRunLoopTimerRef, void* info) { static_cast<CLV2Editor*>(info)->WatchSize(); },
+        K::kCFAllocatorDefault, K::CFAbsoluteTimeGetCurrent() + kWatchSeconds, kWatchSeconds, 0, 0,
+        [](K::CFRunLoopTimerRef, void* info) { static_cast<CLV2Editor*>(info)->Watch(); },
         &context);
     K::CFRunLoopAddTimer(K::CFRunLoopGetCurrent(), timer, K::kCFRunLoopCommonModes);
     m_SizeTimer = timer;
@@ -253,6 +254,14 @@ bool CLV2Editor::Open(std::string* error)
     m_DisplaysAtOpen = loop.GetDisplayCount();
     m_OpenedAt = SecondsNow();
     return true;
+}
+
+void CLV2Editor::Watch()
+{
+    // run() stores the host's values quietly (no event on the audio thread); the knobs hear of
+    // them here. A port_event naming that value finds the control already there and does nothing.
+    m_Instance->AnnounceControlChanges();
+    WatchSize();
 }
 
 void CLV2Editor::WatchSize()

@@ -74,7 +74,11 @@ private:
     // On the editor thread.
     bool Open(std::string* error);
     void Close();
+    // Each kWatchSeconds on the editor thread: the host's values to the knobs, the size to the
+    // host.
+    void Watch();
     void WatchSize();
+    static constexpr double kWatchSeconds = 1.0 / 30;
 
     enum class EEdit : uint8_t
     {

@@ -11,6 +11,7 @@
 #include "ZephalExt/LV2Plugin/LV2Programs.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <gtest/gtest.h>
 #include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
@@ -555,6 +556,66 @@ TEST_F(LV2EditorHostTest, GesturesReachTheHostWithTouchAndTheHostsValuesReachThe
         },
         10))
         << shown;
+}
+
+// Automation as a DAW plays it: the value lands in the port's buffer, the plug-in takes it in
+// the next block, and only then does the host tell the editor (port_event), if at all. The knob
+// shows the value, and a knob turned next goes on from there, not from where it was before.
+TEST_F(LV2EditorHostTest, AutomationTheAudioThreadTookMovesTheKnob)
+{
+    SPlugin& plugin = AddPlugin(0);
+    ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
+    auto* instance = static_cast<ZephalExt::LV2Plugin::CLV2Instance*>(plugin.DSP);
+    uint32_t slope = 0;
+    for (uint32_t p = 0; p < instance->GetPorts().GetCount(); ++p)
+        if (instance->GetPorts().GetPort(p)->symbol == "slope")
+            slope = p;
+    ASSERT_NE(0u, slope);
+    RunBlocks(plugin, 4);
+    Settle();
+    // The slope knob (its centre at 443,426 of the editor) and its value below it.
+    const auto knob = [&]
+    {
+        std::vector<unsigned long> pixels;
+        XImage* image = XGetImage(m_Display, plugin.Widget, 418, 401, 50, 60, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return pixels;
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x)
+                pixels.push_back(XGetPixel(image, x, y));
+        XDestroyImage(image);
+        return pixels;
+    };
+    const std::vector<unsigned long> before = knob();
+    ASSERT_FALSE(before.empty());
+
+    const float automated = -5.0f;
+    plugin.Buffers[slope][0] = automated;
+    RunBlocks(plugin, 1);
+    plugin.Module->UI->port_event(plugin.UI, slope, sizeof(float), 0, &automated);
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            Settle();
+            RunBlocks(plugin, 1);
+            return knob() != before;
+        },
+        10))
+        << "the knob still shows the value it had before the automation";
+
+    // A short turn upwards starts from the automated value.
+    Drag(plugin, {{443, 426}, {443, 424}, {443, 422}, {443, 422}});
+    WaitUntil(
+        [&]
+        {
+            RunBlocks(plugin, 1);
+            Idle(plugin);
+            return !plugin.Heard.empty() && plugin.Heard.back().rfind("release", 0) == 0;
+        },
+        10);
+    ASSERT_FALSE(plugin.Written.empty());
+    EXPECT_LT(plugin.Written.front().second, -3.0f);
+    EXPECT_GT(plugin.Written.front().second, automated - 0.01f);
 }
 
 // The display goes away under open editors: nothing ends, the editors close as the host asks,
