@@ -19,7 +19,6 @@
 
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSMenu.h"
-#include "Platform/Kit/NSSavePanel.h"
 #include "Platform/Kit/NSWindow.h"
 
 #include <gtest/gtest.h>
@@ -320,20 +319,7 @@ std::vector<SEditorWindow> EditorWindows()
              Kit::NSApp()->RunModalForWindow(dialog);
              dialog->Close();
          }},
-        {"a file panel",
-         [](Kit::CKitDriver& driver, const std::function<void()>& body)
-         {
-             driver.ScriptModal(
-                 [body]
-                 {
-                     body();
-                     Kit::NSApp()->AbortModal();
-                 });
-             Kit::CNSSavePanel* panel =
-                 Kit::CNSSavePanel::New(Kit::CNSSavePanel::GetNSOpenPanelClass());
-             panel->RunModalForDirectoryFile(nullptr, nullptr);
-             Kit::Release(panel);
-         }},
+        {"a file panel", RunInsideFilePanel},
         {"a menu answered by a script",
          [](Kit::CKitDriver& driver, const std::function<void()>& body)
          {

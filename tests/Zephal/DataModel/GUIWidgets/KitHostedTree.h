@@ -17,7 +17,9 @@
 
 #include "Platform/Kit/KitDriver.h"
 #include "Platform/Kit/KitTestFixture.h"
+#include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSEvent.h"
+#include "Platform/Kit/NSSavePanel.h"
 #include "Zephal/GUI/LightWidgetAdapter.h"
 #include "Zephal/GUI/NativeOperations.h"
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -162,5 +165,21 @@ protected:
 
     std::unique_ptr<CKitHostedTree> tree;
 };
+
+// Runs body inside the modal session of an open panel, which body's script then aborts.
+inline void RunInsideFilePanel(::Platform::Kit::CKitDriver& driver,
+                               const std::function<void()>& body)
+{
+    namespace Kit = ::Platform::Kit;
+    driver.ScriptModal(
+        [body]
+        {
+            body();
+            Kit::NSApp()->AbortModal();
+        });
+    Kit::CNSSavePanel* panel = Kit::CNSSavePanel::New(Kit::CNSSavePanel::GetNSOpenPanelClass());
+    panel->RunModalForDirectoryFile(nullptr, nullptr);
+    Kit::Release(panel);
+}
 
 } // namespace GUIWidgetsTest
