@@ -15,7 +15,6 @@
 #include "Zephal/DataModel/GUIWidgets/ParamScratchPad.h"
 #include "Zephal/DataModel/GUIWidgets/SkinLinearParamSlider.h"
 #include "Zephal/DataModel/Objects/CaptureParam.h"
-#include "Zephal/GUI/OSX/OSXGUIUtils.h"
 
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSMenu.h"
@@ -278,18 +277,7 @@ std::vector<SEditorWindow> EditorWindows()
 {
     namespace Kit = ::Platform::Kit;
     return {
-        {"the opener's alert",
-         [](Kit::CKitDriver& driver, const std::function<void()>& body)
-         {
-             driver.ScriptModal(
-                 [body]
-                 {
-                     body();
-                     Kit::NSApp()->StopModal();
-                 });
-             Zephal::GUI::OSXGUIUtils::ShowAlert(nullptr, "xdg-open exited with status 4",
-                                                 "Visit Velmora Audio", 1);
-         }},
+        {"the opener's alert", RunInsideOpenersAlert},
         {"a menu",
          [](Kit::CKitDriver& driver, const std::function<void()>& body)
          {

@@ -235,17 +235,7 @@ std::vector<HostedWindowEndedGestureTest::SWindow> HostedWindowEndedGestureTest:
     Kit::CKitDriver& driver = tree->driver;
     return {
         {"an alert that comes by itself",
-         [&driver](const std::function<void()>& body)
-         {
-             driver.ScriptModal(
-                 [body]
-                 {
-                     body();
-                     Kit::NSApp()->StopModal();
-                 });
-             Zephal::GUI::OSXGUIUtils::ShowAlert(nullptr, "xdg-open exited with status 4",
-                                                 "Visit Velmora Audio", 1);
-         }},
+         [&driver](const std::function<void()>& body) { RunInsideOpenersAlert(driver, body); }},
         {"a menu",
          [&driver](const std::function<void()>& body)
          {

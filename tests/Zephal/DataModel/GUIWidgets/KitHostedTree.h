@@ -22,6 +22,7 @@
 #include "Platform/Kit/NSSavePanel.h"
 #include "Zephal/GUI/LightWidgetAdapter.h"
 #include "Zephal/GUI/NativeOperations.h"
+#include "Zephal/GUI/OSX/OSXGUIUtils.h"
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,21 @@ protected:
 
     std::unique_ptr<CKitHostedTree> tree;
 };
+
+// Runs body inside the modal session of the alert the opener shows when the browser does not
+// start, which body's script then stops.
+inline void RunInsideOpenersAlert(::Platform::Kit::CKitDriver& driver,
+                                  const std::function<void()>& body)
+{
+    driver.ScriptModal(
+        [body]
+        {
+            body();
+            ::Platform::Kit::NSApp()->StopModal();
+        });
+    Zephal::GUI::OSXGUIUtils::ShowAlert(nullptr, "xdg-open exited with status 4",
+                                        "Visit Velmora Audio", 1);
+}
 
 // Runs body inside the modal session of an open panel, which body's script then aborts.
 inline void RunInsideFilePanel(::Platform::Kit::CKitDriver& driver,
