@@ -718,6 +718,40 @@ void WriteReportAndEnd(int)
     const ssize_t written = ::write(2, kReportWhileOpening, sizeof(kReportWhileOpening) - 1);
     ::_exit(written > 0 ? 0 : 3);
 }
+
+// Writes the header, silentBytes zero bytes, then the tail into the pipe's write end, and closes it
+// when done or when nobody reads any more (a failed test ends the writing, not the test's process).
+std::thread WriteIntoPipe(int writeEnd, std::string header, long long silentBytes, std::string tail)
+{
+    return std::thread(
+        [writeEnd, header = std::move(header), silentBytes, tail = std::move(tail)]()
+        {
+            sigset_t set;
+            sigemptyset(&set);
+            sigaddset(&set, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &set, nullptr);
+            auto writeAll = [writeEnd](const char* bytes, size_t count)
+            {
+                for (size_t done = 0; done < count;)
+                {
+                    const ssize_t n = ::write(writeEnd, bytes + done, count - done);
+                    if (n <= 0)
+                        return false;
+                    done += static_cast<size_t>(n);
+                }
+                return true;
+            };
+            const std::string silence(1 << 20, '\0');
+            bool open = writeAll(header.data(), header.size());
+            for (long long left = silentBytes; open && left > 0;
+                 left -= static_cast<long long>(silence.size()))
+                open = writeAll(silence.data(),
+                                static_cast<size_t>(std::min<long long>(left, 1 << 20)));
+            if (open)
+                writeAll(tail.data(), tail.size());
+            ::close(writeEnd);
+        });
+}
 } // namespace
 
 // The comparison with the library quiets what CInput says as it opens (why it refuses an input,
@@ -907,37 +941,10 @@ TEST(InputLongStreamTest, LengthUnknownMarkGoesOnPast2GiBThroughAPipe)
     const long long frames = PlugHost::kWaveLengthUnknownMark / frameBytes + past;
     int ends[2];
     ASSERT_EQ(0, ::pipe2(ends, O_CLOEXEC));
-    std::thread writer(
-        [&]()
-        {
-            // Nobody reading (the test failed) ends the writing, not the test's process.
-            sigset_t set;
-            sigemptyset(&set);
-            sigaddset(&set, SIGPIPE);
-            pthread_sigmask(SIG_BLOCK, &set, nullptr);
-            auto writeAll = [&ends](const char* bytes, size_t count)
-            {
-                for (size_t done = 0; done < count;)
-                {
-                    const ssize_t n = ::write(ends[1], bytes + done, count - done);
-                    if (n <= 0)
-                        return false;
-                    done += static_cast<size_t>(n);
-                }
-                return true;
-            };
-            const std::string silence(1 << 20, '\0');
-            bool open = writeAll(header.data(), header.size());
-            for (long long left = (frames - past) * frameBytes; open && left > 0;
-                 left -= static_cast<long long>(silence.size()))
-                open = writeAll(silence.data(),
-                                static_cast<size_t>(std::min<long long>(left, 1 << 20)));
-            const std::vector<double> marked(static_cast<size_t>(past * channels), 0.5);
-            if (open)
-                writeAll(reinterpret_cast<const char*>(marked.data()),
-                         marked.size() * sizeof(double));
-            ::close(ends[1]);
-        });
+    const std::vector<double> marks(static_cast<size_t>(past * channels), 0.5);
+    std::thread writer = WriteIntoPipe(
+        ends[1], header, (frames - past) * frameBytes,
+        std::string(reinterpret_cast<const char*>(marks.data()), marks.size() * sizeof(double)));
     PlugHost::SOptions options;
     options.input = "/dev/fd/" + std::to_string(ends[0]);
     PlugHost::CInput input;
@@ -1057,34 +1064,7 @@ TEST(InputLongStreamTest, EveryFormGoesOnPast4GiB)
             if (::pipe2(ends, O_CLOEXEC) != 0)
                 return;
             options.input = "/dev/fd/" + std::to_string(ends[0]);
-            writer = std::thread(
-                [&]()
-                {
-                    sigset_t set;
-                    sigemptyset(&set);
-                    sigaddset(&set, SIGPIPE);
-                    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-                    auto writeAll = [&ends](const char* bytes, size_t count)
-                    {
-                        for (size_t done = 0; done < count;)
-                        {
-                            const ssize_t n = ::write(ends[1], bytes + done, count - done);
-                            if (n <= 0)
-                                return false;
-                            done += static_cast<size_t>(n);
-                        }
-                        return true;
-                    };
-                    const std::string silence(1 << 20, '\0');
-                    bool open = writeAll(header.data(), header.size());
-                    for (long long left = silentBytes; open && left > 0;
-                         left -= static_cast<long long>(silence.size()))
-                        open = writeAll(silence.data(),
-                                        static_cast<size_t>(std::min<long long>(left, 1 << 20)));
-                    if (open)
-                        writeAll(tail.data(), tail.size());
-                    ::close(ends[1]);
-                });
+            writer = WriteIntoPipe(ends[1], header, silentBytes, tail);
         }
         else
         {

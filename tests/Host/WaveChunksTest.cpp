@@ -232,6 +232,22 @@ SRead ReadGuarded(const Zephal::Testing::CTempFolder& folder, const std::string&
     return ::testing::AssertionSuccess();
 }
 
+// Reads the bytes as a file and through a pipe: each way opens and gives the test's sine whole
+// (as many frames as given), not cut.
+void ExpectTheSineBothWays(const Zephal::Testing::CTempFolder& folder, const std::string& bytes,
+                           long frames)
+{
+    for (bool pipe : {false, true})
+    {
+        SCOPED_TRACE(pipe ? "through a pipe" : "a file");
+        const SRead read = ReadHere(folder, bytes, pipe);
+        ASSERT_EQ("", read.failure);
+        ASSERT_TRUE(read.opened) << read.said;
+        EXPECT_TRUE(TheSine(read.frames, frames)) << read.said;
+        EXPECT_FALSE(read.cut) << read.said;
+    }
+}
+
 } // namespace WaveChunks
 
 namespace
@@ -573,17 +589,9 @@ TEST(WaveChunksTest, ChunksTheLibraryParsesAreShownOnlyWhole)
     for (const SCase& c : cases)
         for (EForm form : {EForm::kRiff, EForm::kRF64, EForm::kRifx})
         {
-            const std::string bytes = Wave(form, c.chunk(form == EForm::kRifx), frames);
-            for (bool pipe : {false, true})
-            {
-                SCOPED_TRACE(std::string(c.name) + ", " + FormName(form) +
-                             (pipe ? ", through a pipe" : ", a file"));
-                const SRead read = ReadHere(folder, bytes, pipe);
-                ASSERT_EQ("", read.failure);
-                EXPECT_TRUE(read.opened) << read.said;
-                EXPECT_TRUE(TheSine(read.frames, frames)) << read.said;
-                EXPECT_FALSE(read.cut) << read.said;
-            }
+            SCOPED_TRACE(std::string(c.name) + ", " + FormName(form));
+            ExpectTheSineBothWays(folder, Wave(form, c.chunk(form == EForm::kRifx), frames),
+                                  frames);
         }
 }
 
@@ -610,16 +618,11 @@ TEST(WaveChunksTest, AnRF64Ds64ChunkHoldsWhereverItStands)
         {"after the fmt chunk, an empty data chunk after the audio", Moved(emptyAfter, "ds64", 72)},
     };
     for (const SCase& c : cases)
-        for (bool pipe : {false, true})
-        {
-            SCOPED_TRACE(std::string(c.name) + (pipe ? ", through a pipe" : ", a file"));
-            ASSERT_NE(0u, c.bytes.compare(12, 4, "ds64"));
-            const SRead read = ReadHere(folder, c.bytes, pipe);
-            ASSERT_EQ("", read.failure);
-            ASSERT_TRUE(read.opened) << read.said;
-            EXPECT_TRUE(TheSine(read.frames, frames));
-            EXPECT_FALSE(read.cut) << read.said;
-        }
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(0u, c.bytes.compare(12, 4, "ds64"));
+        ExpectTheSineBothWays(folder, c.bytes, frames);
+    }
 }
 
 // At most 4096 chunks are walked before the audio (RF64's ds64 chunk aside), in every form, as a
@@ -792,16 +795,8 @@ TEST(WaveChunksTest, AnRF64Ds64ChunkIsReadForWhatItHolds)
             bytes.insert(12 + 8 + 28, std::string(c.extra + (c.extra & 1), '\0'));
             if (afterFormat)
                 bytes = Moved(bytes, "ds64", bytes.find("data", 12));
-            for (bool pipe : {false, true})
-            {
-                SCOPED_TRACE(std::string(c.name) + (afterFormat ? ", after fmt" : ", first") +
-                             (pipe ? ", through a pipe" : ", a file"));
-                const SRead read = ReadHere(folder, bytes, pipe);
-                ASSERT_EQ("", read.failure);
-                ASSERT_TRUE(read.opened) << read.said;
-                EXPECT_TRUE(TheSine(read.frames, frames)) << read.said;
-                EXPECT_FALSE(read.cut) << read.said;
-            }
+            SCOPED_TRACE(std::string(c.name) + (afterFormat ? ", after fmt" : ", first"));
+            ExpectTheSineBothWays(folder, bytes, frames);
         }
 }
 

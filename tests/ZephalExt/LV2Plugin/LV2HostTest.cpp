@@ -382,6 +382,18 @@ std::string WithInputMapping(const std::string& chunk, int index, int number, in
     return WithDocumentText(chunk, "<MIDIInputDefault>1</MIDIInputDefault>", mapping);
 }
 
+// The chunk with one MIDI output setting enabled: the centre frequency (0 to 2000 Hz) out on
+// CC 30 of channel 1.
+std::string WithCentreFrequencyOnCC30(const std::string& chunk)
+{
+    return WithDocumentText(
+        chunk, "<MIDIOutputDefault>1</MIDIOutputDefault>",
+        "<MIDIOutputDefault>0</MIDIOutputDefault><MIDIOutputSettings><settingCount>1"
+        "</settingCount><setting0><channel>1</channel><version>1</version><number>30</number>"
+        "<enabled>1</enabled><curve>Linear</curve><min>0</min><max>2000</max></setting0>"
+        "</MIDIOutputSettings>");
+}
+
 struct SBadState
 {
     const char* name;
@@ -500,12 +512,7 @@ TEST(LV2Host, EnabledOutputControllerGoesOutThroughTheMIDIPort)
     ASSERT_TRUE(host.Open(kMonoURI, 48000));
     host.Run(0);
     const std::string saved = host.SaveState();
-    const std::string record = WithDocumentText(
-        ChunkOf(saved), "<MIDIOutputDefault>1</MIDIOutputDefault>",
-        "<MIDIOutputDefault>0</MIDIOutputDefault><MIDIOutputSettings><settingCount>1"
-        "</settingCount><setting0><channel>1</channel><version>1</version><number>30</number>"
-        "<enabled>1</enabled><curve>Linear</curve><min>0</min><max>2000</max></setting0>"
-        "</MIDIOutputSettings>");
+    const std::string record = WithCentreFrequencyOnCC30(ChunkOf(saved));
     ASSERT_NE(ChunkOf(saved), record);
     ASSERT_TRUE(host.RestoreState(WithChunk(saved, record)));
     ASSERT_EQ("", host.GetLog());
@@ -559,13 +566,8 @@ TEST(LV2Allocation, RunWithMIDIInAndOutAllocatesNothing)
     host.Run(0);
     const std::string saved = host.SaveState();
     // Attack (0 to 500 ms) on CC 22; the centre frequency out on CC 30 of channel 1.
-    const std::string record = WithDocumentText(
-        WithInputMapping(ChunkOf(saved), 3, 22, 21, 0.0f, 500.0f),
-        "<MIDIOutputDefault>1</MIDIOutputDefault>",
-        "<MIDIOutputDefault>0</MIDIOutputDefault><MIDIOutputSettings><settingCount>1"
-        "</settingCount><setting0><channel>1</channel><version>1</version><number>30</number>"
-        "<enabled>1</enabled><curve>Linear</curve><min>0</min><max>2000</max></setting0>"
-        "</MIDIOutputSettings>");
+    const std::string record =
+        WithCentreFrequencyOnCC30(WithInputMapping(ChunkOf(saved), 3, 22, 21, 0.0f, 500.0f));
     ASSERT_TRUE(host.RestoreState(WithChunk(saved, record)));
     ASSERT_EQ("", host.GetLog());
 

@@ -215,8 +215,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except Failure as failure:
-        print("FAILED: %s" % failure)
-        sys.exit(1)
+    lv2hosts.run(main)

@@ -35,6 +35,16 @@ class Failure(Exception):
     pass
 
 
+def run(main):
+    """Exits with what main() returns: 0 passed, 77 skipped; a Failure it raises is told and
+    exits 1."""
+    try:
+        sys.exit(main())
+    except Failure as failure:
+        print("FAILED: %s" % failure)
+        sys.exit(1)
+
+
 def wait_until(look, seconds, step=0.05):
     """Calls look() until it returns something true, for `seconds` at most; its last answer."""
     deadline = time.monotonic() + seconds

@@ -15,11 +15,9 @@
 #include "Zephal/DataModel/GUIWidgets/ParamScratchPad.h"
 #include "Zephal/DataModel/GUIWidgets/SkinLinearParamSlider.h"
 #include "Zephal/DataModel/Objects/CaptureParam.h"
-#include "Zephal/GUI/OSX/OSXGUIUtils.h"
 
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSMenu.h"
-#include "Platform/Kit/NSSavePanel.h"
 #include "Platform/Kit/NSWindow.h"
 
 #include <gtest/gtest.h>
@@ -279,18 +277,7 @@ std::vector<SEditorWindow> EditorWindows()
 {
     namespace Kit = ::Platform::Kit;
     return {
-        {"the opener's alert",
-         [](Kit::CKitDriver& driver, const std::function<void()>& body)
-         {
-             driver.ScriptModal(
-                 [body]
-                 {
-                     body();
-                     Kit::NSApp()->StopModal();
-                 });
-             Zephal::GUI::OSXGUIUtils::ShowAlert(nullptr, "xdg-open exited with status 4",
-                                                 "Visit Velmora Audio", 1);
-         }},
+        {"the opener's alert", RunInsideOpenersAlert},
         {"a menu",
          [](Kit::CKitDriver& driver, const std::function<void()>& body)
          {
@@ -320,20 +307,7 @@ std::vector<SEditorWindow> EditorWindows()
              Kit::NSApp()->RunModalForWindow(dialog);
              dialog->Close();
          }},
-        {"a file panel",
-         [](Kit::CKitDriver& driver, const std::function<void()>& body)
-         {
-             driver.ScriptModal(
-                 [body]
-                 {
-                     body();
-                     Kit::NSApp()->AbortModal();
-                 });
-             Kit::CNSSavePanel* panel =
-                 Kit::CNSSavePanel::New(Kit::CNSSavePanel::GetNSOpenPanelClass());
-             panel->RunModalForDirectoryFile(nullptr, nullptr);
-             Kit::Release(panel);
-         }},
+        {"a file panel", RunInsideFilePanel},
         {"a menu answered by a script",
          [](Kit::CKitDriver& driver, const std::function<void()>& body)
          {

@@ -11,7 +11,6 @@
 
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSMenu.h"
-#include "Platform/Kit/NSSavePanel.h"
 #include "Platform/Kit/NSTextField.h"
 #include "Platform/Kit/NSView.h"
 #include "Platform/Kit/NSWindow.h"
@@ -236,17 +235,7 @@ std::vector<HostedWindowEndedGestureTest::SWindow> HostedWindowEndedGestureTest:
     Kit::CKitDriver& driver = tree->driver;
     return {
         {"an alert that comes by itself",
-         [&driver](const std::function<void()>& body)
-         {
-             driver.ScriptModal(
-                 [body]
-                 {
-                     body();
-                     Kit::NSApp()->StopModal();
-                 });
-             Zephal::GUI::OSXGUIUtils::ShowAlert(nullptr, "xdg-open exited with status 4",
-                                                 "Visit Velmora Audio", 1);
-         }},
+         [&driver](const std::function<void()>& body) { RunInsideOpenersAlert(driver, body); }},
         {"a menu",
          [&driver](const std::function<void()>& body)
          {
@@ -293,19 +282,7 @@ std::vector<HostedWindowEndedGestureTest::SWindow> HostedWindowEndedGestureTest:
              dialog->Close();
          }},
         {"a file panel",
-         [&driver](const std::function<void()>& body)
-         {
-             driver.ScriptModal(
-                 [body]
-                 {
-                     body();
-                     Kit::NSApp()->AbortModal();
-                 });
-             Kit::CNSSavePanel* panel =
-                 Kit::CNSSavePanel::New(Kit::CNSSavePanel::GetNSOpenPanelClass());
-             panel->RunModalForDirectoryFile(nullptr, nullptr);
-             Kit::Release(panel);
-         }},
+         [&driver](const std::function<void()>& body) { RunInsideFilePanel(driver, body); }},
         {"a text field that takes the keys",
          [this](const std::function<void()>& body)
          {

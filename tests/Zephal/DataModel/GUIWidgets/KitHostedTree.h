@@ -17,14 +17,18 @@
 
 #include "Platform/Kit/KitDriver.h"
 #include "Platform/Kit/KitTestFixture.h"
+#include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSEvent.h"
+#include "Platform/Kit/NSSavePanel.h"
 #include "Zephal/GUI/LightWidgetAdapter.h"
 #include "Zephal/GUI/NativeOperations.h"
+#include "Zephal/GUI/OSX/OSXGUIUtils.h"
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -162,5 +166,36 @@ protected:
 
     std::unique_ptr<CKitHostedTree> tree;
 };
+
+// Runs body inside the modal session of the alert the opener shows when the browser does not
+// start, which body's script then stops.
+inline void RunInsideOpenersAlert(::Platform::Kit::CKitDriver& driver,
+                                  const std::function<void()>& body)
+{
+    driver.ScriptModal(
+        [body]
+        {
+            body();
+            ::Platform::Kit::NSApp()->StopModal();
+        });
+    Zephal::GUI::OSXGUIUtils::ShowAlert(nullptr, "xdg-open exited with status 4",
+                                        "Visit Velmora Audio", 1);
+}
+
+// Runs body inside the modal session of an open panel, which body's script then aborts.
+inline void RunInsideFilePanel(::Platform::Kit::CKitDriver& driver,
+                               const std::function<void()>& body)
+{
+    namespace Kit = ::Platform::Kit;
+    driver.ScriptModal(
+        [body]
+        {
+            body();
+            Kit::NSApp()->AbortModal();
+        });
+    Kit::CNSSavePanel* panel = Kit::CNSSavePanel::New(Kit::CNSSavePanel::GetNSOpenPanelClass());
+    panel->RunModalForDirectoryFile(nullptr, nullptr);
+    Kit::Release(panel);
+}
 
 } // namespace GUIWidgetsTest
