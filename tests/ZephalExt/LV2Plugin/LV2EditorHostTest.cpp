@@ -113,6 +113,17 @@ void OnTouch(LV2UI_Feature_Handle handle, uint32_t port, bool grabbed)
                                                    std::to_string(port));
 }
 
+// The host's own connection lists the windows on the root and then asks after each, as hosts
+// do: one the editor's thread took away in between is gone, no fault of the host or the plug-in
+// (a toolkit's own handler passes over it too). Xlib's default handler would end the process.
+int PassOverVanishedWindows(Display*, XErrorEvent* error)
+{
+    if (error->error_code != BadWindow && error->error_code != BadDrawable)
+        ADD_FAILURE() << "X error " << static_cast<int>(error->error_code) << " (request "
+                      << static_cast<int>(error->request_code) << ") on the host's connection";
+    return 0;
+}
+
 int OnResize(LV2UI_Feature_Handle handle, int width, int height)
 {
     auto* plugin = static_cast<SPlugin*>(handle);
@@ -144,6 +155,7 @@ protected:
         ASSERT_TRUE(m_Xvfb.Start("1024x768x24")) << "Xvfb did not start";
         m_Display = XOpenDisplay(m_Xvfb.GetName().c_str());
         ASSERT_NE(nullptr, m_Display);
+        m_ErrorHandler = XSetErrorHandler(&PassOverVanishedWindows);
         // The editor shows on the display the host's own connection has.
         setenv("DISPLAY", m_Xvfb.GetName().c_str(), 1);
         for (const char* name : {"QuorvaneMono.so", "QuorvaneStereo.so"})
@@ -174,6 +186,7 @@ protected:
         }
         if (m_Display)
             XCloseDisplay(m_Display);
+        XSetErrorHandler(m_ErrorHandler);
         unsetenv("DISPLAY");
     }
 
@@ -395,6 +408,7 @@ protected:
 
     ::Testing::CXvfbServer m_Xvfb;
     Display* m_Display = nullptr;
+    XErrorHandler m_ErrorHandler = nullptr;
     SHostFeatures m_Host;
     std::vector<SModule> m_Modules;
     std::deque<SPlugin> m_Plugins;
