@@ -190,6 +190,16 @@ protected:
         unsetenv("DISPLAY");
     }
 
+    // The index of a plug-in's port by its symbol (0, the first audio port, when none has it).
+    static uint32_t PortOf(SPlugin& plugin, const std::string& symbol)
+    {
+        auto* instance = static_cast<ZephalExt::LV2Plugin::CLV2Instance*>(plugin.DSP);
+        for (uint32_t p = 0; p < instance->GetPorts().GetCount(); ++p)
+            if (instance->GetPorts().GetPort(p)->symbol == symbol)
+                return p;
+        return 0;
+    }
+
     SPlugin& AddPlugin(size_t module)
     {
         const LV2_Feature map{LV2_URID__map, &m_Host.Map};
@@ -515,12 +525,9 @@ TEST_F(LV2EditorHostTest, GesturesReachTheHostWithTouchAndTheHostsValuesReachThe
 {
     SPlugin& plugin = AddPlugin(0);
     ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
-    auto* instance = static_cast<ZephalExt::LV2Plugin::CLV2Instance*>(plugin.DSP);
-    uint32_t slope = 0;
-    for (uint32_t p = 0; p < instance->GetPorts().GetCount(); ++p)
-        if (instance->GetPorts().GetPort(p)->symbol == "slope")
-            slope = p;
+    const uint32_t slope = PortOf(plugin, "slope");
     ASSERT_NE(0u, slope);
+    auto* instance = static_cast<ZephalExt::LV2Plugin::CLV2Instance*>(plugin.DSP);
     const std::string port = std::to_string(slope);
     // The slope knob's centre is at 443,426 of the editor.
     RunBlocks(plugin, 4);
@@ -579,11 +586,7 @@ TEST_F(LV2EditorHostTest, AutomationTheAudioThreadTookMovesTheKnob)
 {
     SPlugin& plugin = AddPlugin(0);
     ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
-    auto* instance = static_cast<ZephalExt::LV2Plugin::CLV2Instance*>(plugin.DSP);
-    uint32_t slope = 0;
-    for (uint32_t p = 0; p < instance->GetPorts().GetCount(); ++p)
-        if (instance->GetPorts().GetPort(p)->symbol == "slope")
-            slope = p;
+    const uint32_t slope = PortOf(plugin, "slope");
     ASSERT_NE(0u, slope);
     RunBlocks(plugin, 4);
     Settle();
