@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Platform/HostSDK/HostInterface.h"
+#include "PluginsFilters/SampleRates.h"
 
 #include <cerrno>
 #include <cmath>
@@ -14,11 +15,9 @@
 namespace PlugHost
 {
 
-// The sample rates the instances are run at, the generated signal's and an input's alike. Below
-// them the analyzer's tables grow to their cap (about 124 MB an instance of the stereo
-// analyzer at 1 Hz, 6 MB at 1000 Hz): an input of any length would cost that.
-constexpr int kLowestRate = 1000;
-constexpr int kHighestRate = 768000;
+// The sample rates the instances are run at, the generated signal's and an input's alike.
+constexpr int kLowestRate = PluginsFilters::kLowestSampleRate;
+constexpr int kHighestRate = PluginsFilters::kHighestSampleRate;
 
 struct SOptions
 {

@@ -14,6 +14,7 @@
 // and makes no system call); ConnectPort on either, never during Run.
 
 #include "Platform/HostSDK/HostInterface.h"
+#include "PluginsFilters/SampleRates.h"
 #include "ZephalExt/LV2Plugin/LV2Ports.h"
 
 #include <lv2/atom/atom.h>
@@ -50,8 +51,8 @@ public:
 };
 
 // Sample rates an instance takes (the analyzer's range; others are refused at instantiation).
-constexpr double kMinSampleRate = 1000.0;
-constexpr double kMaxSampleRate = 768000.0;
+constexpr double kMinSampleRate = PluginsFilters::kLowestSampleRate;
+constexpr double kMaxSampleRate = PluginsFilters::kHighestSampleRate;
 // The longest block when the host names no maximum: longer runs are rendered in pieces.
 constexpr uint32_t kDefaultMaxBlock = 4096;
 // MIDI events taken in or sent out per block.
