@@ -2,6 +2,7 @@
 
 #include "Platform/HostSDK/ChunkRecord.h"
 #include "Platform/HostSDK/InstanceProcess.h"
+#include "Platform/System/HostCall.h"
 #include "ZephalExt/LV2Plugin/LV2Module.h"
 #include "ZephalExt/LV2Plugin/LV2URIs.h"
 #include "ZephalExt/RTASPlugin/RTASEffectProcess.h"
@@ -16,7 +17,6 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
-#include <type_traits>
 
 namespace ZephalExt
 {
@@ -44,16 +44,23 @@ bool SameBits(float a, float b)
     return std::memcmp(&a, &b, sizeof(a)) == 0;
 }
 
-// Runs a function on the UI thread (g_OnUIThread), or here without one.
-template <typename F> void OnUIThread(F&& function)
+// Runs a host's call on the UI thread (g_OnUIThread), or here without one. The host waits for
+// it: what would ask a person there goes to the instance's log line instead (HostCall.h).
+template <typename F> void OnUIThread(const CLV2Instance& instance, F&& function)
 {
+    auto call = [&instance, &function]
+    {
+        Platform::System::CHostCallScope scope(
+            [&instance](const char* line)
+            { instance.Log((CLV2Module::Get().GetPluginName() + ": " + line).c_str()); });
+        function();
+    };
     if (g_OnUIThread == nullptr)
     {
-        function();
+        call();
         return;
     }
-    g_OnUIThread([](void* context) { (*static_cast<std::remove_reference_t<F>*>(context))(); },
-                 &function);
+    g_OnUIThread([](void* context) { (*static_cast<decltype(call)*>(context))(); }, &call);
 }
 
 } // namespace
@@ -66,7 +73,7 @@ CLV2Instance* CLV2Instance::Create(double sampleRate, const LV2_Feature* const* 
     std::string error;
     bool made = false;
     // The module makes its instance's editor objects as it makes the instance: on the UI thread.
-    OnUIThread([&] { made = instance->Initialize(sampleRate, features, &error); });
+    OnUIThread(*instance, [&] { made = instance->Initialize(sampleRate, features, &error); });
     if (!made)
     {
         instance->Log(error.c_str());
@@ -165,17 +172,17 @@ bool CLV2Instance::Initialize(double sampleRate, const LV2_Feature* const* featu
 
 CLV2Instance::~CLV2Instance()
 {
-    OnUIThread(
-        [this]
-        {
-            if (m_Instance != nullptr)
-            {
-                PlugSDK_CloseView(m_Instance);
-                PlugSDK_DestroyInstance(m_Instance);
-            }
-            if (m_Token != 0)
-                CLV2Module::Get().Unregister(m_Token);
-        });
+    OnUIThread(*this,
+               [this]
+               {
+                   if (m_Instance != nullptr)
+                   {
+                       PlugSDK_CloseView(m_Instance);
+                       PlugSDK_DestroyInstance(m_Instance);
+                   }
+                   if (m_Token != 0)
+                       CLV2Module::Get().Unregister(m_Token);
+               });
     if (g_AfterInstance != nullptr)
         g_AfterInstance();
 }
@@ -345,7 +352,7 @@ LV2_State_Status CLV2Instance::SaveState(LV2_State_Store_Function store, LV2_Sta
 {
     // The state is the editor's too (its skin, its settings): read where the editor runs.
     LV2_State_Status status = LV2_STATE_SUCCESS;
-    OnUIThread([&] { status = SaveStateHere(store, handle); });
+    OnUIThread(*this, [&] { status = SaveStateHere(store, handle); });
     return status;
 }
 
@@ -374,7 +381,7 @@ LV2_State_Status CLV2Instance::RestoreState(LV2_State_Retrieve_Function retrieve
                                             LV2_State_Handle handle)
 {
     LV2_State_Status status = LV2_STATE_SUCCESS;
-    OnUIThread([&] { status = RestoreStateHere(retrieve, handle); });
+    OnUIThread(*this, [&] { status = RestoreStateHere(retrieve, handle); });
     return status;
 }
 
