@@ -7,7 +7,7 @@
 #include "Platform/Kit/KitScripts.h"
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSRunLoop.h"
-#include "Platform/System/HostCall.h"
+#include "Platform/Kit/HostCall.h"
 
 #include <deque>
 
@@ -81,7 +81,7 @@ long CNSAlert::RunModal()
 {
     NoteAlert("runModal");
     // A host waits for the call this runs in: the person reads the alert once it has returned.
-    if (System::IsInHostCall())
+    if (IsInHostCall())
     {
         Deferred().push_back(SDeferredAlert{m_Style, m_Message, m_Informative});
         return kNSAlertFirstButtonReturn;
@@ -124,7 +124,7 @@ size_t CNSAlert::GetDeferredCount()
 void CNSAlert::RunDeferred()
 {
     // One at a time: an alert's loop may run a host's call that keeps another.
-    while (!Deferred().empty() && !System::IsInHostCall())
+    while (!Deferred().empty() && !IsInHostCall())
     {
         SDeferredAlert kept = std::move(Deferred().front());
         Deferred().pop_front();

@@ -10,7 +10,7 @@
 //   else by a modal script that stops the loop (NSApplication AddModalScript). Without any of them
 //   the modal watchdog ends it: -1001 and a fault "Kit: modal loop watchdog expired (runModal
 //   \"<message>\")".
-// - Inside a host's call (Platform/System/HostCall.h: a call a host waits for) runModal waits
+// - Inside a host's call (Platform/Kit/HostCall.h: a call a host waits for) runModal waits
 //   on nobody: the alert is kept, answered 1000 at once and recorded only when it is shown.
 //   RunDeferred, outside such a call (the editor's loop posts it once the call has returned),
 //   shows the alerts kept so far, first kept first, each as runModal would; GetDeferredCount

@@ -9,7 +9,7 @@
 #include "Platform/Kit/NSView.h"
 #include "Platform/Kit/NSWindow.h"
 #include "Platform/Quartz/QuartzContext.h"
-#include "Platform/System/HostCall.h"
+#include "Platform/Kit/HostCall.h"
 
 #include <algorithm>
 #include <chrono>
@@ -283,7 +283,7 @@ long CNSApplication::RunModalSession(CNSWindow* window, const char* call, const 
     // would answer it before the host gives up (the code that asked is told as on an abort).
     if (m_Impl->Ending)
         return kNSRunAbortedResponse;
-    if (System::IsInHostCall())
+    if (IsInHostCall())
     {
         RecordFault(std::string("Kit: no modal session inside a host's call (") + call + " \"" +
                     title + "\")");

@@ -7,7 +7,7 @@
 #include "Platform/Kit/NSRunLoop.h"
 #include "Platform/Kit/NSWindow.h"
 #include "Platform/Kit/X11/X11Presenter.h"
-#include "Platform/System/HostCall.h"
+#include "Platform/Kit/HostCall.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -47,7 +47,7 @@ STask WaitedFor(const std::function<void()>& function, std::shared_ptr<SDone> do
 {
     return STask{[function]
                  {
-                     Platform::System::CHostCallScope call;
+                     Platform::Kit::CHostCallScope call;
                      function();
                  },
                  std::move(done)};
@@ -97,7 +97,7 @@ struct CEditorLoop::SImpl
     // the next pass, on the editor's own time.
     void ShowKeptAlerts()
     {
-        if (K::CNSAlert::GetDeferredCount() == 0 || Platform::System::IsInHostCall())
+        if (K::CNSAlert::GetDeferredCount() == 0 || Platform::Kit::IsInHostCall())
             return;
         {
             std::lock_guard<std::mutex> guard(Lock);

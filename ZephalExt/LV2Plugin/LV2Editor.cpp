@@ -4,7 +4,7 @@
 #include "Platform/Kit/NSRunLoop.h"
 #include "Platform/Kit/NSWindow.h"
 #include "Platform/Kit/X11/X11Presenter.h"
-#include "Platform/System/HostCall.h"
+#include "Platform/Kit/HostCall.h"
 #include "ZephalExt/EditorHosting/EditorLoop.h"
 #include "ZephalExt/EditorHosting/HostWindows.h"
 #include "ZephalExt/LV2Plugin/LV2Module.h"
@@ -187,8 +187,8 @@ CLV2Editor* CLV2Editor::Create(const char* pluginURI, LV2UI_Write_Function write
     loop.Call(
         [&]
         {
-            Platform::System::CHostCallScope call([instance, &name](const char* line)
-                                                  { instance->Log((name + ": " + line).c_str()); });
+            Platform::Kit::CHostCallScope call([instance, &name](const char* line)
+                                               { instance->Log((name + ": " + line).c_str()); });
             opened = editor->Open(&error);
         });
     if (!opened)

@@ -2,7 +2,7 @@
 
 #include "Platform/HostSDK/ChunkRecord.h"
 #include "Platform/HostSDK/InstanceProcess.h"
-#include "Platform/System/HostCall.h"
+#include "Platform/Kit/HostCall.h"
 #include "ZephalExt/LV2Plugin/LV2Module.h"
 #include "ZephalExt/LV2Plugin/LV2URIs.h"
 #include "ZephalExt/RTASPlugin/RTASEffectProcess.h"
@@ -50,7 +50,7 @@ template <typename F> void OnUIThread(const CLV2Instance& instance, F&& function
 {
     auto call = [&instance, &function]
     {
-        Platform::System::CHostCallScope scope(
+        Platform::Kit::CHostCallScope scope(
             [&instance](const char* line)
             { instance.Log((CLV2Module::Get().GetPluginName() + ": " + line).c_str()); });
         function();

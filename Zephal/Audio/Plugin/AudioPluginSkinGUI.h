@@ -26,7 +26,7 @@
 // that cannot be loaded never leaves the editor empty while another one can; the editor's
 // state is then the skin the chain ended on (the global skin after a cancelled choice), which
 // is what the command's undo step records and its redo brings back.
-// Inside a call a host waits for (Platform/System/HostCall.h: the LV2 shell's instantiate and
+// Inside a call a host waits for (Platform/Kit/HostCall.h: the LV2 shell's instantiate and
 // state restore, an editor opened from one) nobody is asked: a skin that cannot be loaded is a
 // line in the host's log and one alert shown once the call has returned, the global skin (else
 // the factory skin) stands in, and the choice stays in the state, so that the skin comes back
@@ -185,7 +185,7 @@ public:
                                        Core::ICommand* changed, Core::ICommand* modified,
                                        Core::ICommand* inputEdited, Core::ICommand* outputEdited);
     bool ChooseSkinFile();
-    // Inside a host's call (Platform/System/HostCall.h) the chain asks nobody: see
+    // Inside a host's call (Platform/Kit/HostCall.h) the chain asks nobody: see
     // LoadSkinUnattended.
     bool LoadSkinWithFallback();
     void SetPresetSkin();

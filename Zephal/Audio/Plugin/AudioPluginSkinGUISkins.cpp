@@ -10,7 +10,7 @@
 #include "Zephal/SkinEngine/SkinParser.h"
 #include "Zephal/System/FilePath.h"
 
-#include "Platform/System/HostCall.h"
+#include "Platform/Kit/HostCall.h"
 
 namespace Zephal
 {
@@ -174,7 +174,7 @@ bool CAudioPluginSkinGUI::LoadSkinWithFallback()
             m_SkinPath = GetGlobalSkinFile();
         m_UseDefaultSkin = true;
     }
-    if (Platform::System::IsInHostCall())
+    if (Platform::Kit::IsInHostCall())
         return LoadSkinUnattended();
     const Core::CCharString first(m_SkinPath);
     const bool firstUseDefault = m_UseDefaultSkin;
@@ -290,7 +290,7 @@ bool CAudioPluginSkinGUI::LoadSkinUnattended()
     if (instead != nullptr)
         line.Append(instead);
     line.Append(" until the file can be read (the choice is kept)");
-    Platform::System::LogToHost(line.GetString());
+    Platform::Kit::LogToHost(line.GetString());
     // The person hears of it too, once the host's call has returned (the alert is kept till
     // then).
     Core::CCharString text("The skin file cannot be loaded:\n- ");

@@ -9,7 +9,7 @@
 #include "Platform/Kit/NSString.h"
 #include "Platform/Kit/NSThread.h"
 #include "Platform/Kit/NSWindow.h"
-#include "Platform/System/HostCall.h"
+#include "Platform/Kit/HostCall.h"
 #include "Support/WaitUntil.h"
 #include "ZephalExt/EditorHosting/EditorLoop.h"
 
@@ -86,7 +86,7 @@ TEST_F(EditorLoopMTTest, NothingInACallWaitsOnAPersonAndItsAlertShowsAfterIt)
         {
             K::Scripts::ResetScripts();
             K::ClearFaults();
-            hostCall = Platform::System::IsInHostCall();
+            hostCall = Platform::Kit::IsInHostCall();
             // The person will answer it once it shows.
             K::Scripts::AddAlertScript(K::kNSAlertFirstButtonReturn);
             alertAnswer = alert("kept");

@@ -17,18 +17,25 @@
 #include <lv2/core/lv2.h>
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/log/log.h>
+#include <lv2/state/state.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
 #include <dlfcn.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -146,6 +153,36 @@ void OnWrite(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t
         plugin->Buffers[port][0] = value;
 }
 
+// The instance's state as a host keeps it: its one property (the chunk) with its type and flags.
+struct SSavedState
+{
+    LV2_URID Key = 0, Type = 0;
+    uint32_t Flags = 0;
+    std::string Value;
+
+    static LV2_State_Status Store(LV2_State_Handle handle, uint32_t key, const void* value,
+                                  size_t size, uint32_t type, uint32_t flags)
+    {
+        auto* self = static_cast<SSavedState*>(handle);
+        self->Key = key;
+        self->Type = type;
+        self->Flags = flags;
+        self->Value.assign(static_cast<const char*>(value), size);
+        return LV2_STATE_SUCCESS;
+    }
+    static const void* Retrieve(LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
+                                uint32_t* flags)
+    {
+        auto* self = static_cast<SSavedState*>(handle);
+        if (key != self->Key || self->Value.empty())
+            return nullptr;
+        *size = self->Value.size();
+        *type = self->Type;
+        *flags = self->Flags;
+        return self->Value.data();
+    }
+};
+
 class LV2EditorHostTest : public testing::Test
 {
 protected:
@@ -242,6 +279,33 @@ protected:
                                            &OnWrite, &plugin, &widget, features.data());
         plugin.Widget = static_cast<Window>(reinterpret_cast<uintptr_t>(widget));
         return plugin.UI != nullptr;
+    }
+
+    const LV2_State_Interface* StateOf(const SPlugin& plugin)
+    {
+        return static_cast<const LV2_State_Interface*>(
+            plugin.Module->DSP->extension_data(LV2_STATE__interface));
+    }
+
+    // The host's call on a thread of its own, given `seconds` to return; answers whether it did.
+    // One that waits on a person is let go by ending the editor thread's modal sessions (as a
+    // host's cleanup would), so that the test goes on.
+    bool ReturnsWithin(double seconds, const std::function<void()>& call, double* took)
+    {
+        std::atomic<bool> returned{false};
+        const auto start = std::chrono::steady_clock::now();
+        std::thread host(
+            [&]
+            {
+                call();
+                returned = true;
+            });
+        const bool inTime = WaitUntil([&] { return returned.load(); }, seconds);
+        *took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        while (!returned.load())
+            ZephalExt::EditorHosting::CEditorLoop::Shared().CallUnwound([] {}, true);
+        host.join();
+        return inTime;
     }
 
     void Idle(SPlugin& plugin)
@@ -633,6 +697,84 @@ TEST_F(LV2EditorHostTest, AutomationTheAudioThreadTookMovesTheKnob)
     ASSERT_FALSE(plugin.Written.empty());
     EXPECT_LT(plugin.Written.front().second, -3.0f);
     EXPECT_GT(plugin.Written.front().second, automated - 0.01f);
+}
+
+// A state (a session, a host's preset) whose editor part names a skin file that cannot be read:
+// restore() with the editor open, and the UI's instantiate after a restore, return at once
+// instead of waiting in alerts and a file panel for a person. The host's log names the file and
+// why; the editor shows the factory skin, and the one alert saying so comes after the call has
+// returned, on the editor's own time; the state saved afterwards still names the file, and with
+// the file back the same state brings its skin back.
+TEST_F(LV2EditorHostTest, AStateWhoseSkinCannotBeReadWaitsOnNobody)
+{
+    char folder[] = "/tmp/lv2-skin-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const std::string skin = std::string(folder) + "/gone.xml";
+    SPlugin& plugin = AddPlugin(0);
+    const LV2_State_Interface* state = StateOf(plugin);
+    ASSERT_NE(nullptr, state);
+    const LV2_Feature map{LV2_URID__map, &m_Host.Map};
+    const LV2_Feature* features[] = {&map, nullptr};
+    SSavedState saved;
+    ASSERT_EQ(LV2_STATE_SUCCESS, state->save(plugin.DSP, &SSavedState::Store, &saved, 0, features));
+    saved.Value = LV2Testing::WithSkinChoice(saved.Value, skin);
+    ASSERT_NE(std::string::npos, saved.Value.find(skin));
+    auto restore = [&] { state->restore(plugin.DSP, &SSavedState::Retrieve, &saved, 0, features); };
+    double took = 0;
+
+    // Restored into the open editor.
+    ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            Idle(plugin);
+            return plugin.Width > 0;
+        },
+        10));
+    const int factoryWidth = plugin.Width, factoryHeight = plugin.Height;
+    EXPECT_TRUE(ReturnsWithin(10, restore, &took)) << "restore() waited " << took << " s";
+    std::printf("restore with the editor open: returned in %.2f s\n", took);
+    const std::string line = skin + ": file does not exist";
+    EXPECT_NE(std::string::npos, m_Host.GetLog().find(line)) << m_Host.GetLog();
+    // The alert comes after the call, over the editor that shows the factory skin.
+    EXPECT_TRUE(WaitUntil([&] { return ShownOnRoot() > 0; }, 10)) << "no alert after the call";
+    Idle(plugin);
+    EXPECT_EQ(factoryWidth, plugin.Width);
+    EXPECT_EQ(factoryHeight, plugin.Height);
+    SSavedState again;
+    ASSERT_EQ(LV2_STATE_SUCCESS, state->save(plugin.DSP, &SSavedState::Store, &again, 0, features));
+    EXPECT_NE(std::string::npos,
+              again.Value.find("<useDefault>0</useDefault><skinFile>" + skin + "</skinFile>"))
+        << "the state keeps the choice";
+    CloseEditor(plugin);
+    EXPECT_TRUE(WaitUntil([&] { return ShownOnRoot() == 0; }, 10));
+
+    // Restored first, the editor opened after.
+    restore();
+    std::string log = m_Host.GetLog();
+    bool opened = false;
+    EXPECT_TRUE(ReturnsWithin(
+        10, [&] { opened = OpenEditor(plugin); }, &took))
+        << "instantiate waited " << took << " s";
+    std::printf("the editor opened after the restore: returned in %.2f s\n", took);
+    ASSERT_TRUE(opened) << m_Host.GetLog();
+    EXPECT_NE(std::string::npos, m_Host.GetLog().find(line, log.size())) << m_Host.GetLog();
+
+    // The file back, the same state brings its skin back.
+    std::ofstream(skin) << "<SKIN width=\"200\" height=\"100\"/>";
+    log = m_Host.GetLog();
+    EXPECT_TRUE(ReturnsWithin(10, restore, &took));
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            Idle(plugin);
+            return plugin.Width == 200;
+        },
+        10));
+    EXPECT_EQ(100, plugin.Height);
+    EXPECT_EQ(std::string::npos, m_Host.GetLog().find(line, log.size())) << m_Host.GetLog();
+    CloseEditor(plugin);
+    std::filesystem::remove_all(folder);
 }
 
 // The display goes away under open editors: nothing ends, the editors close as the host asks,

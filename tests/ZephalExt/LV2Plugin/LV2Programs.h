@@ -117,4 +117,21 @@ inline std::vector<float> TestSignal(int channels, size_t frames, bool noise)
     return samples;
 }
 
+// The state chunk (the record the plug-in's chunk calls give: a 56-byte header whose first word
+// is the record's length, then the state document) with its editor part naming skin as its own
+// skin (useDefault off); the chunk unchanged when it has no editor part.
+inline std::string WithSkinChoice(const std::string& record, const std::string& skin)
+{
+    const size_t begin = record.find("<useDefault>", 56);
+    const size_t end = record.find("</useDefault>", 56);
+    if (begin == std::string::npos || end == std::string::npos)
+        return record;
+    std::string chosen = record;
+    chosen.replace(begin, end + std::strlen("</useDefault>") - begin,
+                   "<useDefault>0</useDefault><skinFile>" + skin + "</skinFile>");
+    const int32_t length = static_cast<int32_t>(chosen.size());
+    std::memcpy(&chosen[0], &length, sizeof(length));
+    return chosen;
+}
+
 } // namespace LV2Testing

@@ -4,7 +4,7 @@
 
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/System/Clock.h"
-#include "Platform/System/HostCall.h"
+#include "Platform/Kit/HostCall.h"
 #include "Support/TestData.h"
 #include "Zephal/Core/Limits.h"
 #include "Zephal/DataModel/Objects/CaptureParam.h"
@@ -680,12 +680,18 @@ TEST_F(AudioPluginSkinGUITest, InsideAHostsCallASkinThatCannotBeLoadedIsLoggedAn
         const std::string chosen = Path("Skins/chosen.xml");
         std::filesystem::remove_all(chosen);
         if (c.content != nullptr && *c.content != '\0')
+        {
             ASSERT_TRUE(m_Folder.WriteFile("Skins/chosen.xml", c.content));
+        }
         else if (c.content != nullptr)
+        {
             std::filesystem::create_directories(chosen);
+        }
         m_Editor->SetConnections(&m_Connections);
         if (c.openFirst)
+        {
             ASSERT_TRUE(m_Editor->Open(Parent()));
+        }
         // What the opening wrote is not the call's.
         std::filesystem::remove(Path("global.pref"));
         Serialization::CMemDataObject state;
@@ -694,11 +700,12 @@ TEST_F(AudioPluginSkinGUITest, InsideAHostsCallASkinThatCannotBeLoadedIsLoggedAn
 
         std::vector<std::string> log;
         {
-            ::Platform::System::CHostCallScope call([&log](const char* line)
-                                                    { log.push_back(line); });
+            ::Platform::Kit::CHostCallScope call([&log](const char* line) { log.push_back(line); });
             m_Editor->Deserialize(state);
             if (!c.openFirst)
+            {
                 ASSERT_TRUE(m_Editor->Open(Parent()));
+            }
         }
         EXPECT_TRUE(AlertTexts().empty()) << "no alert inside the call";
         EXPECT_TRUE(Kit::Scripts::GetPanelRecords().empty()) << "no panel inside the call";
@@ -734,8 +741,7 @@ TEST_F(AudioPluginSkinGUITest, InsideAHostsCallASkinThatCannotBeLoadedIsLoggedAn
         WriteSkin("Skins/chosen.xml", 60, 40);
         log.clear();
         {
-            ::Platform::System::CHostCallScope call([&log](const char* line)
-                                                    { log.push_back(line); });
+            ::Platform::Kit::CHostCallScope call([&log](const char* line) { log.push_back(line); });
             m_Editor->Deserialize(state);
         }
         EXPECT_TRUE(log.empty());

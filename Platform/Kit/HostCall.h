@@ -14,6 +14,9 @@
 // - LogToHost(line): the line (no newline needed) to the innermost scope's log; to stderr when
 //   no scope with a log lives on the calling thread.
 //
+// One per process, in the Kit's shared library: a module that marks a call and the Kit that
+// keeps its alerts see the same marks, whichever copy of the static libraries each carries.
+//
 // Threads: each thread has its own scopes; a scope ends on the thread that made it. The log
 // function is called on the thread that logs.
 
@@ -21,7 +24,7 @@
 
 namespace Platform
 {
-namespace System
+namespace Kit
 {
 
 void LogToHost(const char* line);
@@ -44,5 +47,5 @@ private:
 
 bool IsInHostCall();
 
-} // namespace System
+} // namespace Kit
 } // namespace Platform

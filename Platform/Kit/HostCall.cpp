@@ -1,11 +1,11 @@
-#include "Platform/System/HostCall.h"
+#include "Platform/Kit/HostCall.h"
 
 #include <cstdio>
 #include <utility>
 
 namespace Platform
 {
-namespace System
+namespace Kit
 {
 namespace
 {
@@ -43,5 +43,5 @@ void LogToHost(const char* line)
     std::fprintf(stderr, "%s\n", text);
 }
 
-} // namespace System
+} // namespace Kit
 } // namespace Platform
