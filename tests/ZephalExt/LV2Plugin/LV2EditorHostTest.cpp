@@ -34,6 +34,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -153,33 +154,61 @@ void OnWrite(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t
         plugin->Buffers[port][0] = value;
 }
 
-// The instance's state as a host keeps it: its one property (the chunk) with its type and flags.
+// The instance's state as a host keeps it: its properties, each with its type and flags; the
+// chunk is Value. Paths go through a state:mapPath that names the files of Folder relative to it.
 struct SSavedState
 {
-    LV2_URID Key = 0, Type = 0;
+    struct SProperty
+    {
+        LV2_URID Type = 0;
+        uint32_t Flags = 0;
+        std::string Value;
+    };
+    std::map<LV2_URID, SProperty> Properties;
+    LV2_URID Key = 0; // the chunk's (set before saving)
     uint32_t Flags = 0;
     std::string Value;
+    std::string Folder;
+    LV2_State_Map_Path MapPath{this, &Abstract, &Absolute};
 
+    static char* Abstract(LV2_State_Map_Path_Handle handle, const char* path)
+    {
+        const std::string& folder = static_cast<SSavedState*>(handle)->Folder;
+        const std::string text = path;
+        return strdup(text.compare(0, folder.size(), folder) == 0 ? text.c_str() + folder.size()
+                                                                  : path);
+    }
+    static char* Absolute(LV2_State_Map_Path_Handle handle, const char* path)
+    {
+        return strdup(path[0] == '/' ? path
+                                     : (static_cast<SSavedState*>(handle)->Folder + path).c_str());
+    }
     static LV2_State_Status Store(LV2_State_Handle handle, uint32_t key, const void* value,
                                   size_t size, uint32_t type, uint32_t flags)
     {
         auto* self = static_cast<SSavedState*>(handle);
-        self->Key = key;
-        self->Type = type;
-        self->Flags = flags;
-        self->Value.assign(static_cast<const char*>(value), size);
+        self->Properties[key] =
+            SProperty{type, flags, std::string(static_cast<const char*>(value), size)};
+        if (key == self->Key)
+        {
+            self->Flags = flags;
+            self->Value = self->Properties[key].Value;
+        }
         return LV2_STATE_SUCCESS;
     }
     static const void* Retrieve(LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
                                 uint32_t* flags)
     {
         auto* self = static_cast<SSavedState*>(handle);
-        if (key != self->Key || self->Value.empty())
+        if (key == self->Key)
+            self->Properties[key].Value = self->Value;
+        auto found = self->Properties.find(key);
+        if (found == self->Properties.end() || found->second.Value.empty())
             return nullptr;
-        *size = self->Value.size();
-        *type = self->Type;
-        *flags = self->Flags;
-        return self->Value.data();
+        *size = found->second.Value.size();
+        *type = found->second.Type;
+        *flags = found->second.Flags;
+        return found->second.Value.data();
     }
 };
 
@@ -715,8 +744,14 @@ TEST_F(LV2EditorHostTest, AStateWhoseSkinCannotBeReadWaitsOnNobody)
     ASSERT_NE(nullptr, state);
     const LV2_Feature map{LV2_URID__map, &m_Host.Map};
     const LV2_Feature* features[] = {&map, nullptr};
+    const LV2_URID chunkKey =
+        m_Host.Map.map(m_Host.Map.handle, "https://www.velmora-audio.com/ns/lv2#stateChunk");
+    const LV2_URID skinKey =
+        m_Host.Map.map(m_Host.Map.handle, "https://www.velmora-audio.com/ns/lv2#skinFile");
     SSavedState saved;
+    saved.Key = chunkKey;
     ASSERT_EQ(LV2_STATE_SUCCESS, state->save(plugin.DSP, &SSavedState::Store, &saved, 0, features));
+    EXPECT_EQ(LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, saved.Flags) << "the factory skin";
     saved.Value = LV2Testing::WithSkinChoice(saved.Value, skin);
     ASSERT_NE(std::string::npos, saved.Value.find(skin));
     auto restore = [&] { state->restore(plugin.DSP, &SSavedState::Retrieve, &saved, 0, features); };
@@ -742,10 +777,13 @@ TEST_F(LV2EditorHostTest, AStateWhoseSkinCannotBeReadWaitsOnNobody)
     EXPECT_EQ(factoryWidth, plugin.Width);
     EXPECT_EQ(factoryHeight, plugin.Height);
     SSavedState again;
+    again.Key = chunkKey;
     ASSERT_EQ(LV2_STATE_SUCCESS, state->save(plugin.DSP, &SSavedState::Store, &again, 0, features));
     EXPECT_NE(std::string::npos,
               again.Value.find("<useDefault>0</useDefault><skinFile>" + skin + "</skinFile>"))
         << "the state keeps the choice";
+    // A file of this machine's, and no state:mapPath offered: the state is not portable.
+    EXPECT_EQ(static_cast<uint32_t>(LV2_STATE_IS_POD), again.Flags);
     CloseEditor(plugin);
     EXPECT_TRUE(WaitUntil([&] { return ShownOnRoot() == 0; }, 10));
 
@@ -773,8 +811,38 @@ TEST_F(LV2EditorHostTest, AStateWhoseSkinCannotBeReadWaitsOnNobody)
         10));
     EXPECT_EQ(100, plugin.Height);
     EXPECT_EQ(std::string::npos, m_Host.GetLog().find(line, log.size())) << m_Host.GetLog();
+
+    // Saved by a host that offers state:mapPath, the skin (a file of the user's, outside the
+    // data folder) is a path of the host's beside a portable chunk; a copy of the session
+    // restored from another folder names the copy.
+    SSavedState session;
+    session.Key = chunkKey;
+    session.Folder = std::string(folder) + "/";
+    const LV2_Feature mapPath{LV2_STATE__mapPath, &session.MapPath};
+    const LV2_Feature* withMapPath[] = {&map, &mapPath, nullptr};
+    ASSERT_EQ(LV2_STATE_SUCCESS,
+              state->save(plugin.DSP, &SSavedState::Store, &session, 0, withMapPath));
+    EXPECT_EQ(LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, session.Flags);
+    ASSERT_EQ(1u, session.Properties.count(skinKey));
+    EXPECT_EQ(std::string("gone.xml", 9), session.Properties[skinKey].Value);
+    EXPECT_EQ(m_Host.Map.map(m_Host.Map.handle, LV2_ATOM__Path), session.Properties[skinKey].Type);
+    char moved[] = "/tmp/lv2-moved-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(moved));
+    std::filesystem::copy(skin, std::string(moved) + "/gone.xml");
+    session.Folder = std::string(moved) + "/";
+    EXPECT_TRUE(ReturnsWithin(
+        10, [&] { state->restore(plugin.DSP, &SSavedState::Retrieve, &session, 0, withMapPath); },
+        &took));
+    SSavedState copied;
+    copied.Key = chunkKey;
+    ASSERT_EQ(LV2_STATE_SUCCESS,
+              state->save(plugin.DSP, &SSavedState::Store, &copied, 0, features));
+    EXPECT_NE(std::string::npos,
+              copied.Value.find("<skinFile>" + std::string(moved) + "/gone.xml</skinFile>"))
+        << "the copy's skin";
     CloseEditor(plugin);
     std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(moved);
 }
 
 // The display goes away under open editors: nothing ends, the editors close as the host asks,
