@@ -179,24 +179,6 @@ bool IsCurve(unsigned long pixel)
     return std::max({r, g, b}) - std::min({r, g, b}) > 60;
 }
 
-std::string Base64(const std::string& bytes)
-{
-    static const char* const digits =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (size_t i = 0; i < bytes.size(); i += 3)
-    {
-        uint32_t group = static_cast<uint8_t>(bytes[i]) << 16;
-        if (i + 1 < bytes.size())
-            group |= static_cast<uint8_t>(bytes[i + 1]) << 8;
-        if (i + 2 < bytes.size())
-            group |= static_cast<uint8_t>(bytes[i + 2]);
-        for (size_t d = 0; d < 4; ++d)
-            text += i + d <= bytes.size() ? digits[(group >> (18 - 6 * d)) & 0x3F] : '=';
-    }
-    return text;
-}
-
 constexpr int kEditorWidth = 760;
 constexpr int kEditorHeight = 470;
 
@@ -489,7 +471,7 @@ TEST_F(LV2EditorTest, InJalvAPresetWhoseSkinCannotBeReadOpensTheEditorAtOnce)
         << "<" << preset << "> a pset:Preset ;\n    lv2:appliesTo <" << LV2Testing::kMonoURI
         << "> ;\n    rdfs:label \"Gone skin\" ;\n    state:state [\n        "
            "<https://www.velmora-audio.com/ns/lv2#stateChunk> \""
-        << Base64(chosen) << "\"^^xsd:base64Binary\n    ] .\n";
+        << LV2Testing::EncodeBase64(chosen) << "\"^^xsd:base64Binary\n    ] .\n";
     m_Env["LV2_PATH"] += ":" + home + "/lv2";
 
     const auto start = std::chrono::steady_clock::now();
