@@ -83,6 +83,7 @@ void DefineAppKitClasses()
 void ResetAppKit()
 {
     NSApp()->Reset();
+    CNSAlert::DropDeferred();
     CNSCursor::ResetCurrent();
     SetPixelFormatPolicy(SPixelFormatPolicy());
     Scripts::ResetScripts();

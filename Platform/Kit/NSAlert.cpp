@@ -7,6 +7,9 @@
 #include "Platform/Kit/KitScripts.h"
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSRunLoop.h"
+#include "Platform/Kit/HostCall.h"
+
+#include <deque>
 
 namespace Platform
 {
@@ -18,6 +21,20 @@ namespace
 void NoteAlert(const char* selector)
 {
     NoteOperation(CNSAlert::GetNSAlertClass(), RegisterSelector(selector), true);
+}
+
+struct SDeferredAlert
+{
+    long Style;
+    std::string Message;
+    std::string Informative;
+};
+
+// The alerts asked for inside a host's call, waiting to be shown (the UI thread's).
+std::deque<SDeferredAlert>& Deferred()
+{
+    static std::deque<SDeferredAlert> alerts;
+    return alerts;
 }
 
 } // namespace
@@ -63,6 +80,12 @@ void CNSAlert::SetAlertStyle(long style)
 long CNSAlert::RunModal()
 {
     NoteAlert("runModal");
+    // A host waits for the call this runs in: the person reads the alert once it has returned.
+    if (IsInHostCall())
+    {
+        Deferred().push_back(SDeferredAlert{m_Style, m_Message, m_Informative});
+        return kNSAlertFirstButtonReturn;
+    }
     Scripts::RecordAlert(SAlertRecord{m_Style, m_Message, m_Informative});
     Kit::Retain(this);
     long result = kNSRunAbortedResponse;
@@ -91,6 +114,32 @@ long CNSAlert::RunModal()
     }
     Kit::Release(this);
     return result;
+}
+
+size_t CNSAlert::GetDeferredCount()
+{
+    return Deferred().size();
+}
+
+void CNSAlert::RunDeferred()
+{
+    // One at a time: an alert's loop may run a host's call that keeps another.
+    while (!Deferred().empty() && !IsInHostCall())
+    {
+        SDeferredAlert kept = std::move(Deferred().front());
+        Deferred().pop_front();
+        CNSAlert* alert = New();
+        alert->m_Style = kept.Style;
+        alert->m_Message = std::move(kept.Message);
+        alert->m_Informative = std::move(kept.Informative);
+        alert->RunModal();
+        Kit::Release(alert);
+    }
+}
+
+void CNSAlert::DropDeferred()
+{
+    Deferred().clear();
 }
 
 } // namespace Kit

@@ -10,6 +10,11 @@
 //   else by a modal script that stops the loop (NSApplication AddModalScript). Without any of them
 //   the modal watchdog ends it: -1001 and a fault "Kit: modal loop watchdog expired (runModal
 //   \"<message>\")".
+// - Inside a host's call (Platform/Kit/HostCall.h: a call a host waits for) runModal waits
+//   on nobody: the alert is kept, answered 1000 at once and recorded only when it is shown.
+//   RunDeferred, outside such a call (the editor's loop posts it once the call has returned),
+//   shows the alerts kept so far, first kept first, each as runModal would; GetDeferredCount
+//   tells how many wait. Kit shutdown drops them.
 //
 // Threads: the UI thread's.
 #include "Platform/Kit/NSObject.h"
@@ -41,6 +46,9 @@ public:
     const std::string& GetInformativeText() const { return m_Informative; }
     long GetAlertStyle() const { return m_Style; }
     long RunModal();
+    static size_t GetDeferredCount();
+    static void RunDeferred();
+    static void DropDeferred();
 
 private:
     explicit CNSAlert(Class cls) : CNSObject(cls), m_Style(kNSWarningAlertStyle) {}

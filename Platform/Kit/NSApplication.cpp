@@ -9,6 +9,7 @@
 #include "Platform/Kit/NSView.h"
 #include "Platform/Kit/NSWindow.h"
 #include "Platform/Quartz/QuartzContext.h"
+#include "Platform/Kit/HostCall.h"
 
 #include <algorithm>
 #include <chrono>
@@ -278,9 +279,16 @@ const char* CNSApplication::GetCurrentMode() const
 long CNSApplication::RunModalSession(CNSWindow* window, const char* call, const std::string& title,
                                      const char* mode)
 {
-    // Nothing new comes up while the process ends.
+    // Nothing new comes up while the process ends, nor inside a call a host waits for: nobody
+    // would answer it before the host gives up (the code that asked is told as on an abort).
     if (m_Impl->Ending)
         return kNSRunAbortedResponse;
+    if (IsInHostCall())
+    {
+        RecordFault(std::string("Kit: no modal session inside a host's call (") + call + " \"" +
+                    title + "\")");
+        return kNSRunAbortedResponse;
+    }
     // The session's window takes the keyboard and the pointer: what is held ends first, while
     // the windows it was pressed in still take their events.
     EndHeldInputForModal();

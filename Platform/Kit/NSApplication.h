@@ -12,7 +12,10 @@
 //   once inside the next modal loop, at its first pass. Every modal loop has a watchdog (2 s of
 //   real time by default, SetModalWatchdogSeconds; 0 turns it off for a presenter with a person
 //   at the screen): when it expires the loop answers -1001 and records "Kit: modal loop
-//   watchdog expired (runModalForWindow: "<title>")".
+//   watchdog expired (runModalForWindow: "<title>")". Inside a call a host waits for
+//   (Platform/Kit/HostCall.h) no session runs: it answers -1001 at once, showing nothing,
+//   and records "Kit: no modal session inside a host's call (<call> "<title>")"; such code
+//   takes the way that waits on nobody (an alert is kept for later: NSAlert.h).
 // - While a modal session runs, events reach only its window, that window's child windows and
 //   menus (windows at pop-up menu level or above); others are dropped. A key window ordered
 //   out meanwhile (an alert raised over the session's window and answered) gives the key back

@@ -2,10 +2,12 @@
 
 #include "Platform/Kit/Kit.h"
 #include "Platform/Kit/KitDriver.h"
+#include "Platform/Kit/NSAlert.h"
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSRunLoop.h"
 #include "Platform/Kit/NSWindow.h"
 #include "Platform/Kit/X11/X11Presenter.h"
+#include "Platform/Kit/HostCall.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -39,6 +41,17 @@ struct STask
     std::function<void()> Function;
     std::shared_ptr<SDone> Done;
 };
+
+// A task whose caller waits for it (a host's call): nothing in it may wait on a person.
+STask WaitedFor(const std::function<void()>& function, std::shared_ptr<SDone> done)
+{
+    return STask{[function]
+                 {
+                     Platform::Kit::CHostCallScope call;
+                     function();
+                 },
+                 std::move(done)};
+}
 
 void Finish(const std::shared_ptr<SDone>& done)
 {
@@ -80,6 +93,19 @@ struct CEditorLoop::SImpl
         }
     }
 
+    // The alerts a waited-for task kept (NSAlert.h) show once its caller has its answer, at
+    // the next pass, on the editor's own time.
+    void ShowKeptAlerts()
+    {
+        if (K::CNSAlert::GetDeferredCount() == 0 || Platform::Kit::IsInHostCall())
+            return;
+        {
+            std::lock_guard<std::mutex> guard(Lock);
+            Now.push_back(STask{[] { K::CNSAlert::RunDeferred(); }, nullptr});
+        }
+        Wake();
+    }
+
     // Runs the tasks queued for any pass (on the loop's thread).
     void RunNow()
     {
@@ -95,6 +121,7 @@ struct CEditorLoop::SImpl
             }
             task.Function();
             Finish(task.Done);
+            ShowKeptAlerts();
         }
     }
 
@@ -113,6 +140,7 @@ struct CEditorLoop::SImpl
             }
             task.Function();
             Finish(task.Done);
+            ShowKeptAlerts();
         }
     }
 
@@ -342,7 +370,7 @@ bool CEditorLoop::Call(const std::function<void()>& function)
         std::lock_guard<std::mutex> guard(s.Lock);
         if (!s.Running)
             return false;
-        s.Now.push_back(STask{function, done});
+        s.Now.push_back(WaitedFor(function, done));
     }
     s.Wake();
     std::unique_lock<std::mutex> wait(done->Lock);
@@ -371,13 +399,13 @@ bool CEditorLoop::CallUnwound(const std::function<void()>& function, bool endMod
                                           K::NSApp()->EndModalSessions();
                                   },
                                   nullptr});
-        s.Unwound.push_back(STask{[function, endModal]
-                                  {
-                                      function();
-                                      if (endModal)
-                                          K::NSApp()->ResumeModalSessions();
-                                  },
-                                  here ? nullptr : done});
+        const std::function<void()> unwound = [function, endModal]
+        {
+            function();
+            if (endModal)
+                K::NSApp()->ResumeModalSessions();
+        };
+        s.Unwound.push_back(here ? STask{unwound, nullptr} : WaitedFor(unwound, done));
     }
     s.Wake();
     if (here)

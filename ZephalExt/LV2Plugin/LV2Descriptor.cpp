@@ -47,15 +47,15 @@ void Cleanup(LV2_Handle handle)
 }
 
 LV2_State_Status Save(LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle state,
-                      uint32_t, const LV2_Feature* const*)
+                      uint32_t, const LV2_Feature* const* features)
 {
-    return InstanceOf(handle)->SaveState(store, state);
+    return InstanceOf(handle)->SaveState(store, state, features);
 }
 
 LV2_State_Status Restore(LV2_Handle handle, LV2_State_Retrieve_Function retrieve,
-                         LV2_State_Handle state, uint32_t, const LV2_Feature* const*)
+                         LV2_State_Handle state, uint32_t, const LV2_Feature* const* features)
 {
-    return InstanceOf(handle)->RestoreState(retrieve, state);
+    return InstanceOf(handle)->RestoreState(retrieve, state, features);
 }
 
 const void* ExtensionData(const char* uri)

@@ -4,6 +4,7 @@
 #include "Platform/Kit/NSRunLoop.h"
 #include "Platform/Kit/NSWindow.h"
 #include "Platform/Kit/X11/X11Presenter.h"
+#include "Platform/Kit/HostCall.h"
 #include "ZephalExt/EditorHosting/EditorLoop.h"
 #include "ZephalExt/EditorHosting/HostWindows.h"
 #include "ZephalExt/LV2Plugin/LV2Module.h"
@@ -181,7 +182,15 @@ CLV2Editor* CLV2Editor::Create(const char* pluginURI, LV2UI_Write_Function write
     }
     std::string error;
     bool opened = false;
-    loop.Call([&] { opened = editor->Open(&error); });
+    // The host waits for its instantiate: what the opening would ask a person (a skin that
+    // cannot be read) goes to the instance's log line and is shown after it has returned.
+    loop.Call(
+        [&]
+        {
+            Platform::Kit::CHostCallScope call([instance, &name](const char* line)
+                                               { instance->Log((name + ": " + line).c_str()); });
+            opened = editor->Open(&error);
+        });
     if (!opened)
     {
         instance->Log((refused + error).c_str());

@@ -2,6 +2,7 @@
 
 #include "Platform/HostSDK/ChunkRecord.h"
 #include "Platform/HostSDK/InstanceProcess.h"
+#include "Platform/Kit/HostCall.h"
 #include "ZephalExt/LV2Plugin/LV2Module.h"
 #include "ZephalExt/LV2Plugin/LV2URIs.h"
 #include "ZephalExt/RTASPlugin/RTASEffectProcess.h"
@@ -14,9 +15,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
-#include <type_traits>
 
 namespace ZephalExt
 {
@@ -44,16 +46,94 @@ bool SameBits(float a, float b)
     return std::memcmp(&a, &b, sizeof(a)) == 0;
 }
 
-// Runs a function on the UI thread (g_OnUIThread), or here without one.
-template <typename F> void OnUIThread(F&& function)
+// The skin file a state record's editor part names (the text of its skinFile element, as the
+// XML holds it): its place in the record, empty when there is none.
+struct SSkinText
 {
+    size_t At = 0;
+    size_t Length = 0;
+};
+
+SSkinText FindSkinText(const unsigned char* record, size_t size)
+{
+    static const char open[] = "<skinFile>";
+    static const char close[] = "</skinFile>";
+    const std::string text(reinterpret_cast<const char*>(record), size);
+    const size_t begin = text.find(open);
+    if (begin == std::string::npos)
+        return SSkinText{};
+    const size_t at = begin + sizeof(open) - 1;
+    const size_t end = text.find(close, at);
+    return end == std::string::npos ? SSkinText{} : SSkinText{at, end - at};
+}
+
+// The XML text of a path and back (the five entities the document's writer escapes).
+std::string UnescapedXML(const std::string& text)
+{
+    static const std::pair<const char*, char> entities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    std::string plain;
+    for (size_t i = 0; i < text.size();)
+    {
+        bool replaced = false;
+        for (const auto& entity : entities)
+            if (text.compare(i, std::strlen(entity.first), entity.first) == 0)
+            {
+                plain += entity.second;
+                i += std::strlen(entity.first);
+                replaced = true;
+                break;
+            }
+        if (!replaced)
+            plain += text[i++];
+    }
+    return plain;
+}
+
+std::string EscapedXML(const std::string& path)
+{
+    std::string text;
+    for (char c : path)
+        switch (c)
+        {
+        case '&':
+            text += "&amp;";
+            break;
+        case '<':
+            text += "&lt;";
+            break;
+        case '>':
+            text += "&gt;";
+            break;
+        case '"':
+            text += "&quot;";
+            break;
+        case '\'':
+            text += "&apos;";
+            break;
+        default:
+            text += c;
+        }
+    return text;
+}
+
+// Runs a host's call on the UI thread (g_OnUIThread), or here without one. The host waits for
+// it: what would ask a person there goes to the instance's log line instead (HostCall.h).
+template <typename F> void OnUIThread(const CLV2Instance& instance, F&& function)
+{
+    auto call = [&instance, &function]
+    {
+        Platform::Kit::CHostCallScope scope(
+            [&instance](const char* line)
+            { instance.Log((CLV2Module::Get().GetPluginName() + ": " + line).c_str()); });
+        function();
+    };
     if (g_OnUIThread == nullptr)
     {
-        function();
+        call();
         return;
     }
-    g_OnUIThread([](void* context) { (*static_cast<std::remove_reference_t<F>*>(context))(); },
-                 &function);
+    g_OnUIThread([](void* context) { (*static_cast<decltype(call)*>(context))(); }, &call);
 }
 
 } // namespace
@@ -66,7 +146,7 @@ CLV2Instance* CLV2Instance::Create(double sampleRate, const LV2_Feature* const* 
     std::string error;
     bool made = false;
     // The module makes its instance's editor objects as it makes the instance: on the UI thread.
-    OnUIThread([&] { made = instance->Initialize(sampleRate, features, &error); });
+    OnUIThread(*instance, [&] { made = instance->Initialize(sampleRate, features, &error); });
     if (!made)
     {
         instance->Log(error.c_str());
@@ -112,6 +192,8 @@ bool CLV2Instance::Initialize(double sampleRate, const LV2_Feature* const* featu
         m_URIDs.atomInt = m_Map->map(m_Map->handle, LV2_ATOM__Int);
         m_URIDs.midiEvent = m_Map->map(m_Map->handle, LV2_MIDI__MidiEvent);
         m_URIDs.stateChunk = m_Map->map(m_Map->handle, kStateChunkURI);
+        m_URIDs.atomPath = m_Map->map(m_Map->handle, LV2_ATOM__Path);
+        m_URIDs.skinFile = m_Map->map(m_Map->handle, kSkinFileURI);
         m_URIDs.maxBlock = m_Map->map(m_Map->handle, LV2_BUF_SIZE__maxBlockLength);
         m_URIDs.nominalBlock = m_Map->map(m_Map->handle, LV2_BUF_SIZE__nominalBlockLength);
         lv2_atom_forge_init(&m_Forge, m_Map);
@@ -165,17 +247,17 @@ bool CLV2Instance::Initialize(double sampleRate, const LV2_Feature* const* featu
 
 CLV2Instance::~CLV2Instance()
 {
-    OnUIThread(
-        [this]
-        {
-            if (m_Instance != nullptr)
-            {
-                PlugSDK_CloseView(m_Instance);
-                PlugSDK_DestroyInstance(m_Instance);
-            }
-            if (m_Token != 0)
-                CLV2Module::Get().Unregister(m_Token);
-        });
+    OnUIThread(*this,
+               [this]
+               {
+                   if (m_Instance != nullptr)
+                   {
+                       PlugSDK_CloseView(m_Instance);
+                       PlugSDK_DestroyInstance(m_Instance);
+                   }
+                   if (m_Token != 0)
+                       CLV2Module::Get().Unregister(m_Token);
+               });
     if (g_AfterInstance != nullptr)
         g_AfterInstance();
 }
@@ -341,16 +423,18 @@ void CLV2Instance::AnnounceControlChanges()
     m_Process->AnnounceHostChanges();
 }
 
-LV2_State_Status CLV2Instance::SaveState(LV2_State_Store_Function store, LV2_State_Handle handle)
+LV2_State_Status CLV2Instance::SaveState(LV2_State_Store_Function store, LV2_State_Handle handle,
+                                         const LV2_Feature* const* features)
 {
     // The state is the editor's too (its skin, its settings): read where the editor runs.
     LV2_State_Status status = LV2_STATE_SUCCESS;
-    OnUIThread([&] { status = SaveStateHere(store, handle); });
+    OnUIThread(*this, [&] { status = SaveStateHere(store, handle, features); });
     return status;
 }
 
 LV2_State_Status CLV2Instance::SaveStateHere(LV2_State_Store_Function store,
-                                             LV2_State_Handle handle)
+                                             LV2_State_Handle handle,
+                                             const LV2_Feature* const* features)
 {
     AnnounceControlChanges();
     if (m_Map == nullptr)
@@ -366,20 +450,51 @@ LV2_State_Status CLV2Instance::SaveStateHere(LV2_State_Store_Function store,
         Log(text);
         return LV2_STATE_ERR_UNKNOWN;
     }
+    // A skin of the data folder is named relative to it; any other is a file of this machine's,
+    // which the host maps (and may copy with the session) where it offers state:mapPath.
+    uint32_t flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+    const SSkinText skin = FindSkinText(record.data(), record.size());
+    const std::string path = UnescapedXML(
+        std::string(reinterpret_cast<const char*>(record.data()) + skin.At, skin.Length));
+    if (!path.empty() && path[0] == '/')
+    {
+        const auto* mapPath =
+            static_cast<const LV2_State_Map_Path*>(FindFeature(features, LV2_STATE__mapPath));
+        char* abstract =
+            mapPath != nullptr ? mapPath->abstract_path(mapPath->handle, path.c_str()) : nullptr;
+        if (abstract == nullptr)
+            flags = LV2_STATE_IS_POD;
+        else
+        {
+            const LV2_State_Status stored =
+                store(handle, m_URIDs.skinFile, abstract, std::strlen(abstract) + 1,
+                      m_URIDs.atomPath, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
+            const auto* freePath =
+                static_cast<const LV2_State_Free_Path*>(FindFeature(features, LV2_STATE__freePath));
+            if (freePath != nullptr)
+                freePath->free_path(freePath->handle, abstract);
+            else
+                std::free(abstract);
+            if (stored != LV2_STATE_SUCCESS)
+                flags = LV2_STATE_IS_POD;
+        }
+    }
     return store(handle, m_URIDs.stateChunk, record.data(), record.size(), m_URIDs.atomChunk,
-                 LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
+                 flags);
 }
 
 LV2_State_Status CLV2Instance::RestoreState(LV2_State_Retrieve_Function retrieve,
-                                            LV2_State_Handle handle)
+                                            LV2_State_Handle handle,
+                                            const LV2_Feature* const* features)
 {
     LV2_State_Status status = LV2_STATE_SUCCESS;
-    OnUIThread([&] { status = RestoreStateHere(retrieve, handle); });
+    OnUIThread(*this, [&] { status = RestoreStateHere(retrieve, handle, features); });
     return status;
 }
 
 LV2_State_Status CLV2Instance::RestoreStateHere(LV2_State_Retrieve_Function retrieve,
-                                                LV2_State_Handle handle)
+                                                LV2_State_Handle handle,
+                                                const LV2_Feature* const* features)
 {
     if (m_Map == nullptr)
         return LV2_STATE_ERR_NO_FEATURE;
@@ -398,6 +513,13 @@ LV2_State_Status CLV2Instance::RestoreStateHere(LV2_State_Retrieve_Function retr
         why = "its state is of a type the plug-in does not know";
     else
     {
+        const std::vector<unsigned char> mapped = WithMappedSkin(
+            static_cast<const unsigned char*>(data), size, retrieve, handle, features);
+        if (!mapped.empty())
+        {
+            data = mapped.data();
+            size = mapped.size();
+        }
         const int32_t status = Platform::HostSDK::GiveChunk(
             api, m_Instance, static_cast<const unsigned char*>(data), size);
         if (status == PlugSDK_NoError)
@@ -418,6 +540,43 @@ LV2_State_Status CLV2Instance::RestoreStateHere(LV2_State_Retrieve_Function retr
     Platform::HostSDK::GiveChunk(api, m_Instance, m_DefaultState.data(), m_DefaultState.size());
     SyncAppliedPorts();
     return LV2_STATE_SUCCESS;
+}
+
+std::vector<unsigned char> CLV2Instance::WithMappedSkin(const unsigned char* record, size_t size,
+                                                        LV2_State_Retrieve_Function retrieve,
+                                                        LV2_State_Handle handle,
+                                                        const LV2_Feature* const* features) const
+{
+    size_t length = 0;
+    uint32_t type = 0;
+    uint32_t flags = 0;
+    const char* saved =
+        static_cast<const char*>(retrieve(handle, m_URIDs.skinFile, &length, &type, &flags));
+    const SSkinText skin = FindSkinText(record, size);
+    if (saved == nullptr || type != m_URIDs.atomPath || length == 0 || saved[length - 1] != '\0' ||
+        skin.At == 0 || size < sizeof(int32_t))
+        return {};
+    const auto* mapPath =
+        static_cast<const LV2_State_Map_Path*>(FindFeature(features, LV2_STATE__mapPath));
+    char* absolute = mapPath != nullptr ? mapPath->absolute_path(mapPath->handle, saved) : nullptr;
+    const std::string path = absolute != nullptr ? absolute : saved;
+    const auto* freePath =
+        static_cast<const LV2_State_Free_Path*>(FindFeature(features, LV2_STATE__freePath));
+    if (absolute != nullptr && freePath != nullptr)
+        freePath->free_path(freePath->handle, absolute);
+    else
+        std::free(absolute);
+    // The record with the host's path in place of the one it was saved with, its length word
+    // (the first) counting the new text.
+    const std::string text = EscapedXML(path);
+    std::vector<unsigned char> mapped(record, record + skin.At);
+    mapped.insert(mapped.end(), text.begin(), text.end());
+    mapped.insert(mapped.end(), record + skin.At + skin.Length, record + size);
+    int32_t written = 0;
+    std::memcpy(&written, mapped.data(), sizeof(written));
+    written += static_cast<int32_t>(text.size()) - static_cast<int32_t>(skin.Length);
+    std::memcpy(mapped.data(), &written, sizeof(written));
+    return mapped;
 }
 
 void CLV2Instance::SetControlListener(IControlListener* listener)

@@ -73,8 +73,15 @@ public:
     void Activate();
     void Run(uint32_t frames);
 
-    LV2_State_Status SaveState(LV2_State_Store_Function store, LV2_State_Handle handle);
-    LV2_State_Status RestoreState(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
+    // The state is the chunk (atom:Chunk), portable unless it names a file outside the
+    // plug-in's data folder (a skin of the user's) and the host offers no state:mapPath. With
+    // mapPath such a file is saved beside it as a path of the host's (kSkinFileURI, atom:Path),
+    // so that a session copied with its files keeps it; restored, that path replaces the
+    // chunk's.
+    LV2_State_Status SaveState(LV2_State_Store_Function store, LV2_State_Handle handle,
+                               const LV2_Feature* const* features = nullptr);
+    LV2_State_Status RestoreState(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle,
+                                  const LV2_Feature* const* features = nullptr);
 
     // Run applies the host's control ports without announcing them (the parameters' value
     // events take locks, and their listeners are the editor's): this announces them, on a
@@ -99,9 +106,16 @@ public:
 
 private:
     class CListenerCall;
-    LV2_State_Status SaveStateHere(LV2_State_Store_Function store, LV2_State_Handle handle);
-    LV2_State_Status RestoreStateHere(LV2_State_Retrieve_Function retrieve,
-                                      LV2_State_Handle handle);
+    LV2_State_Status SaveStateHere(LV2_State_Store_Function store, LV2_State_Handle handle,
+                                   const LV2_Feature* const* features);
+    LV2_State_Status RestoreStateHere(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle,
+                                      const LV2_Feature* const* features);
+    // The record with the skin path the host mapped (kSkinFileURI) in place of its own; empty
+    // when the state holds none.
+    std::vector<unsigned char> WithMappedSkin(const unsigned char* record, size_t size,
+                                              LV2_State_Retrieve_Function retrieve,
+                                              LV2_State_Handle handle,
+                                              const LV2_Feature* const* features) const;
     CLV2Instance() = default;
     bool Initialize(double sampleRate, const LV2_Feature* const* features, std::string* error);
     void ApplyControlPorts();
@@ -134,6 +148,8 @@ private:
         LV2_URID maxBlock = 0;
         LV2_URID nominalBlock = 0;
         LV2_URID atomInt = 0;
+        LV2_URID atomPath = 0;
+        LV2_URID skinFile = 0;
     } m_URIDs;
     std::atomic<IControlListener*> m_Listener{nullptr};
     mutable std::atomic<int> m_ListenerCalls{0}; // calls of the listener under way

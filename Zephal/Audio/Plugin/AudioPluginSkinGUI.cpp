@@ -449,8 +449,12 @@ void CAudioPluginSkinGUI::DeserializeState(const Serialization::IReadDataStream&
     // global skin with the alerts, never an empty editor, and the editor's state is then the
     // skin shown, so that the load's undo step and its redo hold what the user saw. An editor
     // left without any skin tries again when a restored state chooses another one (an undo).
-    if (m_IsolationWidget.IsCreated() &&
-        (m_UseDefaultSkin != previousUseDefault || !(m_SkinPath == previousPath)))
+    // A skin shown in place of the choice (its file could not be read when a host restored the
+    // state) is tried again when the choice comes again.
+    const bool changed = m_UseDefaultSkin != previousUseDefault || !(m_SkinPath == previousPath);
+    const bool standIn = m_HasShownSkin && (m_ShownUseDefault != m_UseDefaultSkin ||
+                                            !(m_ShownSkinPath == m_SkinPath));
+    if (m_IsolationWidget.IsCreated() && (changed || standIn))
         LoadSkinWithFallback();
     m_SkinWindow.DeSerialize(stream);
 }

@@ -26,6 +26,11 @@
 // that cannot be loaded never leaves the editor empty while another one can; the editor's
 // state is then the skin the chain ended on (the global skin after a cancelled choice), which
 // is what the command's undo step records and its redo brings back.
+// Inside a call a host waits for (Platform/Kit/HostCall.h: the LV2 shell's instantiate and
+// state restore, an editor opened from one) nobody is asked: a skin that cannot be loaded is a
+// line in the host's log and one alert shown once the call has returned, the global skin (else
+// the factory skin) stands in, and the choice stays in the state, so that the skin comes back
+// with its file; a state restored with that choice again tries it again (LoadSkinUnattended).
 // The skin panel (ChooseSkinFile) proposes the current skin until a skin has been chosen in a
 // panel; from then on it starts in that skin's folder, whatever skin is shown.
 // When no skin loads at all the editor is its own view, 20 x 20 (what the skin window gives a
@@ -180,6 +185,8 @@ public:
                                        Core::ICommand* changed, Core::ICommand* modified,
                                        Core::ICommand* inputEdited, Core::ICommand* outputEdited);
     bool ChooseSkinFile();
+    // Inside a host's call (Platform/Kit/HostCall.h) the chain asks nobody: see
+    // LoadSkinUnattended.
     bool LoadSkinWithFallback();
     void SetPresetSkin();
     void UseGlobalSkin();
@@ -237,6 +244,16 @@ private:
     // The global skin file (empty when no global settings are connected).
     Core::CCharString GetGlobalSkinFile() const;
     Core::CCharString GetFactorySkinFile() const;
+    // LoadSkin, telling why a skin failed (its file cannot be read, or the first error of its
+    // report) when why is given.
+    bool LoadSkinSaying(bool keepShown, Core::CCharString* why);
+    // The chain inside a host's call, which nothing may hold up: the choice, else the global
+    // skin, else the factory skin, else the skin shown before, with no alert, panel or report
+    // inside the call. A choice that failed is one line in the host's log (LogToHost: the file
+    // and why) and one alert shown after the call has returned; the choice stays as it was (the
+    // state saves it again, and the next restore or opening tries it again), and the global
+    // settings are not written.
+    bool LoadSkinUnattended();
     // Alerts owned by the isolation widget's view.
     void ShowError(const char* text) const;
     void ShowInfo(const char* text) const;

@@ -4,10 +4,13 @@
 
 #include "Zephal/Audio/Plugin/AudioPluginModel.h"
 #include "Zephal/GUI/Dialogs/FileDialog.h"
+#include "Zephal/SkinEngine/BuildBudget.h"
 #include "Zephal/SkinEngine/CrossThreadModelExposure.h"
 #include "Zephal/SkinEngine/PluginSkinObjects.h"
 #include "Zephal/SkinEngine/SkinParser.h"
 #include "Zephal/System/FilePath.h"
+
+#include "Platform/Kit/HostCall.h"
 
 namespace Zephal
 {
@@ -51,6 +54,11 @@ CAudioPluginSkinGUI::NamedActions CAudioPluginSkinGUI::GetSkinActions()
 
 bool CAudioPluginSkinGUI::LoadSkin(bool keepShown)
 {
+    return LoadSkinSaying(keepShown, nullptr);
+}
+
+bool CAudioPluginSkinGUI::LoadSkinSaying(bool keepShown, Core::CCharString* why)
+{
     // A file that cannot be read is no parse error: the alert says that it cannot be read and
     // why. A skin the user chose leaves the skin shown up behind it and the alerts after it.
     Core::CCharString unreadable;
@@ -60,15 +68,35 @@ bool CAudioPluginSkinGUI::LoadSkin(bool keepShown)
         m_SkinWindow.DestroySystemObject();
     if (!readable)
     {
+        if (why != nullptr)
+            *why = unreadable;
         if (m_SkinWindow.IsShowingReport())
             SkinEngine::CSkinParser::ShowUnreadableFile(unreadable.GetString(),
                                                         m_IsolationWidget.GetParentSystemWindow());
         return false;
     }
+    // A skin refused by its parse: its first error says why (the report has it whole).
+    auto refused = [this, why]
+    {
+        if (why == nullptr)
+            return false;
+        *why = "";
+        SkinEngine::AppendQuotedValue(*why, m_SkinPath.GetString());
+        why->Append(": is no skin the editor can show");
+        for (const auto& entry : m_SkinWindow.GetLastReport())
+            if (entry.first == Core::IMessageLog::kError)
+            {
+                why->Append(" (");
+                why->Append(entry.second.c_str());
+                why->Append(")");
+                break;
+            }
+        return false;
+    };
     SkinEngine::SetPluginSkinDefines(m_Connections, m_SkinWindow.GetSkinDefines());
     SkinEngine::ISkinModelExposure* exposure = m_SkinWindow.PreParseSkin(m_SkinPath.GetString());
     if (exposure == nullptr)
-        return false;
+        return refused();
 
     Models models;
     if (IAudioPluginModel* pluginModel = m_Connections.GetPluginModel())
@@ -88,7 +116,7 @@ bool CAudioPluginSkinGUI::LoadSkin(bool keepShown)
                            &m_SkinWindow.GetModelModifiedCommand(), &m_ClearMIDIInputDefaultCommand,
                            &m_ClearMIDIOutputDefaultCommand);
     if (!m_SkinWindow.CreateSkin(m_IsolationWidget, m_SkinPath.GetString(), true))
-        return false;
+        return refused();
     m_HasShownSkin = true;
     m_ShownUseDefault = m_UseDefaultSkin;
     m_ShownSkinPath = m_SkinPath;
@@ -146,6 +174,8 @@ bool CAudioPluginSkinGUI::LoadSkinWithFallback()
             m_SkinPath = GetGlobalSkinFile();
         m_UseDefaultSkin = true;
     }
+    if (Platform::Kit::IsInHostCall())
+        return LoadSkinUnattended();
     const Core::CCharString first(m_SkinPath);
     const bool firstUseDefault = m_UseDefaultSkin;
     loaded = LoadSkin();
@@ -202,6 +232,75 @@ bool CAudioPluginSkinGUI::LoadSkinWithFallback()
         }
     }
     return true;
+}
+
+bool CAudioPluginSkinGUI::LoadSkinUnattended()
+{
+    // Nobody is asked: the skin window's own reports would be alerts inside the host's call.
+    const bool reports = m_SkinWindow.IsShowingReport();
+    m_SkinWindow.SetShowReport(false);
+    const Core::CCharString chosen(m_SkinPath);
+    const bool chosenUseDefault = m_UseDefaultSkin;
+    const bool hadShown = m_HasShownSkin;
+    const bool shownUseDefault = m_ShownUseDefault;
+    const Core::CCharString shownPath(m_ShownSkinPath);
+    Core::CCharString why;
+    bool loaded = LoadSkinSaying(false, &why);
+    const char* instead = nullptr;
+    if (!loaded && m_Connections.GetDefaultSettings() != nullptr)
+    {
+        // The global skin, unless it is the one that failed; then the factory skin.
+        const Core::CCharString global = GetGlobalSkinFile();
+        const Core::CCharString factory = GetFactorySkinFile();
+        if (!chosenUseDefault && !(global == chosen) && !(global == factory))
+        {
+            m_SkinPath = global;
+            m_UseDefaultSkin = true;
+            if ((loaded = LoadSkin()))
+                instead = "the global skin";
+        }
+        if (!loaded && !(factory == chosen))
+        {
+            m_SkinPath = factory;
+            m_UseDefaultSkin = !(factory == global);
+            if ((loaded = LoadSkin()))
+                instead = "the factory skin";
+        }
+    }
+    // The skin the open editor showed before, as the chain's last resort.
+    if (!loaded && hadShown && !(shownUseDefault == chosenUseDefault && shownPath == chosen))
+    {
+        m_SkinPath = shownPath;
+        m_UseDefaultSkin = shownUseDefault;
+        if ((loaded = LoadSkin()))
+            instead = "the skin it showed before";
+    }
+    m_SkinWindow.SetShowReport(reports);
+    if (!loaded)
+        m_HasShownSkin = false;
+    if (why.GetLength() == 0)
+        return loaded;
+    // The choice stays what the state or the preset says: saved again as it came, it brings
+    // its skin back once the file can be read. The global settings are left as they are.
+    m_SkinPath = chosen;
+    m_UseDefaultSkin = chosenUseDefault;
+    Core::CCharString line("the editor's skin cannot be loaded: ");
+    line.AppendString(why);
+    line.Append(instead != nullptr ? "; it shows " : "; it shows no skin");
+    if (instead != nullptr)
+        line.Append(instead);
+    line.Append(" until the file can be read (the choice is kept)");
+    Platform::Kit::LogToHost(line.GetString());
+    // The person hears of it too, once the host's call has returned (the alert is kept till
+    // then).
+    Core::CCharString text("The skin file cannot be loaded:\n- ");
+    text.AppendString(why);
+    text.Append("\n\nThe editor shows ");
+    text.Append(instead != nullptr ? instead : "no skin");
+    text.Append(" until the file can be read again; the choice is kept. Another skin can be "
+                "chosen from the menu.");
+    ShowMessage(text.GetString(), "Skin File Cannot Be Loaded", true);
+    return loaded;
 }
 
 void CAudioPluginSkinGUI::SetPresetSkin()

@@ -1,10 +1,15 @@
 // The editors' run loop on a thread of its own, as the LV2 editor runs it: the Kit's UI thread
 // is the loop's, the host's thread reaches it through Call, Post and CallUnwound, and a modal
 // session open on it does not hold a host that closes an editor.
+#include "Platform/Kit/Diagnostics.h"
 #include "Platform/Kit/Kit.h"
+#include "Platform/Kit/KitScripts.h"
+#include "Platform/Kit/NSAlert.h"
 #include "Platform/Kit/NSApplication.h"
+#include "Platform/Kit/NSString.h"
 #include "Platform/Kit/NSThread.h"
 #include "Platform/Kit/NSWindow.h"
+#include "Platform/Kit/HostCall.h"
 #include "Support/WaitUntil.h"
 #include "ZephalExt/EditorHosting/EditorLoop.h"
 
@@ -54,6 +59,85 @@ TEST_F(EditorLoopMTTest, CallsAndPostsRunOnTheKitsThreadInOrder)
     ASSERT_EQ(100u, seen);
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(i, ran[static_cast<size_t>(i)]);
+}
+
+// A Call is a host's call: the host waits for it, so nothing in it waits on a person. An alert it
+// asks for answers at once and shows after the caller has its answer, at a later pass of the
+// loop; any other modal session (a dialog, a menu, a panel) answers as aborted at once, showing
+// nothing, with a fault that names it. A Post is the editor's own time: its alert runs there.
+TEST_F(EditorLoopMTTest, NothingInACallWaitsOnAPersonAndItsAlertShowsAfterIt)
+{
+    auto alert = [](const char* text)
+    {
+        K::CNSAlert* box = K::CNSAlert::New();
+        K::CNSString* message = K::CNSString::NewWithUTF8String(text);
+        box->SetMessageText(message);
+        const long answer = box->RunModal();
+        K::Release(message);
+        K::Release(box);
+        return answer;
+    };
+    size_t shownInside = 1;
+    bool hostCall = false;
+    long alertAnswer = 0;
+    long dialogAnswer = 0;
+    ASSERT_TRUE(m_Loop.Call(
+        [&]
+        {
+            K::Scripts::ResetScripts();
+            K::ClearFaults();
+            hostCall = Platform::Kit::IsInHostCall();
+            // The person will answer it once it shows.
+            K::Scripts::AddAlertScript(K::kNSAlertFirstButtonReturn);
+            alertAnswer = alert("kept");
+            shownInside = K::Scripts::GetAlertRecords().size();
+            K::NSApp()->SetModalWatchdogSeconds(0);
+            K::CNSWindow* dialog = K::CNSWindow::New(K::CNSWindow::GetNSWindowClass(),
+                                                     K::NSMakeRect(0, 0, 100, 60), 1);
+            dialogAnswer = K::NSApp()->RunModalForWindow(dialog);
+            K::Release(dialog);
+        }));
+    EXPECT_TRUE(hostCall);
+    EXPECT_EQ(K::kNSAlertFirstButtonReturn, alertAnswer);
+    EXPECT_EQ(0u, shownInside) << "not shown inside the call";
+    EXPECT_EQ(K::kNSRunAbortedResponse, dialogAnswer);
+    std::vector<std::string> faults;
+    ASSERT_TRUE(m_Loop.Call([&] { faults = K::GetFaults(); }));
+    ASSERT_EQ(1u, faults.size());
+    EXPECT_NE(std::string::npos, faults[0].find("no modal session inside a host's call"))
+        << faults[0];
+
+    // Shown at a later pass, outside any call.
+    std::vector<std::string> shown;
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            m_Loop.Call(
+                [&]
+                {
+                    shown.clear();
+                    for (const K::SAlertRecord& record : K::Scripts::GetAlertRecords())
+                        shown.push_back(record.MessageText);
+                });
+            return !shown.empty();
+        },
+        10.0));
+    EXPECT_EQ(std::vector<std::string>{"kept"}, shown);
+
+    // A posted alert is the editor's own: it runs where it is asked for (the Call after it may
+    // run inside its loop).
+    ASSERT_TRUE(m_Loop.Call([] { K::Scripts::AddAlertScript(K::kNSAlertFirstButtonReturn); }));
+    ASSERT_TRUE(m_Loop.Post([&] { alert("posted"); }));
+    ASSERT_TRUE(m_Loop.Call(
+        [&]
+        {
+            shown.clear();
+            for (const K::SAlertRecord& record : K::Scripts::GetAlertRecords())
+                shown.push_back(record.MessageText);
+            K::ClearFaults();
+            K::Scripts::ResetScripts();
+        }));
+    EXPECT_EQ((std::vector<std::string>{"kept", "posted"}), shown);
 }
 
 // A modal session runs on the loop's thread (a dialog nobody answers, no watchdog): the host's

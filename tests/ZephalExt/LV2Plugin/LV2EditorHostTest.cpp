@@ -17,18 +17,26 @@
 #include <lv2/core/lv2.h>
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/log/log.h>
+#include <lv2/state/state.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
 #include <dlfcn.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -146,6 +154,64 @@ void OnWrite(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t
         plugin->Buffers[port][0] = value;
 }
 
+// The instance's state as a host keeps it: its properties, each with its type and flags; the
+// chunk is Value. Paths go through a state:mapPath that names the files of Folder relative to it.
+struct SSavedState
+{
+    struct SProperty
+    {
+        LV2_URID Type = 0;
+        uint32_t Flags = 0;
+        std::string Value;
+    };
+    std::map<LV2_URID, SProperty> Properties;
+    LV2_URID Key = 0; // the chunk's (set before saving)
+    uint32_t Flags = 0;
+    std::string Value;
+    std::string Folder;
+    LV2_State_Map_Path MapPath{this, &Abstract, &Absolute};
+
+    static char* Abstract(LV2_State_Map_Path_Handle handle, const char* path)
+    {
+        const std::string& folder = static_cast<SSavedState*>(handle)->Folder;
+        const std::string text = path;
+        return strdup(text.compare(0, folder.size(), folder) == 0 ? text.c_str() + folder.size()
+                                                                  : path);
+    }
+    static char* Absolute(LV2_State_Map_Path_Handle handle, const char* path)
+    {
+        return strdup(path[0] == '/' ? path
+                                     : (static_cast<SSavedState*>(handle)->Folder + path).c_str());
+    }
+    static LV2_State_Status Store(LV2_State_Handle handle, uint32_t key, const void* value,
+                                  size_t size, uint32_t type, uint32_t flags)
+    {
+        auto* self = static_cast<SSavedState*>(handle);
+        self->Properties[key] =
+            SProperty{type, flags, std::string(static_cast<const char*>(value), size)};
+        if (key == self->Key)
+        {
+            self->Flags = flags;
+            self->Value = self->Properties[key].Value;
+        }
+        return LV2_STATE_SUCCESS;
+    }
+    static const void* Retrieve(LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
+                                uint32_t* flags)
+    {
+        auto* self = static_cast<SSavedState*>(handle);
+        if (key == self->Key)
+            self->Properties[key].Value = self->Value;
+        auto found = self->Properties.find(key);
+        if (found == self->Properties.end() || found->second.Value.empty())
+            return nullptr;
+        *size = found->second.Value.size();
+        *type = found->second.Type;
+        *flags = found->second.Flags;
+        return found->second.Value.data();
+    }
+};
+
 class LV2EditorHostTest : public testing::Test
 {
 protected:
@@ -242,6 +308,33 @@ protected:
                                            &OnWrite, &plugin, &widget, features.data());
         plugin.Widget = static_cast<Window>(reinterpret_cast<uintptr_t>(widget));
         return plugin.UI != nullptr;
+    }
+
+    const LV2_State_Interface* StateOf(const SPlugin& plugin)
+    {
+        return static_cast<const LV2_State_Interface*>(
+            plugin.Module->DSP->extension_data(LV2_STATE__interface));
+    }
+
+    // The host's call on a thread of its own, given `seconds` to return; answers whether it did.
+    // One that waits on a person is let go by ending the editor thread's modal sessions (as a
+    // host's cleanup would), so that the test goes on.
+    bool ReturnsWithin(double seconds, const std::function<void()>& call, double* took)
+    {
+        std::atomic<bool> returned{false};
+        const auto start = std::chrono::steady_clock::now();
+        std::thread host(
+            [&]
+            {
+                call();
+                returned = true;
+            });
+        const bool inTime = WaitUntil([&] { return returned.load(); }, seconds);
+        *took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        while (!returned.load())
+            ZephalExt::EditorHosting::CEditorLoop::Shared().CallUnwound([] {}, true);
+        host.join();
+        return inTime;
     }
 
     void Idle(SPlugin& plugin)
@@ -633,6 +726,123 @@ TEST_F(LV2EditorHostTest, AutomationTheAudioThreadTookMovesTheKnob)
     ASSERT_FALSE(plugin.Written.empty());
     EXPECT_LT(plugin.Written.front().second, -3.0f);
     EXPECT_GT(plugin.Written.front().second, automated - 0.01f);
+}
+
+// A state (a session, a host's preset) whose editor part names a skin file that cannot be read:
+// restore() with the editor open, and the UI's instantiate after a restore, return at once
+// instead of waiting in alerts and a file panel for a person. The host's log names the file and
+// why; the editor shows the factory skin, and the one alert saying so comes after the call has
+// returned, on the editor's own time; the state saved afterwards still names the file, and with
+// the file back the same state brings its skin back.
+TEST_F(LV2EditorHostTest, AStateWhoseSkinCannotBeReadWaitsOnNobody)
+{
+    char folder[] = "/tmp/lv2-skin-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const std::string skin = std::string(folder) + "/gone.xml";
+    SPlugin& plugin = AddPlugin(0);
+    const LV2_State_Interface* state = StateOf(plugin);
+    ASSERT_NE(nullptr, state);
+    const LV2_Feature map{LV2_URID__map, &m_Host.Map};
+    const LV2_Feature* features[] = {&map, nullptr};
+    const LV2_URID chunkKey =
+        m_Host.Map.map(m_Host.Map.handle, "https://www.velmora-audio.com/ns/lv2#stateChunk");
+    const LV2_URID skinKey =
+        m_Host.Map.map(m_Host.Map.handle, "https://www.velmora-audio.com/ns/lv2#skinFile");
+    SSavedState saved;
+    saved.Key = chunkKey;
+    ASSERT_EQ(LV2_STATE_SUCCESS, state->save(plugin.DSP, &SSavedState::Store, &saved, 0, features));
+    EXPECT_EQ(LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, saved.Flags) << "the factory skin";
+    saved.Value = LV2Testing::WithSkinChoice(saved.Value, skin);
+    ASSERT_NE(std::string::npos, saved.Value.find(skin));
+    auto restore = [&] { state->restore(plugin.DSP, &SSavedState::Retrieve, &saved, 0, features); };
+    double took = 0;
+
+    // Restored into the open editor.
+    ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            Idle(plugin);
+            return plugin.Width > 0;
+        },
+        10));
+    const int factoryWidth = plugin.Width, factoryHeight = plugin.Height;
+    EXPECT_TRUE(ReturnsWithin(10, restore, &took)) << "restore() waited " << took << " s";
+    std::printf("restore with the editor open: returned in %.2f s\n", took);
+    const std::string line = skin + ": file does not exist";
+    EXPECT_NE(std::string::npos, m_Host.GetLog().find(line)) << m_Host.GetLog();
+    // The alert comes after the call, over the editor that shows the factory skin.
+    EXPECT_TRUE(WaitUntil([&] { return ShownOnRoot() > 0; }, 10)) << "no alert after the call";
+    Idle(plugin);
+    EXPECT_EQ(factoryWidth, plugin.Width);
+    EXPECT_EQ(factoryHeight, plugin.Height);
+    SSavedState again;
+    again.Key = chunkKey;
+    ASSERT_EQ(LV2_STATE_SUCCESS, state->save(plugin.DSP, &SSavedState::Store, &again, 0, features));
+    EXPECT_NE(std::string::npos,
+              again.Value.find("<useDefault>0</useDefault><skinFile>" + skin + "</skinFile>"))
+        << "the state keeps the choice";
+    // A file of this machine's, and no state:mapPath offered: the state is not portable.
+    EXPECT_EQ(static_cast<uint32_t>(LV2_STATE_IS_POD), again.Flags);
+    CloseEditor(plugin);
+    EXPECT_TRUE(WaitUntil([&] { return ShownOnRoot() == 0; }, 10));
+
+    // Restored first, the editor opened after.
+    restore();
+    std::string log = m_Host.GetLog();
+    bool opened = false;
+    EXPECT_TRUE(ReturnsWithin(
+        10, [&] { opened = OpenEditor(plugin); }, &took))
+        << "instantiate waited " << took << " s";
+    std::printf("the editor opened after the restore: returned in %.2f s\n", took);
+    ASSERT_TRUE(opened) << m_Host.GetLog();
+    EXPECT_NE(std::string::npos, m_Host.GetLog().find(line, log.size())) << m_Host.GetLog();
+
+    // The file back, the same state brings its skin back.
+    std::ofstream(skin) << "<SKIN width=\"200\" height=\"100\"/>";
+    log = m_Host.GetLog();
+    EXPECT_TRUE(ReturnsWithin(10, restore, &took));
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            Idle(plugin);
+            return plugin.Width == 200;
+        },
+        10));
+    EXPECT_EQ(100, plugin.Height);
+    EXPECT_EQ(std::string::npos, m_Host.GetLog().find(line, log.size())) << m_Host.GetLog();
+
+    // Saved by a host that offers state:mapPath, the skin (a file of the user's, outside the
+    // data folder) is a path of the host's beside a portable chunk; a copy of the session
+    // restored from another folder names the copy.
+    SSavedState session;
+    session.Key = chunkKey;
+    session.Folder = std::string(folder) + "/";
+    const LV2_Feature mapPath{LV2_STATE__mapPath, &session.MapPath};
+    const LV2_Feature* withMapPath[] = {&map, &mapPath, nullptr};
+    ASSERT_EQ(LV2_STATE_SUCCESS,
+              state->save(plugin.DSP, &SSavedState::Store, &session, 0, withMapPath));
+    EXPECT_EQ(LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, session.Flags);
+    ASSERT_EQ(1u, session.Properties.count(skinKey));
+    EXPECT_EQ(std::string("gone.xml", 9), session.Properties[skinKey].Value);
+    EXPECT_EQ(m_Host.Map.map(m_Host.Map.handle, LV2_ATOM__Path), session.Properties[skinKey].Type);
+    char moved[] = "/tmp/lv2-moved-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(moved));
+    std::filesystem::copy(skin, std::string(moved) + "/gone.xml");
+    session.Folder = std::string(moved) + "/";
+    EXPECT_TRUE(ReturnsWithin(
+        10, [&] { state->restore(plugin.DSP, &SSavedState::Retrieve, &session, 0, withMapPath); },
+        &took));
+    SSavedState copied;
+    copied.Key = chunkKey;
+    ASSERT_EQ(LV2_STATE_SUCCESS,
+              state->save(plugin.DSP, &SSavedState::Store, &copied, 0, features));
+    EXPECT_NE(std::string::npos,
+              copied.Value.find("<skinFile>" + std::string(moved) + "/gone.xml</skinFile>"))
+        << "the copy's skin";
+    CloseEditor(plugin);
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(moved);
 }
 
 // The display goes away under open editors: nothing ends, the editors close as the host asks,

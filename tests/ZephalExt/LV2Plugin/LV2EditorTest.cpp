@@ -19,8 +19,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <regex>
@@ -95,6 +99,11 @@ public:
             waitpid(m_Pid, &m_Status, 0);
             m_Pid = -1;
         }
+    }
+    void Signal(int signal)
+    {
+        if (m_Pid > 0)
+            kill(-m_Pid, signal);
     }
     std::string Output() const
     {
@@ -429,6 +438,73 @@ TEST_F(LV2EditorTest, InJalvTheEditorShowsTheToneAndItsKnobReachesTheHost)
             "host idle calls ([0-9.]+)/s, editor passes [0-9.]+/s, frames drawn ([0-9.]+)/s")))
         << output;
     EXPECT_GT(std::stod(rates[2].str()), 3 * std::stod(rates[1].str())) << rates[0].str();
+}
+
+// A preset whose editor part names a skin file that cannot be read, chosen as jalv starts (-p):
+// jalv restores it, then makes the editor. Its instantiate returns at once: jalv's window comes
+// with the editor in it showing the factory skin, jalv's log names the file and why, the alert
+// saying so comes after, and jalv ends on SIGTERM.
+TEST_F(LV2EditorTest, InJalvAPresetWhoseSkinCannotBeReadOpensTheEditorAtOnce)
+{
+    const std::string home = m_Home.GetPath();
+    const std::string saved = home + "/default.chunk";
+    std::string output;
+    ASSERT_EQ(0, LV2Testing::RunCommand("env HOME='" + home + "' XDG_CONFIG_HOME='" + home +
+                                            "/config' '" PLUGHOST_PROGRAM "' '" QUORVANE_MONO_MODULE
+                                            "' --seconds 0.01 --print-every 0 --save-chunk '" +
+                                            saved + "'",
+                                        output))
+        << output;
+    std::ifstream in(saved, std::ios::binary);
+    const std::string chunk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string skin = home + "/gone/skin.xml";
+    const std::string chosen = LV2Testing::WithSkinChoice(chunk, skin);
+    ASSERT_NE(chunk, chosen);
+    const std::string preset = "urn:lv2-editor-test:quorvane-mono:gone-skin";
+    std::filesystem::create_directories(home + "/lv2/gone-skin.lv2");
+    std::ofstream(home + "/lv2/gone-skin.lv2/manifest.ttl")
+        << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+           "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+           "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+           "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+           "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n\n"
+        << "<" << preset << "> a pset:Preset ;\n    lv2:appliesTo <" << LV2Testing::kMonoURI
+        << "> ;\n    rdfs:label \"Gone skin\" ;\n    state:state [\n        "
+           "<https://www.velmora-audio.com/ns/lv2#stateChunk> \""
+        << LV2Testing::EncodeBase64(chosen) << "\"^^xsd:base64Binary\n    ] .\n";
+    m_Env["LV2_PATH"] += ":" + home + "/lv2";
+
+    const auto start = std::chrono::steady_clock::now();
+    m_Jalv =
+        std::make_unique<CChild>(std::vector<std::string>{"jalv.gtk3", "-p", preset, "--jack-name",
+                                                          "qv", LV2Testing::kMonoURI},
+                                 m_Env, home + "/jalv.log");
+    Window top = 0, editor = 0;
+    const bool shown =
+        WaitUntil([&] { return m_Jalv->Ended() || FindWindows(&top, &editor); }, 30) && editor;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(shown) << "no editor in jalv's window after " << seconds << " s\n"
+                       << m_Jalv->Output();
+    std::printf("jalv's window with the editor after %.2f s\n", seconds);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return m_Jalv->Output().find(skin + ": file does not exist") != std::string::npos; },
+        10))
+        << m_Jalv->Output();
+    // The alert comes on the editor's own time, a window of its own on the root.
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            for (Window w : Children(m_Display, DefaultRootWindow(m_Display)))
+                if (WindowName(m_Display, w) == "Error")
+                    return true;
+            return false;
+        },
+        10));
+    m_Jalv->Signal(SIGTERM);
+    int status = 0;
+    EXPECT_TRUE(WaitUntil([&] { return m_Jalv->Ended(&status); }, 10)) << "SIGTERM ignored";
+    EXPECT_EQ(std::string::npos, m_Jalv->Output().find("Sanitizer")) << m_Jalv->Output();
 }
 
 } // namespace

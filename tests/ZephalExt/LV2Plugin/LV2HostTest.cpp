@@ -254,25 +254,6 @@ std::string Decode(const std::string& text)
     return out;
 }
 
-std::string Encode(const std::string& data)
-{
-    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < data.size(); i += 3)
-    {
-        uint32_t v = static_cast<uint8_t>(data[i]) << 16;
-        if (i + 1 < data.size())
-            v |= static_cast<uint8_t>(data[i + 1]) << 8;
-        if (i + 2 < data.size())
-            v |= static_cast<uint8_t>(data[i + 2]);
-        out += digits[(v >> 18) & 63];
-        out += digits[(v >> 12) & 63];
-        out += i + 1 < data.size() ? digits[(v >> 6) & 63] : '=';
-        out += i + 2 < data.size() ? digits[v & 63] : '=';
-    }
-    return out;
-}
-
 std::string ChunkOf(const std::string& state)
 {
     std::smatch m;
@@ -284,7 +265,7 @@ std::string WithChunk(const std::string& state, const std::string& chunk)
     std::smatch m;
     if (!std::regex_search(state, m, kChunkText))
         return state;
-    return m.prefix().str() + "\"" + Encode(chunk) +
+    return m.prefix().str() + "\"" + LV2Testing::EncodeBase64(chunk) +
            "\"^^<http://www.w3.org/2001/XMLSchema#base64Binary>" + m.suffix().str();
 }
 

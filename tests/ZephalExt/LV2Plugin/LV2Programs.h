@@ -117,4 +117,41 @@ inline std::vector<float> TestSignal(int channels, size_t frames, bool noise)
     return samples;
 }
 
+// The base64 text of data (as Turtle writes xsd:base64Binary).
+inline std::string EncodeBase64(const std::string& data)
+{
+    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < data.size(); i += 3)
+    {
+        uint32_t v = static_cast<uint8_t>(data[i]) << 16;
+        if (i + 1 < data.size())
+            v |= static_cast<uint8_t>(data[i + 1]) << 8;
+        if (i + 2 < data.size())
+            v |= static_cast<uint8_t>(data[i + 2]);
+        out += digits[(v >> 18) & 63];
+        out += digits[(v >> 12) & 63];
+        out += i + 1 < data.size() ? digits[(v >> 6) & 63] : '=';
+        out += i + 2 < data.size() ? digits[v & 63] : '=';
+    }
+    return out;
+}
+
+// The state chunk (the record the plug-in's chunk calls give: a 56-byte header whose first word
+// is the record's length, then the state document) with its editor part naming skin as its own
+// skin (useDefault off); the chunk unchanged when it has no editor part.
+inline std::string WithSkinChoice(const std::string& record, const std::string& skin)
+{
+    const size_t begin = record.find("<useDefault>", 56);
+    const size_t end = record.find("</useDefault>", 56);
+    if (begin == std::string::npos || end == std::string::npos)
+        return record;
+    std::string chosen = record;
+    chosen.replace(begin, end + std::strlen("</useDefault>") - begin,
+                   "<useDefault>0</useDefault><skinFile>" + skin + "</skinFile>");
+    const int32_t length = static_cast<int32_t>(chosen.size());
+    std::memcpy(&chosen[0], &length, sizeof(length));
+    return chosen;
+}
+
 } // namespace LV2Testing

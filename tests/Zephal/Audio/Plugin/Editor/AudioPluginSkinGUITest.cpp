@@ -4,6 +4,7 @@
 
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/System/Clock.h"
+#include "Platform/Kit/HostCall.h"
 #include "Support/TestData.h"
 #include "Zephal/Core/Limits.h"
 #include "Zephal/DataModel/Objects/CaptureParam.h"
@@ -642,6 +643,131 @@ TEST_F(AudioPluginSkinGUITest, AChosenSkinThatFailsAsksAgainUntilOneLoads)
     EXPECT_EQ(good, GlobalSkin()) << "the chosen skin becomes the global skin";
     ASSERT_EQ(2u, Kit::Scripts::GetPanelRecords().size());
     EXPECT_EQ("Choose global skin", Kit::Scripts::GetPanelRecords()[0].Title);
+}
+
+// --- Inside a host's call ---------------------------------------------------------------------
+
+// A host waits for the call that restores a state or opens the editor (an LV2 host's restore and
+// UI instantiate): a skin the state names that cannot be loaded asks nobody there. No alert,
+// report or panel runs inside the call; the host's log has one line naming the file and why;
+// the factory skin (the global one) stands in; the state keeps the choice, and the global
+// settings are not written. The one alert that says so shows once the call has returned, and
+// the skin comes back with its file. Each case: restored into the open editor, or restored
+// before the editor opens inside the host's call.
+TEST_F(AudioPluginSkinGUITest, InsideAHostsCallASkinThatCannotBeLoadedIsLoggedAndTheChoiceKept)
+{
+    struct SCase
+    {
+        const char* name;
+        const char* content; // of Skins/chosen.xml; null: no such file
+        bool openFirst;      // the editor is open when the state is restored
+        const char* why;     // in the host's log line
+    };
+    const SCase cases[] = {
+        {"missing, restored into the open editor", nullptr, true, "file does not exist"},
+        {"missing, the editor opened after", nullptr, false, "file does not exist"},
+        {"no skin, restored into the open editor", "<MODEL/>", true,
+         "is no skin the editor can show"},
+        {"a folder, the editor opened after", "", false, "file does not exist"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        m_Editor->GetSkinWindow().SetShowReport(true);
+        const std::string factory = WriteSkin("Skins/default.xml", 120, 80);
+        const std::string chosen = Path("Skins/chosen.xml");
+        std::filesystem::remove_all(chosen);
+        if (c.content != nullptr && *c.content != '\0')
+        {
+            ASSERT_TRUE(m_Folder.WriteFile("Skins/chosen.xml", c.content));
+        }
+        else if (c.content != nullptr)
+        {
+            std::filesystem::create_directories(chosen);
+        }
+        m_Editor->SetConnections(&m_Connections);
+        if (c.openFirst)
+        {
+            ASSERT_TRUE(m_Editor->Open(Parent()));
+        }
+        // What the opening wrote is not the call's.
+        std::filesystem::remove(Path("global.pref"));
+        Serialization::CMemDataObject state;
+        state.WriteBool("useDefault", false);
+        state.WriteString("skinFile", "Skins/chosen.xml");
+
+        std::vector<std::string> log;
+        {
+            ::Platform::Kit::CHostCallScope call([&log](const char* line) { log.push_back(line); });
+            m_Editor->Deserialize(state);
+            if (!c.openFirst)
+            {
+                ASSERT_TRUE(m_Editor->Open(Parent()));
+            }
+        }
+        EXPECT_TRUE(AlertTexts().empty()) << "no alert inside the call";
+        EXPECT_TRUE(Kit::Scripts::GetPanelRecords().empty()) << "no panel inside the call";
+        ASSERT_EQ(1u, log.size());
+        EXPECT_NE(std::string::npos, log[0].find(chosen)) << log[0];
+        EXPECT_NE(std::string::npos, log[0].find(c.why)) << log[0];
+        EXPECT_NE(std::string::npos, log[0].find("the factory skin")) << log[0];
+        EXPECT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
+        EXPECT_EQ(Core::C2DSize(120, 80), m_Editor->GetSkinWindow().GetSize());
+        EXPECT_FALSE(m_Editor->IsUsingDefaultSkin());
+        EXPECT_EQ(chosen, m_Editor->GetSkinPath());
+        Serialization::CMemDataObject saved;
+        m_Editor->Serialize(saved);
+        bool useDefault = true;
+        char* file = nullptr;
+        EXPECT_TRUE(saved.ReadBool("useDefault", useDefault));
+        EXPECT_FALSE(useDefault) << "the state keeps the choice";
+        EXPECT_TRUE(saved.ReadString("skinFile", file));
+        EXPECT_EQ("Skins/chosen.xml", std::string(file ? file : ""));
+        delete[] file;
+        EXPECT_FALSE(GlobalPrefSaved()) << "the global settings are left as they were";
+        EXPECT_EQ(factory, GlobalSkin());
+
+        // After the call, on the editor's own time: one alert.
+        Alerts(1);
+        Kit::CNSAlert::RunDeferred();
+        ASSERT_EQ(1u, AlertTexts().size());
+        EXPECT_NE(std::string::npos, AlertTexts()[0].find(c.why)) << AlertTexts()[0];
+        EXPECT_EQ(0u, Kit::CNSAlert::GetDeferredCount());
+
+        // The file put back, the same state restored again brings the skin back.
+        std::filesystem::remove_all(chosen);
+        WriteSkin("Skins/chosen.xml", 60, 40);
+        log.clear();
+        {
+            ::Platform::Kit::CHostCallScope call([&log](const char* line) { log.push_back(line); });
+            m_Editor->Deserialize(state);
+        }
+        EXPECT_TRUE(log.empty());
+        EXPECT_EQ(Core::C2DSize(60, 40), m_Editor->GetSkinWindow().GetSize());
+        EXPECT_EQ(0u, Kit::CNSAlert::GetDeferredCount());
+        m_Driver.PumpUntilIdle();
+    }
+}
+
+// Outside a host's call (a preset the person loads from the editor's menu) the chain keeps its
+// alerts and its panel, as before.
+TEST_F(AudioPluginSkinGUITest, OutsideAHostsCallAMissingSkinStillAsksThePerson)
+{
+    WriteSkin("Skins/default.xml", 120, 80);
+    m_Editor->SetConnections(&m_Connections);
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    Serialization::CMemDataObject state;
+    state.WriteBool("useDefault", false);
+    state.WriteString("skinFile", "Skins/missing.xml");
+    Cancel();
+    Alerts(2);
+    m_Editor->Deserialize(state);
+    EXPECT_EQ((std::vector<std::string>{kChoose, kLoadingGlobal}), AlertTexts());
+    EXPECT_EQ(1u, Kit::Scripts::GetPanelRecords().size());
+    EXPECT_TRUE(m_Editor->IsUsingDefaultSkin());
+    EXPECT_EQ(0u, Kit::CNSAlert::GetDeferredCount());
 }
 
 // --- Skin commands ----------------------------------------------------------------------------
