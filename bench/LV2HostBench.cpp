@@ -43,6 +43,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -53,6 +55,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef QUORVANE_LV2_BUNDLE_FOLDER
@@ -288,6 +291,9 @@ const SSubject kSubjects[] = {
     {"x42 spectr30 stereo", "http://gareus.org/oss/lv2/meters#spectr30stereo", 2, nullptr, nullptr,
      false},
 };
+
+// The idle probe's name for the reference thread.
+const char* const kIdleReference = "reference";
 
 // The FFT sizes both Quorvane (32 to 16384) and LSP (1024 to 16384) offer.
 const int kFullFFTSizes[] = {1024, 2048, 4096, 8192, 16384};
@@ -686,6 +692,8 @@ public:
     // The probes a child process runs.
     static int ProbeFirst(const SSettings& settings, const char* uri);
     static int ProbeIdle(const SSettings& settings, const char* uri);
+    // Sleeps the calling thread and prints what the process's other threads spent meanwhile.
+    static int MeasureIdle(const SSettings& settings);
 
 private:
     std::vector<int> FFTSizes() const
@@ -706,8 +714,14 @@ private:
         return {ESound::kPink};
     }
 
-    // Runs this program again with a probe argument and returns what it printed.
-    std::string RunChild(const std::vector<std::string>& arguments) const;
+    // This program run again with a probe argument, and what it printed once it has ended.
+    struct SChild
+    {
+        pid_t pid;
+        int output;
+    };
+    SChild StartChild(const std::vector<std::string>& arguments) const;
+    static std::string FinishChild(const SChild& child);
     void RunInstanceRows();
     void RunIdleRows();
     void RunFrameRows();
@@ -719,11 +733,11 @@ private:
     std::vector<const LilvPlugin*> m_Plugins;
 };
 
-std::string CLV2HostBench::RunChild(const std::vector<std::string>& arguments) const
+CLV2HostBench::SChild CLV2HostBench::StartChild(const std::vector<std::string>& arguments) const
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
-        return "";
+        return SChild{-1, -1};
     const pid_t pid = fork();
     if (pid == 0)
     {
@@ -739,14 +753,26 @@ std::string CLV2HostBench::RunChild(const std::vector<std::string>& arguments) c
         _exit(127);
     }
     close(pipeEnds[1]);
+    if (pid < 0)
+    {
+        close(pipeEnds[0]);
+        return SChild{-1, -1};
+    }
+    return SChild{pid, pipeEnds[0]};
+}
+
+std::string CLV2HostBench::FinishChild(const SChild& child)
+{
     std::string output;
+    if (child.pid < 0)
+        return output;
     char buffer[4096];
     ssize_t got = 0;
-    while ((got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0)
+    while ((got = read(child.output, buffer, sizeof(buffer))) > 0)
         output.append(buffer, static_cast<size_t>(got));
-    close(pipeEnds[0]);
+    close(child.output);
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(child.pid, &status, 0);
     return output;
 }
 
@@ -794,19 +820,39 @@ int CLV2HostBench::ProbeFirst(const SSettings& settings, const char* uri)
 
 int CLV2HostBench::ProbeIdle(const SSettings& settings, const char* uri)
 {
+    if (strcmp(uri, kIdleReference) == 0)
+    {
+        // Never joined: the process ends with it.
+        std::thread(
+            []
+            {
+                std::mutex lock;
+                std::condition_variable never;
+                std::unique_lock<std::mutex> held(lock);
+                for (;;)
+                    never.wait_for(held, std::chrono::milliseconds(50));
+            })
+            .detach();
+        return MeasureIdle(settings);
+    }
     CWorld world(settings.bundle);
     CHostFeatures features;
     const LilvPlugin* plugin = world.Find(uri);
-    if (plugin == nullptr)
-        return 1;
     const SSubject* subject = nullptr;
     for (const SSubject& s : kSubjects)
         if (strcmp(s.uri, uri) == 0)
             subject = &s;
+    if (plugin == nullptr || subject == nullptr)
+        return 1;
     CInstance instance(world, features, plugin, *subject, 2048);
     if (!instance.IsValid())
         return 1;
     instance.Activate();
+    return MeasureIdle(settings);
+}
+
+int CLV2HostBench::MeasureIdle(const SSettings& settings)
+{
     // Whatever the instance starts settles first.
     usleep(500000);
     const SSwitches before = OtherThreadsSwitches();
@@ -846,7 +892,7 @@ void CLV2HostBench::RunInstanceRows()
             std::vector<std::string> arguments = CommonArguments(m_Settings);
             arguments.push_back("--probe-first");
             arguments.push_back(kSubjects[i].uri);
-            const std::string output = RunChild(arguments);
+            const std::string output = FinishChild(StartChild(arguments));
             SBest got;
             if (sscanf(output.c_str(), "%lf %lf %lf %lf %lf", &got.first, &got.firstBytes,
                        &got.further, &got.furtherWorst, &got.furtherBytes) != 5)
@@ -880,66 +926,39 @@ void CLV2HostBench::RunInstanceRows()
 
 void CLV2HostBench::RunIdleRows()
 {
-    // All probes at once: each measures its own process, which sleeps but for the plug-in.
-    std::vector<std::string> outputs(m_Plugins.size());
-    std::vector<std::pair<pid_t, int>> children;
+    // All probes at once: each measures its own process, which sleeps but for the plug-in. The
+    // reference is a bare thread that wakes every 50 ms and does nothing: what that many
+    // wake-ups cost on this machine.
+    std::vector<std::pair<std::string, const char*>> probes;
     for (size_t i = 0; i < m_Plugins.size(); ++i)
+        if (m_Plugins[i] != nullptr)
+            probes.emplace_back(kSubjects[i].name, kSubjects[i].uri);
+    probes.emplace_back("reference: a thread waking every 50 ms", kIdleReference);
+    std::vector<SChild> children;
+    for (const auto& probe : probes)
     {
-        if (m_Plugins[i] == nullptr)
-            continue;
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0)
-            continue;
-        const pid_t pid = fork();
-        if (pid == 0)
-        {
-            dup2(pipeEnds[1], 1);
-            close(pipeEnds[0]);
-            close(pipeEnds[1]);
-            const std::string seconds = Format("%g", m_Settings.idleSeconds);
-            execl(m_Settings.self.c_str(), m_Settings.self.c_str(), "--bundle",
-                  m_Settings.bundle.c_str(), "--idle-seconds", seconds.c_str(), "--probe-idle",
-                  kSubjects[i].uri, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(pipeEnds[1]);
-        children.emplace_back(pid, pipeEnds[0]);
-        outputs[i] = "child";
-    }
-    size_t next = 0;
-    for (size_t i = 0; i < m_Plugins.size(); ++i)
-    {
-        if (outputs[i].empty())
-            continue;
-        std::string output;
-        char buffer[1024];
-        ssize_t got = 0;
-        while ((got = read(children[next].second, buffer, sizeof(buffer))) > 0)
-            output.append(buffer, static_cast<size_t>(got));
-        close(children[next].second);
-        int status = 0;
-        waitpid(children[next].first, &status, 0);
-        outputs[i] = output;
-        ++next;
+        std::vector<std::string> arguments = CommonArguments(m_Settings);
+        arguments.insert(arguments.end(), {"--idle-seconds", Format("%g", m_Settings.idleSeconds),
+                                           "--probe-idle", probe.second});
+        children.push_back(StartChild(arguments));
     }
     printf("The idle instance (made and activated, never run; over %.0f s, the CPU and the "
            "context switches of the process's threads but the host's own, which sleeps)\n\n",
            m_Settings.idleSeconds);
     CTable table({"Plug-in", "CPU (% of a core)", "Wake-ups / s", "Threads"});
-    for (size_t i = 0; i < m_Plugins.size(); ++i)
+    for (size_t i = 0; i < probes.size(); ++i)
     {
-        if (m_Plugins[i] == nullptr)
-            continue;
+        const std::string output = FinishChild(children[i]);
         double cpu = 0, wall = 0;
         long long switches = 0;
         int threads = 0;
-        if (sscanf(outputs[i].c_str(), "%lf %lf %lld %d", &cpu, &wall, &switches, &threads) != 4 ||
+        if (sscanf(output.c_str(), "%lf %lf %lld %d", &cpu, &wall, &switches, &threads) != 4 ||
             wall <= 0)
         {
-            table.Add({kSubjects[i].name, "failed"});
+            table.Add({probes[i].first, "failed"});
             continue;
         }
-        table.Add({kSubjects[i].name, Format("%.4f %%", 100.0 * cpu / wall),
+        table.Add({probes[i].first, Format("%.4f %%", 100.0 * cpu / wall),
                    Format("%.1f", static_cast<double>(switches) / wall), Format("%d", threads)});
     }
     table.Print();
