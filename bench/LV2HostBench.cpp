@@ -33,6 +33,7 @@
 // count.
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
@@ -792,10 +793,16 @@ int CLV2HostBench::ProbeFirst(const SSettings& settings, const char* uri)
     lilv_plugin_get_num_ports(plugin);
     const double rss0 = ResidentBytes();
     const double wall0 = WallSeconds();
+    // The module's load on its own (lilv's own dlopen of it then finds it loaded).
+    char* path =
+        lilv_file_uri_parse(lilv_node_as_uri(lilv_plugin_get_library_uri(plugin)), nullptr);
+    void* module = path != nullptr ? dlopen(path, RTLD_NOW | RTLD_LOCAL) : nullptr;
+    lilv_free(path);
+    const double wallLoaded = WallSeconds();
     LilvInstance* first = lilv_plugin_instantiate(plugin, kSampleRate, features.Get());
     const double wall1 = WallSeconds();
     const double rss1 = ResidentBytes();
-    if (first == nullptr)
+    if (first == nullptr || module == nullptr)
         return 1;
     const int further = 5;
     std::vector<LilvInstance*> others;
@@ -808,13 +815,14 @@ int CLV2HostBench::ProbeFirst(const SSettings& settings, const char* uri)
     }
     const double wall2 = WallSeconds();
     const double rss2 = ResidentBytes();
-    printf("%.9f %.0f %.9f %.9f %.0f\n", wall1 - wall0, rss1 - rss0, (wall2 - wall1) / further,
-           worst, (rss2 - rss1) / further);
+    printf("%.9f %.0f %.9f %.9f %.0f %.9f\n", wall1 - wall0, rss1 - rss0, (wall2 - wall1) / further,
+           worst, (rss2 - rss1) / further, wallLoaded - wall0);
     fflush(stdout);
     for (LilvInstance* instance : others)
         if (instance != nullptr)
             lilv_instance_free(instance);
     lilv_instance_free(first);
+    dlclose(module);
     return 0;
 }
 
@@ -881,7 +889,8 @@ void CLV2HostBench::RunInstanceRows()
     const int rounds = m_Settings.full ? 5 : 3;
     struct SBest
     {
-        double first = -1, firstBytes = 0, further = 0, furtherWorst = 0, furtherBytes = 0;
+        double first = -1, firstBytes = 0, further = 0, furtherWorst = 0, furtherBytes = 0,
+               load = 0;
     };
     std::vector<SBest> best(m_Plugins.size());
     for (int round = 0; round < rounds; ++round)
@@ -894,8 +903,8 @@ void CLV2HostBench::RunInstanceRows()
             arguments.push_back(kSubjects[i].uri);
             const std::string output = FinishChild(StartChild(arguments));
             SBest got;
-            if (sscanf(output.c_str(), "%lf %lf %lf %lf %lf", &got.first, &got.firstBytes,
-                       &got.further, &got.furtherWorst, &got.furtherBytes) != 5)
+            if (sscanf(output.c_str(), "%lf %lf %lf %lf %lf %lf", &got.first, &got.firstBytes,
+                       &got.further, &got.furtherWorst, &got.furtherBytes, &got.load) != 6)
                 continue;
             if (best[i].first < 0 || got.first < best[i].first)
                 best[i] = got;
@@ -903,8 +912,8 @@ void CLV2HostBench::RunInstanceRows()
     printf("Making instances (lilv_plugin_instantiate in a fresh process, the module's load "
            "included; the fastest of %d rounds; memory: resident size added)\n\n",
            rounds);
-    CTable table({"Plug-in", "First instance", "Memory", "Further (mean of 5)", "Further (worst)",
-                  "Memory each"});
+    CTable table({"Plug-in", "First instance", "of which module load", "Memory",
+                  "Further (mean of 5)", "Further (worst)", "Memory each"});
     for (size_t i = 0; i < m_Plugins.size(); ++i)
     {
         if (m_Plugins[i] == nullptr)
@@ -915,6 +924,7 @@ void CLV2HostBench::RunInstanceRows()
             continue;
         }
         table.Add({kSubjects[i].name, Format("%.1f ms", best[i].first * 1e3),
+                   Format("%.1f ms", best[i].load * 1e3),
                    Format("%.1f MB", best[i].firstBytes / 1e6),
                    Format("%.2f ms", best[i].further * 1e3),
                    Format("%.2f ms", best[i].furtherWorst * 1e3),
