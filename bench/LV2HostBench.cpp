@@ -59,6 +59,8 @@
 #include <thread>
 #include <vector>
 
+#include "Bench.h"
+
 #ifndef QUORVANE_LV2_BUNDLE_FOLDER
 #define QUORVANE_LV2_BUNDLE_FOLDER ""
 #endif
@@ -472,22 +474,6 @@ private:
 // ---------------------------------------------------------------------------------------------
 // The sound.
 
-class CNoise
-{
-public:
-    explicit CNoise(uint64_t seed) : m_State(seed * 6364136223846793005ULL + 1442695040888963407ULL)
-    {
-    }
-    double Next() // uniform in [-1, 1)
-    {
-        m_State = m_State * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<double>(m_State >> 11) * (2.0 / 9007199254740992.0) - 1.0;
-    }
-
-private:
-    uint64_t m_State;
-};
-
 enum class ESound
 {
     kPink,
@@ -513,7 +499,7 @@ const char* SoundName(ESound sound)
 std::vector<float> MakeSound(ESound sound, int channel, size_t frames)
 {
     std::vector<float> out(frames + kMaxBlock, 0.0f);
-    CNoise noise(17 + 31 * static_cast<uint64_t>(channel));
+    Bench::CRandom noise(17 + 31 * static_cast<uint64_t>(channel));
     double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
     const double seconds = static_cast<double>(frames) / kSampleRate;
     double phase = 0.0;
@@ -1145,7 +1131,9 @@ int main(int argc, char** argv)
             settings.full = false;
         else if (a == "--repeats" && hasValue)
             settings.repeats = atoi(argv[++i]);
-        else if (a == "--part" && hasValue)
+        else if (a == "--part" && hasValue &&
+                 (strcmp(argv[i + 1], "instances") == 0 || strcmp(argv[i + 1], "idle") == 0 ||
+                  strcmp(argv[i + 1], "frames") == 0 || strcmp(argv[i + 1], "run") == 0))
             settings.part = argv[++i];
         else if (a == "--idle-seconds" && hasValue)
             settings.idleSeconds = atof(argv[++i]);
