@@ -14,7 +14,7 @@ CMessageLoop::CMessageLoop()
     : m_Running(false), m_Alive(false), m_Wake(false), m_Started(false),
       m_LoopThread(new Core::TCommand<CMessageLoop>(this, &CMessageLoop::Run), 1, false),
       m_WaitTime(-1), m_TimerSerializer(*this), m_LoopThreadHandle(ThreadHandle()),
-      m_RunningEntry(nullptr)
+      m_RunningEntry(nullptr), m_WakeUps(0)
 {
 }
 
@@ -372,11 +372,13 @@ int CMessageLoop::ComputeWaitTime()
     }
     const uint64_t spent = pass.GetElapsedTicks();
     const uint64_t wait = shortest > spent ? shortest - spent : 0;
-    const double ms = std::trunc(pass.TicksToMilliseconds(wait));
-    if (ms <= 0.0)
+    if (wait == 0)
     {
         return 0;
     }
+    // Rounded up: a wait cut to whole milliseconds below the time left ends before the timer
+    // is due, and each such wake-up finds less than a millisecond left and waits again.
+    const double ms = std::ceil(pass.TicksToMilliseconds(wait));
     return ms > 2147483647.0 ? 2147483647 : static_cast<int>(ms);
 }
 
@@ -389,6 +391,7 @@ void CMessageLoop::Run()
     for (;;)
     {
         m_Wake.Wait(m_WaitTime);
+        m_WakeUps.fetch_add(1, std::memory_order_relaxed);
         bool stopping = false;
         for (;;)
         {
@@ -399,17 +402,19 @@ void CMessageLoop::Run()
             }
             const bool ranPosted = RunOnePosted();
             const bool ranTimer = RunOneDueTimer();
-            if (!ranPosted && !ranTimer)
+            if (ranPosted || ranTimer)
+            {
+                continue;
+            }
+            // Nothing left: timers found due now run in this same pass, without a wait of 0
+            // between; the loop sleeps only while its earliest timer is still ahead.
+            m_WaitTime = ComputeWaitTime();
+            if (m_WaitTime != 0)
             {
                 break;
             }
         }
         if (stopping || !m_Running.load())
-        {
-            break;
-        }
-        m_WaitTime = ComputeWaitTime();
-        if (!m_Running.load())
         {
             break;
         }

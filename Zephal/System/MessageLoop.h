@@ -2,10 +2,14 @@
 // A worker thread that other threads hand commands to and that runs periodic timers.
 //
 // The loop drains its work one item at a time, alternating one posted command and one due
-// timer, until both are empty; then it examines its timers and sleeps on its wake event until
-// the earliest one falls due or something is posted. A synchronous Invoke from another thread
-// goes ahead of every asynchronous post that is waiting. A timer's period is measured from the
-// moment its command last started to run, on the monotonic clock of Platform/System.
+// timer, until both are empty; then it examines its timers, runs those found due in the same
+// pass, and sleeps on its wake event until the earliest one falls due or something is posted.
+// The sleep is never shorter than the time left to the earliest timer (rounded up to the
+// millisecond), so an idle loop wakes once per timer run, and a loop without timers sleeps
+// until something is posted. A synchronous Invoke from
+// another thread goes ahead of every asynchronous post that is waiting. A timer's period is
+// measured from the moment its command last started to run, on the monotonic clock of
+// Platform/System.
 //
 // The queue lock and the timer lock are never held together, and never while a command runs.
 //
@@ -77,6 +81,9 @@ public:
 
     int GetTimersCount() const;
     int GetPostedCount() const;
+    // How many times the loop thread has woken from its wait (posted work, a wake for a timer
+    // change, a time-out) since the loop was made.
+    uint64_t GetWakeUpsCount() const { return m_WakeUps.load(std::memory_order_relaxed); }
 
 private:
     struct CSyncState
@@ -127,6 +134,7 @@ private:
     std::atomic<ThreadHandle> m_LoopThreadHandle;
     CTimerEntry* m_RunningEntry;  // guarded by the timer lock
     CCriticalSection m_StartLock; // serialises Start and Stop
+    std::atomic<uint64_t> m_WakeUps;
 };
 
 // A message loop that runs from its creation.

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -196,6 +197,64 @@ TEST(MessageLoopMT, DestroyingTheLoopReleasesAWaitingSynchronousRequest)
     other.join();
     // Either it still ran before the loop went away, or it failed: it never hangs.
     EXPECT_EQ(result.load(), request.GetCount());
+}
+
+// An idle loop wakes for its timers only: once per run, not again for the fraction of a
+// millisecond a wait cut to whole milliseconds leaves, nor for a wait of 0 before a timer it
+// found due, and never without a timer. The real clock
+// runs; the wake-ups over a stretch of it are counted against the runs, not timed.
+TEST(MessageLoopMT, AnIdleLoopWakesOnlyForItsTimers)
+{
+    struct SCase
+    {
+        const char* name;
+        std::vector<int> periods;
+    };
+    const SCase cases[] = {
+        {"no timer", {}},
+        {"one timer of 20 ms", {20}},
+        {"timers of 20 and 30 ms", {20, 30}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CMessageLoopThread loop;
+        std::vector<std::unique_ptr<CCountingCommand>> timers;
+        for (int period : c.periods)
+        {
+            timers.emplace_back(new CCountingCommand);
+            loop.AddTimer(period, timers.back().get());
+        }
+        auto runs = [&]()
+        {
+            int total = 0;
+            for (const auto& timer : timers)
+                total += timer->GetCount();
+            return total;
+        };
+        // The wake-ups of adding the timers are over once a synchronous command has run.
+        CCountingCommand sync;
+        ASSERT_TRUE(loop.Invoke(&sync, 0));
+        const uint64_t wakeUpsBefore = loop.GetWakeUpsCount();
+        const int runsBefore = runs();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const uint64_t wakeUps = loop.GetWakeUpsCount() - wakeUpsBefore;
+        const int ran = runs() - runsBefore;
+        for (auto& timer : timers)
+        {
+            Core::ICommand* pointer = timer.get();
+            loop.RemoveTimer(pointer, false);
+        }
+        if (c.periods.empty())
+        {
+            EXPECT_EQ(0u, wakeUps);
+            continue;
+        }
+        EXPECT_GT(ran, 0);
+        // One wake-up per run; generous: a wake-up counted before its run at either end, and
+        // room for a few late ones on a busy machine.
+        EXPECT_LE(wakeUps, static_cast<uint64_t>(ran + ran / 4 + 3)) << ran << " runs";
+    }
 }
 
 // Timers, measured on a fake clock that only the test (or a timer command) moves.
