@@ -1368,16 +1368,16 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
         x.Call(XMapRaised, record.XWindow);
         record.Mapped = true;
     }
-    // A tracked menu takes the pointer and the keyboard as it shows (its window is viewable
-    // from the map on).
-    if (overrideRedirect && window == CNSMenu::GetTrackingWindow() && m_Impl->GrabWindow != window)
-        GrabForMenu(window);
     else if (!embedder && (before.Left != left || before.Top != top || before.Width != width ||
                            before.Height != height))
     {
         // What the window's old place shows now is repainted from the windows beneath.
         RepaintUncovered(before.Left, before.Top, before.Width, before.Height);
     }
+    // A tracked menu takes the pointer and the keyboard as it shows (its window is viewable
+    // from the map on).
+    if (overrideRedirect && window == CNSMenu::GetTrackingWindow() && m_Impl->GrabWindow != window)
+        GrabForMenu(window);
     x.Call(XFlush);
 }
 
@@ -1422,14 +1422,12 @@ void CX11Presenter::ReleaseMenuGrab()
 
 bool CX11Presenter::IsOwnGrabEvent(int mode, unsigned long serial)
 {
-    if (mode != NotifyGrab)
-        return false;
     // Events come in the order the server sent them: a grab let go before this one was sent is
     // over for every later one too.
     std::vector<std::pair<unsigned long, unsigned long>>& grabs = m_Impl->GrabSerials;
     while (!grabs.empty() && grabs.front().second != 0 && grabs.front().second <= serial)
         grabs.erase(grabs.begin());
-    return !grabs.empty() && serial >= grabs.front().first;
+    return mode == NotifyGrab && !grabs.empty() && serial >= grabs.front().first;
 }
 
 void CX11Presenter::FollowShown(CNSWindow* window, unsigned long serial)
@@ -1887,13 +1885,14 @@ void CX11Presenter::HandleEvent(void* xevent)
             m_Impl->HoverWindow = nullptr;
         }
         const XCrossingEvent& c = event.xcrossing;
+        const bool ownGrab = IsOwnGrabEvent(c.mode, c.serial);
         // A grab (the window manager's, around a click) moves no pointer.
         if (!m_Impl->HeldButtons && c.mode == NotifyNormal && c.detail != NotifyInferior)
             m_Driver.MouseExited(window, c.x, c.y, FlagsOfState(c.state));
         // Another client took the pointer in the middle of a drag: the button's release goes
         // to it, so the drag ends here and now. The presenter's own grab for a menu takes
         // nothing away (the press that opened the menu may choose by its release).
-        if (m_Impl->HeldButtons && c.mode == NotifyGrab && !IsOwnGrabEvent(c.mode, c.serial))
+        if (m_Impl->HeldButtons && c.mode == NotifyGrab && !ownGrab)
             m_Driver.FocusLost();
         break;
     }
