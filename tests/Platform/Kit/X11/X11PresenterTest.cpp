@@ -3887,6 +3887,17 @@ TEST_F(X11PresenterTest, AMenuTakesThePointerAndTheKeysFromEveryOtherProgram)
             RootRectOf(m_Peer, m_Presenter.GetXWindow(CNSMenu::GetTrackingWindow()));
         return std::make_pair(shown.Left + 40, shown.Top + 2 + 20 * index + 10);
     };
+    // The opening press held, dragged onto the second item and let go there.
+    auto dragOntoTwo = [&]
+    {
+        const std::pair<int, int> two = row(1);
+        XTestFakeMotionEvent(m_Peer, screen, two.first, two.second - 5, CurrentTime);
+        Settle();
+        XTestFakeMotionEvent(m_Peer, screen, two.first, two.second, CurrentTime);
+        Settle();
+        XTestFakeButtonEvent(m_Peer, 3, False, CurrentTime);
+        Settle();
+    };
     const struct
     {
         const char* Name;
@@ -3907,30 +3918,9 @@ TEST_F(X11PresenterTest, AMenuTakesThePointerAndTheKeysFromEveryOtherProgram)
         {"Escape, the focus in the process's window", true, false, [&] { keys({XK_Escape}); },
          "(dismissed)"},
         {"a click in the process's window", true, false, [&] { click(500, 180); }, "(dismissed)"},
-        {"the opening press dragged onto an item", false, true,
-         [&]
-         {
-             const std::pair<int, int> two = row(1);
-             XTestFakeMotionEvent(m_Peer, screen, two.first, two.second - 5, CurrentTime);
-             Settle();
-             XTestFakeMotionEvent(m_Peer, screen, two.first, two.second, CurrentTime);
-             Settle();
-             XTestFakeButtonEvent(m_Peer, 3, False, CurrentTime);
-             Settle();
-         },
-         "Two"},
+        {"the opening press dragged onto an item", false, true, dragOntoTwo, "Two"},
         {"the opening press dragged onto an item, the focus in the process's window", true, true,
-         [&]
-         {
-             const std::pair<int, int> two = row(1);
-             XTestFakeMotionEvent(m_Peer, screen, two.first, two.second - 5, CurrentTime);
-             Settle();
-             XTestFakeMotionEvent(m_Peer, screen, two.first, two.second, CurrentTime);
-             Settle();
-             XTestFakeButtonEvent(m_Peer, 3, False, CurrentTime);
-             Settle();
-         },
-         "Two"},
+         dragOntoTwo, "Two"},
     };
     for (const auto& c : cases)
     {
