@@ -467,6 +467,19 @@ void CNSApplication::SendEvent(CNSEvent* event)
         else if (key && AcceptsEventsFor(key))
             window = key;
     }
+    if (tracking && window &&
+        (type == kNSLeftMouseDown || type == kNSRightMouseDown || type == kNSOtherMouseDown))
+    {
+        // A pointer grab reports a press beside every window of the process at the menu's
+        // window: a click in another program's window or on the desktop dismisses the menu
+        // and acts nowhere.
+        const NSPoint screen = window->ConvertBaseToScreen(event->GetData().Location);
+        if (!NSPointInRect(screen, window->GetFrame()) && !AcceptingWindowAt(screen, window))
+        {
+            AbortModal();
+            return;
+        }
+    }
     SEventData repeat;
     if (!FollowHeld(event->GetData(), window, &repeat))
         return;
@@ -485,17 +498,11 @@ void CNSApplication::SendEvent(CNSEvent* event)
     {
         // The press that opened a menu holds the pointer in its own window: the rest of that
         // gesture (the drag over the menu, the release on an item) belongs to the menu.
-        CNSWindow* menu = m_Impl->Sessions.back().Window;
         const NSPoint screen = window->ConvertBaseToScreen(event->GetData().Location);
         // The menu window under the pointer (a cascaded one in front), else the session's.
-        for (CNSWindow* w : CNSWindow::GetOrderedWindows())
-        {
-            if (w != window && AcceptsEventsFor(w) && NSPointInRect(screen, w->GetFrame()))
-            {
-                menu = w;
-                break;
-            }
-        }
+        CNSWindow* menu = AcceptingWindowAt(screen, window);
+        if (!menu)
+            menu = m_Impl->Sessions.back().Window;
         SEventData data = event->GetData();
         data.Location = menu->ConvertScreenToBase(screen);
         CNSEvent* moved = CNSEvent::New(data, menu);
@@ -544,6 +551,16 @@ void CNSApplication::SendEvent(CNSEvent* event)
     Kit::Release(pool);
     if (m_Impl->Pressing.size() > pressing)
         m_Impl->Pressing.resize(pressing);
+}
+
+CNSWindow* CNSApplication::AcceptingWindowAt(NSPoint screen, CNSWindow* except) const
+{
+    for (CNSWindow* w : CNSWindow::GetOrderedWindows())
+    {
+        if (w != except && AcceptsEventsFor(w) && NSPointInRect(screen, w->GetFrame()))
+            return w;
+    }
+    return nullptr;
 }
 
 bool CNSApplication::FollowHeld(const SEventData& data, CNSWindow*& window, SEventData* repeat)

@@ -29,7 +29,10 @@
 //   key window when there is one, other events to their own window.
 // - While a menu is tracked (the innermost session runs in NSEventTrackingRunLoopMode), key
 //   events go to the session's window, and a mouse down at a window that may not take events
-//   aborts the session (a click beside a menu dismisses it).
+//   aborts the session (a click beside a menu dismisses it); so does a mouse down that lies
+//   outside its window and every window that takes events (a display's pointer grab reports a
+//   click in another program's window, or on the desktop, at the menu's window): it goes no
+//   further, and nothing of it is held.
 // - Held input: SendEvent keeps the keys whose down it dispatched and not yet their up (a key
 //   is its key code; without one, its characters ignoring modifiers; a key down of a key held
 //   is a repeat of it), each with the window the down went to, and the mouse buttons pressed,
@@ -158,6 +161,9 @@ private:
     bool FollowHeld(const SEventData& data, CNSWindow*& window, SEventData* repeat);
     // EndHeldInput's work; keepPressing leaves the presses being dispatched held.
     void EndHeld(bool keepPressing);
+    // The front-most window that takes events now under a screen point, other than except
+    // (null when none).
+    CNSWindow* AcceptingWindowAt(NSPoint screen, CNSWindow* except) const;
     struct SImpl;
     SImpl* m_Impl;
 

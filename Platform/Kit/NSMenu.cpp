@@ -671,6 +671,9 @@ private:
     int m_AutoScrollStep;
 };
 
+// The root window of the menu tracked in a Kit menu window now (GetTrackingWindow).
+CNSWindow* g_TrackingWindow = nullptr;
+
 // A borderless window at the pop-up menu level showing one menu (retain count 1).
 CNSWindow* CKitMenuView::OpenMenuWindow(CNSMenu* menu, NSRect frame, SMenuTracking* tracking,
                                         size_t level)
@@ -1111,6 +1114,10 @@ CNSMenuItem* CNSMenu::TrackWithWindow(NSRect screenRect, long selectedIndex, con
         view->ScrollToShow(selectedIndex);
     // Keys reach the menu (the session sends them to its window).
     window->MakeFirstResponder(window->GetContentView());
+    // Known before it is ordered in: a presenter grabs the pointer and the keyboard for it as it
+    // shows it.
+    CNSWindow* const outer = g_TrackingWindow;
+    g_TrackingWindow = window;
     const long result = NSApp()->RunModalSession(window, call, m_Title, NSEventTrackingRunLoopMode);
     // The items live as long as their menus, which this menu holds.
     CNSMenuItem* chosen = result == kNSRunStoppedResponse ? tracking.Chosen : nullptr;
@@ -1118,8 +1125,14 @@ CNSMenuItem* CNSMenu::TrackWithWindow(NSRect screenRect, long selectedIndex, con
     if (CKitMenuView* view = static_cast<CKitMenuView*>(window->GetContentView()))
         view->EndTracking();
     window->Close();
+    g_TrackingWindow = outer;
     Kit::Release(window);
     return chosen;
+}
+
+CNSWindow* CNSMenu::GetTrackingWindow()
+{
+    return g_TrackingWindow;
 }
 
 bool CNSMenu::SendItemAction(CNSMenuItem* item)

@@ -42,6 +42,10 @@
 //   Every tracking is recorded (titles, enabled, state, position). Track does not send the
 //   action: SendItemAction does (with the item as sender, to its own target, so an item of a
 //   sub-menu reports to its own target).
+// - While a Kit menu window is tracked, GetTrackingWindow answers the root menu's window (from
+//   before it is ordered in until it is closed; null otherwise): a presenter gives it the
+//   display's pointer and keyboard, as every desktop's pop-up menu takes them, so that a click
+//   beside it in any window (the host's own, the desktop) dismisses it and the keys reach it.
 //
 // Threads: the UI thread's.
 #include "Platform/Kit/KitScripts.h"
@@ -57,6 +61,7 @@ namespace Kit
 
 class CNSMenu;
 class CNSString;
+class CNSWindow;
 
 class CNSMenuItem : public CNSObject
 {
@@ -144,6 +149,8 @@ public:
     CNSMenuItem* Track(NSRect screenRect, long selectedIndex, const char* call);
     // Sends the item's action to its target with the item as sender; false when none was sent.
     static bool SendItemAction(CNSMenuItem* item);
+    // The root window of the menu tracked in a Kit menu window now (null when none).
+    static CNSWindow* GetTrackingWindow();
 
 protected:
     ~CNSMenu() override;

@@ -9,6 +9,7 @@
 #include "Platform/Kit/NSCursor.h"
 #include "Platform/Kit/NSEvent.h"
 #include "Platform/Kit/NSGraphicsContext.h"
+#include "Platform/Kit/NSMenu.h"
 #include "Platform/Kit/NSRunLoop.h"
 #include "Platform/Kit/NSScreen.h"
 #include "Platform/Kit/NSView.h"
@@ -366,6 +367,14 @@ struct CX11Presenter::SImpl
     int LastX = 0, LastY = 0;
     long Clicks = 0;
     unsigned HeldButtons = 0;
+    // The tracked menu's window the pointer and the keyboard are grabbed for (null: none), and
+    // the serials from which and until which the presenter held its grabs (until 0: held now):
+    // a crossing or focus event of mode NotifyGrab sent in between tells of its own grab.
+    CNSWindow* GrabWindow = nullptr;
+    std::vector<std::pair<unsigned long, unsigned long>> GrabSerials;
+    // The buttons pressed beside every window of the process through the grab: their
+    // releases are dropped, also where they come to a window of the process once it has gone.
+    unsigned SwallowedButtons = 0;
     // Tooltips.
     CFRunLoopTimerRef ToolTipTimer = nullptr;
     CNSWindow* HoverWindow = nullptr;
@@ -442,6 +451,9 @@ bool CX11Presenter::Start(const char* display)
     m_Impl->NetWMStrut = x.Call(XInternAtom, "_NET_WM_STRUT", False);
     m_Impl->NetWMStrutPartial = x.Call(XInternAtom, "_NET_WM_STRUT_PARTIAL", False);
     m_Impl->ScreensRead = false;
+    m_Impl->GrabWindow = nullptr;
+    m_Impl->GrabSerials.clear();
+    m_Impl->SwallowedButtons = 0;
     m_Impl->Monitors.clear();
     m_Impl->StrutWindows.clear();
     m_Impl->KeepOnMonitorsUntil = 0;
@@ -1058,6 +1070,7 @@ void CX11Presenter::Stop()
     Detach();
     delete m_Impl->Clipboard;
     m_Impl->Clipboard = nullptr;
+    ReleaseMenuGrab();
     CX11Connection& x = m_Impl->X;
     for (auto& entry : m_Impl->Windows)
         x.Call(XDestroyWindow, entry.second.XWindow);
@@ -1101,6 +1114,8 @@ void CX11Presenter::Forget(CNSWindow* window)
     if (it == m_Impl->Windows.end())
         return;
     const SWindow gone = it->second;
+    if (m_Impl->GrabWindow == window)
+        ReleaseMenuGrab();
     m_Impl->X.Call(XDestroyWindow, gone.XWindow);
     m_Impl->Windows.erase(it);
     std::vector<CNSWindow*>& kept = m_Impl->KeptOnMonitors;
@@ -1165,6 +1180,8 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
     auto it = m_Impl->Windows.find(window);
     if (!shown)
     {
+        if (m_Impl->GrabWindow == window)
+            ReleaseMenuGrab();
         if (it != m_Impl->Windows.end() && it->second.Mapped)
         {
             x.Call(XUnmapWindow, it->second.XWindow);
@@ -1357,7 +1374,60 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
         // What the window's old place shows now is repainted from the windows beneath.
         RepaintUncovered(before.Left, before.Top, before.Width, before.Height);
     }
+    // A tracked menu takes the pointer and the keyboard as it shows (its window is viewable
+    // from the map on).
+    if (overrideRedirect && window == CNSMenu::GetTrackingWindow() && m_Impl->GrabWindow != window)
+        GrabForMenu(window);
     x.Call(XFlush);
+}
+
+void CX11Presenter::GrabForMenu(CNSWindow* window)
+{
+    auto it = m_Impl->Windows.find(window);
+    if (it == m_Impl->Windows.end() || !it->second.Mapped)
+        return;
+    ReleaseMenuGrab();
+    CX11Connection& x = m_Impl->X;
+    const Window xw = it->second.XWindow;
+    // Owner events: the process's own windows hear their input as they would without the
+    // grab (a drag from the press that opened the menu, the sub-menus' windows); what would go
+    // to another client comes to the menu's window instead, relative to it.
+    const unsigned long from = NextRequest(x.Get());
+    const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    const bool pointer =
+        x.CallOr(static_cast<int>(GrabNotViewable), XGrabPointer, xw, True, mask, GrabModeAsync,
+                 GrabModeAsync, static_cast<Window>(None), static_cast<Cursor>(None),
+                 static_cast<Time>(CurrentTime)) == GrabSuccess;
+    const bool keyboard =
+        x.CallOr(static_cast<int>(GrabNotViewable), XGrabKeyboard, xw, True, GrabModeAsync,
+                 GrabModeAsync, static_cast<Time>(CurrentTime)) == GrabSuccess;
+    if (!pointer && !keyboard)
+        return;
+    m_Impl->GrabWindow = window;
+    m_Impl->GrabSerials.emplace_back(from, 0);
+}
+
+void CX11Presenter::ReleaseMenuGrab()
+{
+    if (!m_Impl->GrabWindow)
+        return;
+    m_Impl->GrabWindow = nullptr;
+    CX11Connection& x = m_Impl->X;
+    if (!m_Impl->GrabSerials.empty())
+        m_Impl->GrabSerials.back().second = NextRequest(x.Get());
+    x.Call(XUngrabPointer, static_cast<Time>(CurrentTime));
+    x.Call(XUngrabKeyboard, static_cast<Time>(CurrentTime));
+    x.Call(XFlush);
+}
+
+bool CX11Presenter::IsOwnGrabEvent(int mode, unsigned long serial)
+{
+    // Events come in the order the server sent them: a grab let go before this one was sent is
+    // over for every later one too.
+    std::vector<std::pair<unsigned long, unsigned long>>& grabs = m_Impl->GrabSerials;
+    while (!grabs.empty() && grabs.front().second != 0 && grabs.front().second <= serial)
+        grabs.erase(grabs.begin());
+    return mode == NotifyGrab && !grabs.empty() && serial >= grabs.front().first;
 }
 
 void CX11Presenter::FollowShown(CNSWindow* window, unsigned long serial)
@@ -1733,6 +1803,28 @@ void CX11Presenter::HandleEvent(void* xevent)
             break;
         }
         const int button = b.button == 1 ? 0 : b.button == 3 ? 1 : 2;
+        const unsigned bit = 1u << button;
+        if (event.type == ButtonRelease && (m_Impl->SwallowedButtons & bit))
+        {
+            // The release of a click beside the menu: that click dismissed it, and is done.
+            m_Impl->SwallowedButtons &= ~bit;
+            m_Impl->HeldButtons &= ~bit;
+            break;
+        }
+        if (event.type == ButtonPress)
+        {
+            m_Impl->SwallowedButtons &= ~bit;
+            const SWindow& record = m_Impl->Windows[window];
+            if (window == m_Impl->GrabWindow &&
+                (b.x < 0 || b.y < 0 || b.x >= record.Width || b.y >= record.Height))
+            {
+                // Beside every window of the process (the grab reports it at the menu's
+                // window): the menu is dismissed, and the click is no gesture of the process's.
+                m_Impl->SwallowedButtons |= bit;
+                m_Driver.MouseDown(window, b.x, b.y, button, flags, 1);
+                break;
+            }
+        }
         if (event.type == ButtonPress && m_Impl->Windows[window].Embedder)
         {
             // Embedded, the window hears nothing of its host window being moved: where it is
@@ -1752,12 +1844,12 @@ void CX11Presenter::HandleEvent(void* xevent)
             m_Impl->LastTime = b.time;
             m_Impl->LastX = b.x;
             m_Impl->LastY = b.y;
-            m_Impl->HeldButtons |= 1u << button;
+            m_Impl->HeldButtons |= bit;
             m_Driver.MouseDown(window, b.x, b.y, button, flags, m_Impl->Clicks);
         }
         else
         {
-            m_Impl->HeldButtons &= ~(1u << button);
+            m_Impl->HeldButtons &= ~bit;
             m_Driver.MouseUp(window, b.x, b.y, button, flags, m_Impl->Clicks);
         }
         break;
@@ -1793,12 +1885,14 @@ void CX11Presenter::HandleEvent(void* xevent)
             m_Impl->HoverWindow = nullptr;
         }
         const XCrossingEvent& c = event.xcrossing;
+        const bool ownGrab = IsOwnGrabEvent(c.mode, c.serial);
         // A grab (the window manager's, around a click) moves no pointer.
         if (!m_Impl->HeldButtons && c.mode == NotifyNormal && c.detail != NotifyInferior)
             m_Driver.MouseExited(window, c.x, c.y, FlagsOfState(c.state));
         // Another client took the pointer in the middle of a drag: the button's release goes
-        // to it, so the drag ends here and now.
-        if (m_Impl->HeldButtons && c.mode == NotifyGrab)
+        // to it, so the drag ends here and now. The presenter's own grab for a menu takes
+        // nothing away (the press that opened the menu may choose by its release).
+        if (m_Impl->HeldButtons && c.mode == NotifyGrab && !ownGrab)
             m_Driver.FocusLost();
         break;
     }
@@ -1808,9 +1902,10 @@ void CX11Presenter::HandleEvent(void* xevent)
         // grab, as a window manager's window switcher does): the releases of the keys held go
         // there, so every key and button gesture ends now. The focus moving to another window
         // of this process is no loss: that window's modal session ended what was held as it
-        // began.
+        // began; nor is the presenter's own grab for a menu.
         const XFocusChangeEvent& f = event.xfocus;
-        if (f.detail == NotifyInferior || f.detail == NotifyPointer)
+        if (f.detail == NotifyInferior || f.detail == NotifyPointer ||
+            IsOwnGrabEvent(f.mode, f.serial))
             break;
         Window focus = 0;
         int revert = 0;

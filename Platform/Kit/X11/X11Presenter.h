@@ -85,9 +85,19 @@
 //   process coming up ends what is held through its modal session instead, NSApplication.h),
 //   or taken by another client's grab,
 //   and the pointer grabbed by another client during a drag, are the focus lost
-//   (CKitDriver::FocusLost: every key and button held is let go). The window manager
+//   (CKitDriver::FocusLost: every key and button held is let go; the presenter's own grabs,
+//   below, are no loss). The window manager
 //   gives the keyboard to no pop-up, so while a shown pop-up is the Kit's key window (a type-in
-//   box) the keys go to it, whichever X window they reach. Cursors become
+//   box) the keys go to it, whichever X window they reach. While the window of a tracked menu
+//   shows (CNSMenu::GetTrackingWindow), the presenter grabs the pointer and the keyboard for it,
+//   as every desktop's pop-up menu does (a menu is shown over other programs' windows too, the
+//   host's in which an editor is embedded): the process's own windows get their input as
+//   before, a click anywhere else (another program's window, the desktop) reaches the menu's
+//   window beside it and dismisses the menu without reaching that program (its release is
+//   dropped, also where it comes to a window of the process later), and the keys reach the
+//   menu wherever the keyboard's focus is (Escape closes it). The grabs go when the menu's
+//   window does (a grab another client holds is left alone: the menu then shows without).
+//   Cursors become
 //   X cursors. The pointer leaving a window is a mouse-exited event there (unless a button is
 //   held). A tooltip shows below the pointer (above it where the screen has no room, shifted
 //   sideways onto the screen: CNSScreen::PlacePopup) after the pointer rests 1 s over a
@@ -238,6 +248,13 @@ private:
     // Moves a managed window less than half of which lies on the monitors, taken together,
     // onto the nearest one.
     void KeepOnMonitors(CNSWindow* window);
+    // Grabs the pointer and the keyboard for a tracked menu's window as it shows, and lets
+    // them go as it goes.
+    void GrabForMenu(CNSWindow* window);
+    void ReleaseMenuGrab();
+    // Whether a crossing or focus event's mode and serial tell of the presenter's own grab
+    // (no other client can grab while it holds one).
+    bool IsOwnGrabEvent(int mode, unsigned long serial);
     void ArmToolTipTimer();
     void ShowToolTip();
     void HideToolTip();

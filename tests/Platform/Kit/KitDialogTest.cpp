@@ -434,6 +434,50 @@ TEST_F(KitCascadeTest, PressOnTheSkinDragToAnItemAndReleaseChoosesIt)
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
+// A display's pointer grab reports a click in another program's window, or on the desktop, at
+// the tracked menu's window, beside it: the menu is dismissed and nothing acts (no item, no
+// action, no fault). While the menu is tracked its window is the tracking window a presenter
+// grabs for.
+TEST_F(KitCascadeTest, APressBesideEveryWindowReportedAtTheMenuDismissesIt)
+{
+    const NSPoint screenAt = m_Window->ConvertBaseToScreen(NSMakePoint(50, 250));
+    const NSRect screen = CNSScreen::MainScreen()->GetFrame();
+    const NSRect editor = m_Window->GetFrame();
+    const struct
+    {
+        const char* Name;
+        NSPoint At; // on the screen
+    } cases[] = {
+        {"left of the editor", NSMakePoint(editor.origin.x - 5, screenAt.y)},
+        {"above the editor", NSMakePoint(screenAt.x, editor.origin.y + editor.size.height + 5)},
+        {"the screen's far corner",
+         NSMakePoint(screen.origin.x + screen.size.width - 2, screen.origin.y + 1)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        ASSERT_FALSE(NSPointInRect(c.At, editor));
+        CNSWindow* tracking = nullptr;
+        m_Driver.ScriptModal(
+            [&]
+            {
+                CNSWindow* root = MenuWindows().at(0);
+                tracking = CNSMenu::GetTrackingWindow();
+                ASSERT_FALSE(NSPointInRect(c.At, root->GetFrame()));
+                const NSPoint beside = ContentPoint(root, c.At);
+                m_Driver.MouseDown(root, beside.x, beside.y, 0);
+                m_Driver.MouseUp(root, beside.x, beside.y, 0);
+            });
+        EXPECT_EQ(nullptr, m_Menu->Track(NSMakeRect(screenAt.x, screenAt.y, 1, 1), -1, "test"));
+        EXPECT_NE(nullptr, tracking);
+        EXPECT_EQ(nullptr, CNSMenu::GetTrackingWindow());
+        EXPECT_EQ(std::vector<CNSWindow*>{m_Window}, CNSWindow::GetOrderedWindows());
+        EXPECT_EQ(0u, CountActions("menuItemSelected:"));
+        EXPECT_TRUE(GetFaults().empty()) << FaultText();
+        ClearFaults();
+    }
+}
+
 // A menu opened near each corner of the screen stays on it: it flips up at the bottom edge
 // (its bottom at the point) and left at the right edge (its right edge at the point), and so
 // does the sub-menu cascaded from it, beside its item.

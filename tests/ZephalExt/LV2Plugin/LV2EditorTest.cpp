@@ -345,6 +345,19 @@ protected:
         return std::stod(value[1].str());
     }
 
+    // The editor's menus shown now: the pop-ups (override-redirect windows) on the root.
+    int ShownMenus()
+    {
+        int shown = 0;
+        for (Window w : Children(m_Display, DefaultRootWindow(m_Display)))
+        {
+            XWindowAttributes a;
+            shown += XGetWindowAttributes(m_Display, w, &a) && a.override_redirect &&
+                     a.map_state == IsViewable && a.width > 10;
+        }
+        return shown;
+    }
+
     void CloseJalvWindow(Window top)
     {
         XEvent close = {};
@@ -504,6 +517,55 @@ TEST_F(LV2EditorTest, InJalvAPresetWhoseSkinCannotBeReadOpensTheEditorAtOnce)
     m_Jalv->Signal(SIGTERM);
     int status = 0;
     EXPECT_TRUE(WaitUntil([&] { return m_Jalv->Ended(&status); }, 10)) << "SIGTERM ignored";
+    EXPECT_EQ(std::string::npos, m_Jalv->Output().find("Sanitizer")) << m_Jalv->Output();
+}
+
+// The editor's menu over jalv's window is the desktop's kind of menu: a click in jalv's own
+// window beside the editor, or on the desktop, closes it (and reaches neither), and so does
+// Escape.
+TEST_F(LV2EditorTest, InJalvAClickBesideTheMenuOrEscapeClosesIt)
+{
+    StartJalv(10);
+    Window top = 0, editor = 0;
+    ASSERT_TRUE(WaitUntil([&] { return m_Jalv->Ended() || FindWindows(&top, &editor); }, 60))
+        << m_Jalv->Output();
+    ASSERT_FALSE(m_Jalv->Ended()) << m_Jalv->Output();
+    auto onRoot = [&](Window window, int x, int y)
+    {
+        int rx = 0, ry = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_Display, window, DefaultRootWindow(m_Display), x, y, &rx, &ry,
+                              &child);
+        return std::to_string(rx) + " " + std::to_string(ry);
+    };
+    XWindowAttributes topSize;
+    ASSERT_TRUE(XGetWindowAttributes(m_Display, top, &topSize));
+    XWindowAttributes rootSize;
+    ASSERT_TRUE(XGetWindowAttributes(m_Display, DefaultRootWindow(m_Display), &rootSize));
+    const struct
+    {
+        const char* Name;
+        std::string Act; // xdotool's arguments
+    } cases[] = {
+        // The right end of jalv's menu bar, above the editor.
+        {"a click in jalv's window",
+         "mousemove " + onRoot(top, topSize.width - 10, 8) + " click 1"},
+        {"a click on the desktop", "mousemove " + std::to_string(rootSize.width - 5) + " " +
+                                       std::to_string(rootSize.height - 5) + " click 1"},
+        {"Escape", "key Escape"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        // A right click in the graph opens the plug-in menu.
+        ASSERT_EQ(0, RunShell(Xdotool("mousemove " + onRoot(editor, 400, 200) + " click 3")));
+        ASSERT_TRUE(WaitUntil([&] { return ShownMenus() > 0; }, 10)) << "no menu opened";
+        ASSERT_EQ(0, RunShell(Xdotool(c.Act)));
+        EXPECT_TRUE(WaitUntil([&] { return ShownMenus() == 0; }, 3)) << "the menu stayed open";
+        // A menu left open goes with a click in the editor's legend.
+        if (ShownMenus() > 0)
+            RunShell(Xdotool("mousemove " + onRoot(editor, 600, 20) + " click 1 sleep 0.5"));
+    }
     EXPECT_EQ(std::string::npos, m_Jalv->Output().find("Sanitizer")) << m_Jalv->Output();
 }
 

@@ -3794,6 +3794,195 @@ TEST_F(X11PresenterWindowManagerTest, AMenuTallerThanTheScreenScrollsWithTheWhee
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
+// --- a menu over other programs' windows --------------------------------------------------------
+
+// The menu a right click in a G2X11MenuOpenerView tracks at the pointer, and what it answered.
+struct SMenuOpener
+{
+    CNSMenu* Menu = nullptr;
+    std::string Chosen;
+};
+
+SMenuOpener& MenuOpener()
+{
+    static SMenuOpener s_Opener;
+    return s_Opener;
+}
+
+void OpenMenuAtClick(id self, SEL, id argument)
+{
+    CNSView* view = static_cast<CNSView*>(AsKitObject(self));
+    const CNSEvent* event = static_cast<CNSEvent*>(AsKitObject(argument));
+    const NSPoint screen = view->GetWindow()->ConvertBaseToScreen(event->GetData().Location);
+    // Below the pointer's pixel, as the editor's menus hang.
+    CNSMenuItem* chosen =
+        MenuOpener().Menu->Track(NSMakeRect(screen.x, screen.y - 1, 1, 1), -1, "popUpContextMenu");
+    MenuOpener().Chosen = chosen ? chosen->GetTitleText() : "(dismissed)";
+}
+
+Class MenuOpenerViewClass()
+{
+    Class cls = LookUpClass("G2X11MenuOpenerView");
+    if (cls)
+        return cls;
+    cls = AllocateClassPair(CNSView::GetNSViewClass(), "G2X11MenuOpenerView");
+    AddMethod(cls, RegisterSelector("drawRect:"), &FillRed);
+    AddMethod(cls, RegisterSelector("isOpaque"), &Yes);
+    AddMethod(cls, RegisterSelector("rightMouseDown:"), &OpenMenuAtClick);
+    RegisterClassPair(cls);
+    return cls;
+}
+
+// With the server's own pointer and keyboard: a menu opened in the process's window takes them
+// from every other program while it is open, as desktop menus do. A click in another program's
+// window or on the desktop dismisses it and reaches nobody; the keys reach it wherever the
+// keyboard's focus is (Escape dismisses, Return chooses); the press that opened it still chooses
+// by its release (the menu's own grab takes nothing away from it); and once the menu has gone
+// the pointer and the keyboard are free again. A menu that did not hear what was done is ended
+// by the modal loop's watchdog (a fault) rather than waiting for a person.
+TEST_F(X11PresenterTest, AMenuTakesThePointerAndTheKeysFromEveryOtherProgram)
+{
+    START_XVFB_OR_SKIP();
+    const Window root = DefaultRootWindow(m_Peer);
+    // Another program's window (a host's) over the left half of the screen.
+    const Window other = XCreateSimpleWindow(m_Peer, root, 0, 0, 300, 480, 0, 0, 0x00FF00);
+    XSelectInput(m_Peer, other, ButtonPressMask | KeyPressMask);
+    XMapWindow(m_Peer, other);
+    XSync(m_Peer, False);
+    // The process's window on the right (its content from the root's 340,100 to 540,200).
+    CNSWindow* window =
+        CNSWindow::New(CNSWindow::GetNSWindowClass(), NSMakeRect(340, 280, 200, 100), 0);
+    CNSView* view = CNSView::New(MenuOpenerViewClass(), NSMakeRect(0, 0, 200, 100));
+    window->SetContentView(view);
+    Release(view);
+    window->OrderFront(nullptr);
+    Settle();
+    const Window xw = m_Presenter.GetXWindow(window);
+    ASSERT_NE(0u, xw);
+    CNSMenu* menu = CNSMenu::New();
+    for (const char* title : {"One", "Two", "Three"})
+        menu->AddItemWithTitleText(title, RegisterSelector("menuItemSelected:"));
+    MenuOpener().Menu = menu;
+    const int screen = DefaultScreen(m_Peer);
+    auto click = [&](int x, int y)
+    {
+        XTestFakeMotionEvent(m_Peer, screen, x, y, CurrentTime);
+        XTestFakeButtonEvent(m_Peer, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_Peer, 1, False, CurrentTime);
+        Settle();
+    };
+    auto keys = [&](std::vector<KeySym> syms)
+    {
+        for (KeySym sym : syms)
+        {
+            XTestFakeKeyEvent(m_Peer, XKeysymToKeycode(m_Peer, sym), True, CurrentTime);
+            XTestFakeKeyEvent(m_Peer, XKeysymToKeycode(m_Peer, sym), False, CurrentTime);
+        }
+        Settle();
+    };
+    // The middle of a row of the menu shown now, on the root.
+    auto row = [&](int index)
+    {
+        const SRootRect shown =
+            RootRectOf(m_Peer, m_Presenter.GetXWindow(CNSMenu::GetTrackingWindow()));
+        return std::make_pair(shown.Left + 40, shown.Top + 2 + 20 * index + 10);
+    };
+    // The opening press held, dragged onto the second item and let go there.
+    auto dragOntoTwo = [&]
+    {
+        const std::pair<int, int> two = row(1);
+        XTestFakeMotionEvent(m_Peer, screen, two.first, two.second - 5, CurrentTime);
+        Settle();
+        XTestFakeMotionEvent(m_Peer, screen, two.first, two.second, CurrentTime);
+        Settle();
+        XTestFakeButtonEvent(m_Peer, 3, False, CurrentTime);
+        Settle();
+    };
+    const struct
+    {
+        const char* Name;
+        bool FocusHere;   // the keyboard's focus in the process's window, else in the other's
+        bool HoldOpening; // the press that opens the menu is held through the gesture
+        std::function<void()> Act;
+        const char* Chosen;
+    } cases[] = {
+        {"a click in another program's window", false, false, [&] { click(150, 240); },
+         "(dismissed)"},
+        {"a click on the desktop", false, false, [&] { click(600, 400); }, "(dismissed)"},
+        {"Escape", false, false, [&] { keys({XK_Escape}); }, "(dismissed)"},
+        {"Down, Down and Return", false, false,
+         [&] {
+             keys({XK_Down, XK_Down, XK_Return});
+         },
+         "Two"},
+        {"Escape, the focus in the process's window", true, false, [&] { keys({XK_Escape}); },
+         "(dismissed)"},
+        {"a click in the process's window", true, false, [&] { click(500, 180); }, "(dismissed)"},
+        {"the opening press dragged onto an item", false, true, dragOntoTwo, "Two"},
+        {"the opening press dragged onto an item, the focus in the process's window", true, true,
+         dragOntoTwo, "Two"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        XSetInputFocus(m_Peer, c.FocusHere ? xw : other, RevertToParent, CurrentTime);
+        Settle();
+        XEvent drop;
+        while (XCheckWindowEvent(m_Peer, other, ButtonPressMask | KeyPressMask, &drop))
+        {
+        }
+        MenuOpener().Chosen.clear();
+        bool shown = false;
+        m_Driver.ScriptModal(
+            [&]
+            {
+                m_Presenter.Sync();
+                shown = CNSMenu::GetTrackingWindow() &&
+                        m_Presenter.GetXWindow(CNSMenu::GetTrackingWindow()) != 0;
+                if (!shown)
+                    return;
+                c.Act();
+            });
+        NSApp()->SetModalWatchdogSeconds(3);
+        // The right button pressed in the process's window opens the menu at the pointer.
+        XTestFakeMotionEvent(m_Peer, screen, 360, 120, CurrentTime);
+        XTestFakeButtonEvent(m_Peer, 3, True, CurrentTime);
+        if (!c.HoldOpening)
+            XTestFakeButtonEvent(m_Peer, 3, False, CurrentTime);
+        for (int i = 0; i < 50 && MenuOpener().Chosen.empty(); ++i)
+        {
+            Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        NSApp()->SetModalWatchdogSeconds(0);
+        EXPECT_TRUE(shown) << "the menu did not show";
+        EXPECT_EQ(c.Chosen, MenuOpener().Chosen);
+        EXPECT_TRUE(GetFaults().empty()) << FaultText();
+        ClearFaults();
+        EXPECT_EQ(nullptr, CNSMenu::GetTrackingWindow());
+        // The other program heard nothing of it.
+        XSync(m_Peer, False);
+        int heard = 0;
+        while (XCheckWindowEvent(m_Peer, other, ButtonPressMask | KeyPressMask, &drop))
+            ++heard;
+        EXPECT_EQ(0, heard) << "presses and keys the other program heard";
+        // The pointer and the keyboard are free: another program can take them.
+        EXPECT_EQ(GrabSuccess, XGrabPointer(m_Peer, other, False, ButtonPressMask, GrabModeAsync,
+                                            GrabModeAsync, None, None, CurrentTime));
+        XUngrabPointer(m_Peer, CurrentTime);
+        EXPECT_EQ(GrabSuccess,
+                  XGrabKeyboard(m_Peer, other, False, GrabModeAsync, GrabModeAsync, CurrentTime));
+        XUngrabKeyboard(m_Peer, CurrentTime);
+        XSync(m_Peer, False);
+    }
+    MenuOpener().Menu = nullptr;
+    Release(menu);
+    window->Close();
+    XDestroyWindow(m_Peer, other);
+    Settle();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
 // --- the desktop's clipboard ---------------------------------------------------------------------
 
 // A type-in box as the editor has one: a text field that answers the desktop's editing keys.
