@@ -34,6 +34,9 @@
 #include <string>
 #include <vector>
 
+// After the plug-in's headers: the LV2 headers they read do not compile after Xlib's macros.
+#include "ZephalExt/LV2Plugin/HostInput.h"
+
 namespace
 {
 
@@ -305,23 +308,7 @@ protected:
     size_t ShownOnRoot() { return Shown().size(); }
 
     // A click of the pointer at a point of a window (as the server would send it).
-    void Click(Window window, int x, int y)
-    {
-        for (int type : {ButtonPress, ButtonRelease})
-        {
-            XEvent event = {};
-            event.type = type;
-            event.xbutton.window = window;
-            event.xbutton.root = DefaultRootWindow(m_Display);
-            event.xbutton.button = 1;
-            event.xbutton.x = x;
-            event.xbutton.y = y;
-            event.xbutton.same_screen = True;
-            XSendEvent(m_Display, window, False,
-                       type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
-            XFlush(m_Display);
-        }
-    }
+    void Click(Window window, int x, int y) { LV2Testing::ClickWindow(m_Display, window, x, y); }
 
     // A pointer gesture on the editor: pressed at the first point, dragged through the others,
     // let go at the last.
