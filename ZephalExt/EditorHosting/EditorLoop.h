@@ -21,10 +21,10 @@
 //   main, with editors, menus, alerts or dialogs open) the thread stops at its next pass, in
 //   whatever mode it runs, before any exit handler or static destructor runs, and never goes
 //   on: nothing of it runs against the statics the exit handlers destroy. The host's exit
-//   waits for that at most 2 seconds. From then on Start answers false and Stop, Call, Post
-//   and CallUnwound do nothing (false). This holds once Start has run on the main thread (a
-//   host makes its instances or its editors there); a process ended by another thread stops
-//   the thread as the module's own exit-time cleanup does.
+//   waits for that at most 2 seconds. From then on Start answers false, Stop does nothing, and
+//   Call, Post and CallUnwound run nothing and answer false. This holds once Start has run on the
+//   main thread (a host makes its instances or its editors there); a process ended by another
+//   thread stops the thread as the module's own exit-time cleanup does.
 // - Call runs a function on the thread and waits for it: at once when called there; else at
 //   the thread's next pass in whatever mode it runs (inside a menu's or an alert's loop too).
 //   CallUnwound runs it once no modal session runs there: with endModal set, the sessions
