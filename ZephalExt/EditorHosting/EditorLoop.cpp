@@ -11,9 +11,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -34,6 +36,7 @@ struct SDone
     std::mutex Lock;
     std::condition_variable Wake;
     bool Finished = false;
+    bool Ran = false; // false: dropped, the loop ended before it
 };
 
 struct STask
@@ -53,27 +56,53 @@ STask WaitedFor(const std::function<void()>& function, std::shared_ptr<SDone> do
                  std::move(done)};
 }
 
-void Finish(const std::shared_ptr<SDone>& done)
+void Finish(const std::shared_ptr<SDone>& done, bool ran)
 {
     if (!done)
         return;
     std::lock_guard<std::mutex> guard(done->Lock);
     done->Finished = true;
+    done->Ran = ran;
     done->Wake.notify_all();
+}
+
+// Waits for the task to be run or dropped: whether it ran.
+bool Await(const std::shared_ptr<SDone>& done)
+{
+    std::unique_lock<std::mutex> wait(done->Lock);
+    done->Wake.wait(wait, [&done] { return done->Finished; });
+    return done->Ran;
 }
 
 } // namespace
 
 struct CEditorLoop::SImpl
 {
-    std::mutex Lock;            // the queues, the state below
-    std::condition_variable Up; // the thread started (or failed to)
+    // Where starting and stopping the thread stand. Starting and Stopping belong to one caller
+    // between its steps (the thread made and waited for, or joined); every other Start or Stop
+    // waits for the phase to settle and then looks again, so only one ever joins the thread.
+    enum class EPhase
+    {
+        kStopped, // no thread, or one that ended by itself (stopped on its own thread), unjoined
+        kStarting,
+        kRunning, // the thread runs (or ends by itself: Stopping set on its own thread)
+        kStopping,
+    };
+
+    std::mutex Lock;                 // the queues, the state below
+    std::condition_variable Changed; // the phase, Answered or Parked changed
     std::thread Thread;
     std::thread::id LoopThread;
+    EPhase Phase = EPhase::kStopped;
     bool Running = false;
     bool Answered = false; // the thread said whether it started
     long Users = 0;
     bool Stopping = false;
+    // The process ends (its main thread is leaving): the thread stops where it stands at its next
+    // pass, and nothing starts, stops or joins it any more.
+    bool Ending = false;
+    bool Parked = false;
+    bool Exited = false;       // the thread's function returned
     std::deque<STask> Now;     // run at the next pass, in any mode
     std::deque<STask> Unwound; // run at the top of the thread's loop
     int Pipe[2] = {-1, -1};
@@ -84,7 +113,8 @@ struct CEditorLoop::SImpl
     std::atomic<long> Passes{0};
     std::atomic<long> Displays{0};
 
-    void Wake()
+    // Under the lock: the pipe is closed under it once the thread has ended.
+    void WakeLocked()
     {
         if (Pipe[1] >= 0)
         {
@@ -99,16 +129,99 @@ struct CEditorLoop::SImpl
     {
         if (K::CNSAlert::GetDeferredCount() == 0 || Platform::Kit::IsInHostCall())
             return;
+        std::lock_guard<std::mutex> guard(Lock);
+        Now.push_back(STask{[] { K::CNSAlert::RunDeferred(); }, nullptr});
+        WakeLocked();
+    }
+
+    void ClosePipeLocked()
+    {
+        for (int& fd : Pipe)
         {
-            std::lock_guard<std::mutex> guard(Lock);
-            Now.push_back(STask{[] { K::CNSAlert::RunDeferred(); }, nullptr});
+            if (fd >= 0)
+                close(fd);
+            fd = -1;
         }
-        Wake();
+    }
+
+    // Waits (the lock held by guard) until no other caller is between the steps of a start or
+    // a stop; false when the process ends.
+    bool Settle(std::unique_lock<std::mutex>& guard)
+    {
+        Changed.wait(
+            guard, [this]
+            { return Ending || (Phase != EPhase::kStarting && Phase != EPhase::kStopping); });
+        return !Ending;
+    }
+
+    bool IsLoopThreadLocked() const { return Running && LoopThread == std::this_thread::get_id(); }
+
+    // On the loop's thread at each pass: once the process ends it goes no further. Whatever it
+    // was doing stays as it is, and it touches nothing more while the exit handlers destroy the
+    // statics it would touch (it waits on the loop's own state, which is never destroyed).
+    void ParkIfEnding()
+    {
+        std::unique_lock<std::mutex> guard(Lock);
+        if (!Ending)
+            return;
+        Parked = true;
+        Changed.notify_all();
+        for (;;)
+            Changed.wait(guard);
+    }
+
+    // The process's main thread is leaving (exit, or a return from main): the thread is asked to
+    // stop at its next pass and waited for (or for its end, when it was ending already), up to a
+    // bound (a thread caught in a long call is left to it rather than holding the host's exit).
+    void EndWithProcess()
+    {
+        std::unique_lock<std::mutex> guard(Lock);
+        if (Ending)
+            return;
+        Ending = true;
+        Changed.notify_all();
+        if (!Thread.joinable() || LoopThread == std::this_thread::get_id())
+            return;
+        Running = false;
+        WakeLocked();
+        Changed.wait_for(guard, std::chrono::seconds(2), [this] { return Parked || Exited; });
+    }
+
+    // Stops the thread and joins it (unless it is the caller: then it ends after this pass, and
+    // the next Start or Stop joins it). With unused set only when no user holds it (checked once
+    // no other start or stop is under way).
+    void StopThread(bool unused)
+    {
+        std::unique_lock<std::mutex> guard(Lock);
+        if (IsLoopThreadLocked())
+        {
+            if (!unused || Users == 0)
+                Stopping = true;
+            return;
+        }
+        if (!Settle(guard) || (unused && Users > 0) || !Thread.joinable())
+            return;
+        Phase = EPhase::kStopping;
+        Stopping = true;
+        if (Running)
+        {
+            // Whatever modal session runs ends, so that the loop comes back to its top.
+            Now.push_back(STask{[] { K::NSApp()->EndModalSessions(); }, nullptr});
+            WakeLocked();
+        }
+        guard.unlock();
+        Thread.join();
+        guard.lock();
+        ClosePipeLocked();
+        LoopThread = std::thread::id();
+        Phase = EPhase::kStopped;
+        Changed.notify_all();
     }
 
     // Runs the tasks queued for any pass (on the loop's thread).
     void RunNow()
     {
+        ParkIfEnding();
         for (;;)
         {
             STask task;
@@ -120,7 +233,7 @@ struct CEditorLoop::SImpl
                 Now.pop_front();
             }
             task.Function();
-            Finish(task.Done);
+            Finish(task.Done, true);
             ShowKeptAlerts();
         }
     }
@@ -139,7 +252,7 @@ struct CEditorLoop::SImpl
                 Unwound.pop_front();
             }
             task.Function();
-            Finish(task.Done);
+            Finish(task.Done, true);
             ShowKeptAlerts();
         }
     }
@@ -159,7 +272,7 @@ struct CEditorLoop::SImpl
     {
         SImpl* s = static_cast<SImpl*>(info);
         std::lock_guard<std::mutex> guard(s->Lock);
-        return !s->Now.empty();
+        return !s->Now.empty() || s->Ending;
     }
 
     void Main()
@@ -177,12 +290,13 @@ struct CEditorLoop::SImpl
                 LoopThread = std::this_thread::get_id();
                 Running = true;
             }
-            Up.notify_all();
+            Changed.notify_all();
         }
         if (!initialised)
             return;
         for (;;)
         {
+            ParkIfEnding();
             {
                 std::lock_guard<std::mutex> guard(Lock);
                 if (Stopping && Now.empty() && Unwound.empty())
@@ -229,9 +343,10 @@ struct CEditorLoop::SImpl
                 left.push_back(std::move(task));
             Unwound.clear();
         }
-        // Queued as the loop ended: nothing runs them any more, and nobody waits for ever.
+        // Queued as the loop ended: nothing runs them any more, and nobody waits for ever (their
+        // Call answers false, as when the thread does not run).
         for (STask& task : left)
-            Finish(task.Done);
+            Finish(task.Done, false);
     }
 };
 
@@ -261,55 +376,81 @@ bool CEditorLoop::Start()
 {
     SImpl& s = *m_Impl;
     std::unique_lock<std::mutex> guard(s.Lock);
-    if (s.Running)
+    if (s.IsLoopThreadLocked())
         return true;
-    if (K::IsInitialized())
+    if (!s.Settle(guard))
         return false;
+    if (s.Phase == SImpl::EPhase::kRunning && !s.Stopping)
+    {
+        WatchProcessEnd();
+        return true;
+    }
+    s.Phase = SImpl::EPhase::kStarting;
     if (s.Thread.joinable())
     {
+        // It was stopped on its own thread and ends by itself.
         guard.unlock();
         s.Thread.join();
         guard.lock();
+        s.ClosePipeLocked();
+        s.LoopThread = std::thread::id();
     }
-    if (pipe2(s.Pipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return false;
-    s.Stopping = false;
-    s.Answered = false;
-    s.Thread = std::thread([&s] { s.Main(); });
-    s.Up.wait(guard, [&s] { return s.Answered; });
-    const bool started = s.Running;
-    if (!started)
+    bool started = false;
+    if (!K::IsInitialized() && !s.Ending && pipe2(s.Pipe, O_CLOEXEC | O_NONBLOCK) == 0)
     {
-        guard.unlock();
-        s.Thread.join();
-        guard.lock();
-        close(s.Pipe[0]);
-        close(s.Pipe[1]);
-        s.Pipe[0] = s.Pipe[1] = -1;
+        s.Stopping = false;
+        s.Answered = false;
+        s.Exited = false;
+        s.Thread = std::thread(
+            [&s]
+            {
+                s.Main();
+                std::lock_guard<std::mutex> guard(s.Lock);
+                s.Exited = true;
+                s.Changed.notify_all();
+            });
+        s.Changed.wait(guard, [&s] { return s.Answered; });
+        started = s.Running;
+        if (!started)
+        {
+            guard.unlock();
+            s.Thread.join();
+            guard.lock();
+            s.ClosePipeLocked();
+        }
     }
+    s.Phase = started ? SImpl::EPhase::kRunning : SImpl::EPhase::kStopped;
+    s.Changed.notify_all();
+    guard.unlock();
+    if (started)
+        WatchProcessEnd();
     return started;
 }
 
 void CEditorLoop::Stop()
 {
-    SImpl& s = *m_Impl;
-    {
-        std::lock_guard<std::mutex> guard(s.Lock);
-        if (!s.Thread.joinable())
-            return;
-        s.Stopping = true;
-    }
-    if (IsLoopThread())
+    m_Impl->StopThread(false);
+}
+
+void CEditorLoop::WatchProcessEnd()
+{
+    // A thread that calls exit() has its own objects destroyed first, before the handlers of
+    // atexit and the statics' destructors: those of the main thread go first when the host ends
+    // the process, whether it calls exit() or returns from main. (Elsewhere the sentinel would
+    // only hold its module loaded until the thread ends.)
+    if (syscall(SYS_gettid) != getpid())
         return;
-    // Whatever modal session runs ends, so that the loop comes back to its top.
-    Post([] { K::NSApp()->EndModalSessions(); });
-    s.Wake();
-    s.Thread.join();
-    std::lock_guard<std::mutex> guard(s.Lock);
-    close(s.Pipe[0]);
-    close(s.Pipe[1]);
-    s.Pipe[0] = s.Pipe[1] = -1;
-    s.LoopThread = std::thread::id();
+    struct SSentinel
+    {
+        SImpl* Impl = nullptr;
+        ~SSentinel()
+        {
+            if (Impl != nullptr)
+                Impl->EndWithProcess();
+        }
+    };
+    static thread_local SSentinel sentinel;
+    sentinel.Impl = m_Impl.get();
 }
 
 void CEditorLoop::Acquire(bool start)
@@ -329,7 +470,7 @@ void CEditorLoop::Relinquish()
         if (m_Impl->Users > 0 && --m_Impl->Users > 0)
             return;
     }
-    Stop();
+    m_Impl->StopThread(true);
 }
 
 bool CEditorLoop::IsRunning() const
@@ -341,7 +482,7 @@ bool CEditorLoop::IsRunning() const
 bool CEditorLoop::IsLoopThread() const
 {
     std::lock_guard<std::mutex> guard(m_Impl->Lock);
-    return m_Impl->Running && m_Impl->LoopThread == std::this_thread::get_id();
+    return m_Impl->IsLoopThreadLocked();
 }
 
 bool CEditorLoop::Post(std::function<void()> function)
@@ -352,8 +493,8 @@ bool CEditorLoop::Post(std::function<void()> function)
         if (!s.Running)
             return false;
         s.Now.push_back(STask{std::move(function), nullptr});
+        s.WakeLocked();
     }
-    s.Wake();
     return true;
 }
 
@@ -371,11 +512,9 @@ bool CEditorLoop::Call(const std::function<void()>& function)
         if (!s.Running)
             return false;
         s.Now.push_back(WaitedFor(function, done));
+        s.WakeLocked();
     }
-    s.Wake();
-    std::unique_lock<std::mutex> wait(done->Lock);
-    done->Wake.wait(wait, [&done] { return done->Finished; });
-    return true;
+    return Await(done);
 }
 
 bool CEditorLoop::CallUnwound(const std::function<void()>& function, bool endModal)
@@ -406,13 +545,11 @@ bool CEditorLoop::CallUnwound(const std::function<void()>& function, bool endMod
                 K::NSApp()->ResumeModalSessions();
         };
         s.Unwound.push_back(here ? STask{unwound, nullptr} : WaitedFor(unwound, done));
+        s.WakeLocked();
     }
-    s.Wake();
     if (here)
         return true;
-    std::unique_lock<std::mutex> wait(done->Lock);
-    done->Wake.wait(wait, [&done] { return done->Finished; });
-    return true;
+    return Await(done);
 }
 
 bool CEditorLoop::ShowOn(const char* display, std::string* error)

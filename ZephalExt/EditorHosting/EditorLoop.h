@@ -11,13 +11,27 @@
 //   it (the thread is the Kit's UI thread from then on); false, with nothing started, when the
 //   Kit is initialised on another thread already (a host that runs the Kit itself) or the
 //   thread cannot start. Stop ends every modal session, runs what is queued, stops the
-//   presenter, shuts the Kit down and joins the thread; Start may follow again.
+//   presenter, shuts the Kit down and joins the thread; Start may follow again. Starting and
+//   stopping are one guarded state: host threads may start, stop, acquire and relinquish at
+//   once in any order; one start or stop runs at a time, the others wait for it and then act
+//   on what it left (a Stop during a Start stops the thread once it runs), and one caller
+//   alone joins the thread. On the loop's own thread Stop only asks the loop to end after its
+//   pass (the next Start or Stop elsewhere joins it) and Start answers true.
+// - The process may end at any moment: when its main thread leaves (exit(), or a return from
+//   main, with editors, menus, alerts or dialogs open) the thread stops at its next pass, in
+//   whatever mode it runs, before any exit handler or static destructor runs, and never goes
+//   on: nothing of it runs against the statics the exit handlers destroy. The host's exit
+//   waits for that at most 2 seconds. From then on Start answers false, Stop does nothing, and
+//   Call, Post and CallUnwound run nothing and answer false. This holds once Start has run on the
+//   main thread (a host makes its instances or its editors there); a process ended by another
+//   thread stops the thread as the module's own exit-time cleanup does.
 // - Call runs a function on the thread and waits for it: at once when called there; else at
 //   the thread's next pass in whatever mode it runs (inside a menu's or an alert's loop too).
 //   CallUnwound runs it once no modal session runs there: with endModal set, the sessions
 //   running are ended first (they answer as aborted, innermost first) and may run again after
 //   the function (CNSApplication::ResumeModalSessions). Both answer false, running nothing,
-//   when the thread does not run.
+//   when the thread does not run, and when it ends (stopped from another thread) before it
+//   came to the function.
 // - Post queues a function for the thread without waiting (first posted, first run; before a
 //   later Call or CallUnwound).
 // - ShowOn (on the thread) starts the X11 presenter on a display (null: $DISPLAY) unless it
@@ -83,6 +97,8 @@ public:
     CEditorLoop& operator=(const CEditorLoop&) = delete;
 
 private:
+    // On the process's main thread: its leaving (the process ends) stops the thread first.
+    void WatchProcessEnd();
     CEditorLoop();
     ~CEditorLoop();
     struct SImpl;

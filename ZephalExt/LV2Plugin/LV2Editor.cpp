@@ -34,11 +34,13 @@ using EditorHosting::SHostWindow;
 namespace
 {
 
+// The data of the host's feature (null where it offers none, or offers it without data: an
+// instance-access with no instance behind it is no instance).
 const void* FindUIFeature(const LV2_Feature* const* features, const char* uri)
 {
     for (const LV2_Feature* const* f = features; f != nullptr && *f != nullptr; ++f)
         if (std::strcmp((*f)->URI, uri) == 0)
-            return (*f)->data ? (*f)->data : *f;
+            return (*f)->data;
     return nullptr;
 }
 

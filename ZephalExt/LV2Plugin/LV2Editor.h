@@ -4,8 +4,9 @@
 //
 // Contract:
 // - Create answers null, saying why in the host's log (stderr without one), when the host
-//   offers no ui:parent or no instance-access (naming the feature), when the UI is asked for
-//   another plug-in than the module's, when there is no display to show on, or when the
+//   offers no ui:parent or no instance-access (naming the feature; an instance-access without
+//   an instance, as for an instance that failed to instantiate, is none), when the UI is asked
+//   for another plug-in than the module's, when there is no display to show on, or when the
 //   instance has no editor. The instance goes on as it was.
 // - The editor runs on the process's editor thread (EditorLoop.h), the Kit's UI thread: the
 //   module's view is opened, attached and closed there. Its window is a child of ui:parent's

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -205,6 +206,61 @@ TEST_F(EditorLoopMTTest, StoppedItRunsNothingAndItStopsWithItsLastUser)
     EXPECT_FALSE(m_Loop.IsRunning());
     EXPECT_FALSE(K::IsInitialized());
     ASSERT_TRUE(m_Loop.Start());
+}
+
+// Host threads make and destroy instances at once (as a host that breaks LV2's threading
+// classes does): two acquire and relinquish the thread, two start and stop it, in every order
+// the scheduler gives. None hangs, the thread is joined once each time, a call that answers
+// true ran on the Kit's thread (one the thread ended before answers false), and the last to let
+// go leaves it stopped.
+TEST_F(EditorLoopMTTest, StartsAndStopsFromSeveralThreadsAtOnceNeitherHangNorJoinTwice)
+{
+    m_Loop.Stop();
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 40;
+    std::atomic<int> finished{0};
+    std::atomic<int> unrun{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int round = 0; round < kRounds; ++round)
+                {
+                    if (t % 2 == 0)
+                    {
+                        m_Loop.Acquire(true);
+                        bool ran = false;
+                        // A Stop of the other threads may come between: then nothing runs,
+                        // and the call says so.
+                        if (m_Loop.Call([&ran] { ran = K::CNSThread::IsMainThread(); }) && !ran)
+                            ++unrun;
+                        m_Loop.Relinquish();
+                    }
+                    else
+                    {
+                        m_Loop.Start();
+                        m_Loop.Post([] {});
+                        m_Loop.Stop();
+                    }
+                }
+                ++finished;
+            });
+    if (!WaitUntil([&] { return finished.load() == kThreads; }, 60))
+    {
+        // The threads cannot be taken back: the program ends here, naming the test.
+        ADD_FAILURE() << "starting and stopping from " << kThreads << " threads hung";
+        std::abort();
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, unrun.load()) << "calls answered as run that did not run on the Kit's thread";
+    EXPECT_FALSE(m_Loop.IsRunning());
+    EXPECT_FALSE(K::IsInitialized());
+    ASSERT_TRUE(m_Loop.Start());
+    bool ran = false;
+    EXPECT_TRUE(m_Loop.Call([&ran] { ran = true; }));
+    EXPECT_TRUE(ran);
 }
 
 } // namespace

@@ -42,6 +42,9 @@
 #include <string>
 #include <vector>
 
+// After the plug-in's headers: the LV2 headers they read do not compile after Xlib's macros.
+#include "ZephalExt/LV2Plugin/HostInput.h"
+
 namespace
 {
 
@@ -86,6 +89,11 @@ struct SHostFeatures
     {
         std::lock_guard<std::mutex> guard(Lock);
         return Log;
+    }
+    void ClearLog()
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        Log.clear();
     }
 };
 
@@ -284,11 +292,14 @@ protected:
         return m_Plugins.back();
     }
 
-    // Opens the plug-in's editor with the features given (all of them when none are left out).
-    bool OpenEditor(SPlugin& plugin, const std::vector<std::string>& without = {})
+    // Opens the plug-in's editor with the features given (all of them when none are left out);
+    // with noInstance, instance-access is offered without an instance (as a host does for an
+    // instance that failed to instantiate).
+    bool OpenEditor(SPlugin& plugin, const std::vector<std::string>& without = {},
+                    bool noInstance = false)
     {
         const LV2_Feature parent{LV2_UI__parent, reinterpret_cast<void*>(plugin.Parent)};
-        const LV2_Feature access{LV2_INSTANCE_ACCESS_URI, plugin.DSP};
+        const LV2_Feature access{LV2_INSTANCE_ACCESS_URI, noInstance ? nullptr : plugin.DSP};
         plugin.Resize = LV2UI_Resize{&plugin, &OnResize};
         const LV2_Feature resizeFeature{LV2_UI__resize, &plugin.Resize};
         plugin.Touch = LV2UI_Touch{&plugin, &OnTouch};
@@ -390,23 +401,7 @@ protected:
     size_t ShownOnRoot() { return Shown().size(); }
 
     // A click of the pointer at a point of a window (as the server would send it).
-    void Click(Window window, int x, int y)
-    {
-        for (int type : {ButtonPress, ButtonRelease})
-        {
-            XEvent event = {};
-            event.type = type;
-            event.xbutton.window = window;
-            event.xbutton.root = DefaultRootWindow(m_Display);
-            event.xbutton.button = 1;
-            event.xbutton.x = x;
-            event.xbutton.y = y;
-            event.xbutton.same_screen = True;
-            XSendEvent(m_Display, window, False,
-                       type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
-            XFlush(m_Display);
-        }
-    }
+    void Click(Window window, int x, int y) { LV2Testing::ClickWindow(m_Display, window, x, y); }
 
     // A pointer gesture on the editor: pressed at the first point, dragged through the others,
     // let go at the last.
@@ -517,19 +512,29 @@ protected:
     std::deque<SPlugin> m_Plugins;
 };
 
-// A host without ui:parent or without instance-access: no editor, the log names what is
-// missing, and the instance is as it was (its editor opens in a host that has both).
+// A host without ui:parent or without instance-access, or with instance-access but no instance
+// behind it (the editor of an instance that failed to instantiate): no editor, the log names
+// what is missing, and the instance is as it was (its editor opens in a host that has both).
 TEST_F(LV2EditorHostTest, AHostWithoutAFeatureTheEditorNeedsGetsNoEditorAndTheReason)
 {
     SPlugin& plugin = AddPlugin(0);
     ASSERT_NE(nullptr, plugin.DSP);
-    for (const std::string missing : {LV2_UI__parent, LV2_INSTANCE_ACCESS_URI})
+    const struct
     {
-        SCOPED_TRACE(missing);
-        EXPECT_FALSE(OpenEditor(plugin, {missing}));
+        const char* Missing; // the feature named in the log
+        bool Offered;        // offered, with no data
+    } cases[] = {
+        {LV2_UI__parent, false}, {LV2_INSTANCE_ACCESS_URI, false}, {LV2_INSTANCE_ACCESS_URI, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.Missing) + (c.Offered ? " offered without data" : " left out"));
+        m_Host.ClearLog();
+        EXPECT_FALSE(OpenEditor(
+            plugin, c.Offered ? std::vector<std::string>{} : std::vector<std::string>{c.Missing},
+            c.Offered));
         EXPECT_NE(std::string::npos, m_Host.GetLog().find("the editor does not open"))
             << m_Host.GetLog();
-        EXPECT_NE(std::string::npos, m_Host.GetLog().find(missing)) << m_Host.GetLog();
+        EXPECT_NE(std::string::npos, m_Host.GetLog().find(c.Missing)) << m_Host.GetLog();
     }
     EXPECT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
     EXPECT_EQ(plugin.Parent, ParentOf(plugin.Widget));
