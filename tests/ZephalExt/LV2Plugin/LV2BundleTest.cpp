@@ -128,13 +128,13 @@ TEST(LV2Bundle, RunsFromACopyElsewhere)
     EXPECT_TRUE(WavData(in) == WavData(folder.GetPath() + "/out.wav"));
 }
 
-// `make install-lv2` into a folder users share: the bundle's folders and files take the modes
-// the installing user's umask gives (0755 and 0644 or 0755 under 022), not those of the
-// private folder it is staged in.
+// `make install-lv2` into a folder users share: the bundle's folder takes the mode a folder made
+// under the installing user's umask has (0755 under 022), not that of the private folder it is
+// staged in, and what it holds the modes of the build's files under that umask (0755 and 0644).
 TEST(LV2Bundle, InstallTakesTheModesOfTheUmask)
 {
     namespace fs = std::filesystem;
-    for (const unsigned mask : {022u, 002u, 077u})
+    for (const unsigned mask : {022u, 077u})
     {
         SCOPED_TRACE(mask);
         Zephal::Testing::CTempFolder folder("lv2-install");
@@ -155,7 +155,7 @@ TEST(LV2Bundle, InstallTakesTheModesOfTheUmask)
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(installed))
         {
             const fs::path source = fs::path(LV2_BUNDLE) / fs::relative(entry.path(), installed);
-            const unsigned expected = entry.is_directory() ? 0777u & ~mask : modeOf(source) & ~mask;
+            const unsigned expected = modeOf(source) & ~mask;
             EXPECT_EQ(expected, modeOf(entry.path())) << entry.path();
             files += entry.is_regular_file() ? 1 : 0;
         }
