@@ -133,8 +133,9 @@ private:
     // frames, whatever the header declares, a file's read in order as a stream's). A pipe (or
     // anything else that cannot seek) is read once, and only as WAV: its header is read here,
     // and the library reads the header made of it and the rest of the stream through the
-    // virtual file, which waits for the stream. Fmt chunks after the first are handed to the
-    // library as JUNK.
+    // virtual file, which waits for the stream. Of the chunks before the audio, the library is
+    // shown only the first fmt chunk and RF64's ds64 chunk as they are, every other as JUNK (see
+    // ReadWaveHeader).
     bool OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, const char** refused);
 
     // Opens a file of another container than WAV (of the bytes given): where its walk found its

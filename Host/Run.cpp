@@ -189,7 +189,9 @@ int32_t OnMessage(void* c, int32_t token, const void* record, int32_t length)
 void OnLog(void* c, int32_t token, const char* text)
 {
     SHost* host = HostOf(c);
-    if (host->verbose)
+    if (std::this_thread::get_id() == host->mainThread && !host->restoring.empty())
+        std::fprintf(stderr, "plughost: %s: %s\n", host->restoring.c_str(), text);
+    else if (host->verbose)
         host->Print("[" + std::to_string(token) + "] log: " + text);
 }
 
@@ -488,7 +490,10 @@ void SetUpInstances(SRun& run)
     {
         const auto& api = s.module->Api();
         api.PlugSDK_SetSampleRate(s.instance, input.Rate());
-        if (!o.loadChunk.empty() && !LoadChunk(s, o.loadChunk))
+        run.host.restoring = o.loadChunk;
+        const bool loaded = o.loadChunk.empty() || LoadChunk(s, o.loadChunk);
+        run.host.restoring.clear();
+        if (!loaded)
         {
             exitCode = 1;
             run.chunkNotLoaded = run.chunkNotLoaded || &s == &instances.front();

@@ -41,6 +41,9 @@ struct SHost : CHostWindows
     std::atomic<long> changes{0};
     // Main (UI) thread only.
     std::thread::id mainThread;
+    // The chunk file being restored (empty at other times): what a plug-in logs meanwhile
+    // (a state taken in part, another plug-in's, values changed) goes to standard error.
+    std::string restoring;
     std::function<void(int32_t token)> onResize;
 
     // Queues a line for standard output (any thread; never waits for its reader). In

@@ -52,65 +52,17 @@ bool IsPrintableId(const std::string& bytes, size_t at)
                        [](char c) { return c >= 0x20 && c <= 0x7E; });
 }
 
-// Whether the library, shown the chunk at the offset (its id, its size said with its padding
-// byte, its bytes), would refuse the header or read the audio from elsewhere than the chunks lead:
-// the chunks it parses on its way to the audio where they do not hold what it reads of them
-// (found by reading such chunks of each size through it), and those it refuses whatever they
-// hold. Any other chunk it skips by its size.
-// - PEAK: refused where its channels are not the format's (it is no part of decoding); RIFF and
-//   RIFX nested, and INFO as a chunk of its own (a list without its LIST), which it takes for
-//   more than a chunk;
-// - an id not of four printable characters, at which it stops its walk;
-// - fact: its 4-byte frame count; smpl: its 36 bytes of fields; acid: its 24 bytes;
-// - cue : its count and 24 bytes for each of its points, where it counts at most 2500 (of more it
-//   reads the count alone); a big-endian cue of points it misreads whatever its size;
-// - cart in RIFX: it reads its text's size in the other byte order;
-// - LIST: its type and sub-chunks; it is read where its type is INFO or adtl and its sub-chunks
-//   are a chain to its end, each of an even size (RF64's reader skips no padding byte in a list)
-//   and not an id it takes for a mark or an end (data, INFO, adtl, four zero bytes), a labl,
-//   note or ltxt holding at least the 4 bytes of its cue point's id.
-bool MisleadsTheLibrary(const std::string& made, size_t at, bool bigEndian)
+// Whether the chunk at the offset is one the library is shown as it is: of the chunks before
+// the audio, plughost needs it to read only the first fmt chunk and RF64's ds64 chunk (the data
+// chunk ends the walk). The library parses many others on its way to the audio (fact, cue , smpl,
+// acid, PEAK, cart, LIST and its sub-chunks, exif among them, and ids it may learn in any
+// release), and some of them, where they do not hold what it reads of them, take its walk
+// elsewhere than the chunks lead or make it refuse the header: every other chunk, known or not,
+// inside a LIST or not, is shown as JUNK of the same size, which it skips by its size. Nothing
+// of decoding is lost: the format is the fmt chunk's, the length the data chunk's (or ds64's).
+bool ShownAsItIs(const std::string& made, size_t at, bool format, bool ds64)
 {
-    auto is = [&made, at](const char* id) { return made.compare(at, 4, id) == 0; };
-    auto word = [&made, bigEndian](size_t from)
-    { return bigEndian ? BigEndian(made, from, 4) : LittleEndian(made, from, 4); };
-    const uint32_t shown = word(at + 4);
-    const size_t body = at + 8;
-    if (is("PEAK") || is("RIFF") || is("RIFX") || is("INFO") || !IsPrintableId(made, at))
-        return true;
-    if (is("fact"))
-        return shown < 4;
-    if (is("smpl"))
-        return shown < 36;
-    if (is("acid"))
-        return shown < 24;
-    if (is("cart"))
-        return bigEndian;
-    if (is("cue "))
-    {
-        if (shown < 4)
-            return true;
-        const uint32_t points = word(body);
-        return points >= 1 && points <= 2500 && (bigEndian || shown < 4 + 24ull * points);
-    }
-    if (!is("LIST"))
-        return false;
-    if (shown < 4 || (made.compare(body, 4, "INFO") != 0 && made.compare(body, 4, "adtl") != 0))
-        return true;
-    const size_t end = body + std::min<size_t>(shown, made.size() - body);
-    for (size_t sub = body + 4; sub < end;)
-    {
-        if (sub + 8 > end)
-            return true;
-        const uint32_t size = word(sub + 4);
-        auto subIs = [&made, sub](const char* id) { return made.compare(sub, 4, id) == 0; };
-        if ((size & 1) != 0 || size > end - sub - 8 || subIs("data") || subIs("INFO") ||
-            subIs("adtl") || made.compare(sub, 4, std::string(4, '\0')) == 0 ||
-            ((subIs("labl") || subIs("note") || subIs("ltxt")) && size < 4))
-            return true;
-        sub += 8 + size;
-    }
-    return false;
+    return format || ds64 || made.compare(at, 4, "JUNK") == 0;
 }
 
 // Reads the chunks of a RIFF/WAVE, RF64 or RIFX header up to its data chunk's size, made holding
@@ -231,12 +183,9 @@ EWaveHeader ReadChunks(std::string& made, const WaveSource& read, SWaveData* wav
         }
         // Of two format chunks, the first says the format (as other readers take it): the
         // library, which takes the later one or refuses the header, is shown the others as
-        // JUNK; so is a second ds64 chunk, and any chunk the library would refuse or misread the
-        // audio by (see MisleadsTheLibrary).
-        const bool junk = (made.compare(keptAt, 4, "fmt ") == 0 && !format) ||
-                          (rf64 && !ds64 && made.compare(keptAt, 4, "ds64") == 0) ||
-                          (!format && !ds64 && MisleadsTheLibrary(made, keptAt, bigEndian));
-        if (junk)
+        // JUNK; so is a second ds64 chunk, and every chunk plughost does not need (see
+        // ShownAsItIs).
+        if (!ShownAsItIs(made, keptAt, format, ds64))
         {
             made.replace(keptAt, 4, "JUNK", 4);
             wave->altered = true;

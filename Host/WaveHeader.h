@@ -135,10 +135,11 @@ using WaveSource = std::function<bool(std::string&, unsigned long long, size_t)>
 // it comes, so that the cost is that of the chunks, not of their sizes. Every form by the same
 // rules, so that the library reads the header made as the walk did: the first fmt chunk gives
 // the format (later ones are made JUNK, as is RF64's second ds64 chunk), a chunk of an odd size
-// is said with its padding byte (RF64's reader skips none), and a chunk that would make the
-// library refuse a readable input or misread its audio, no part of decoding, is made JUNK: a
-// chunk the library parses on its way to the audio is shown to it only where it holds what the
-// library reads of it (acid, cue, fact, smpl, LIST and the others the walk names). RF64's ds64
+// is said with its padding byte (RF64's reader skips none), and every chunk but the ones
+// plughost needs (the first fmt chunk, RF64's ds64 chunk, the data chunk) is made JUNK of the
+// same size, whatever its id, known or not, and whatever it holds: a chunk the library parses
+// on its way to the audio (fact, cue, smpl, acid, PEAK, cart, a LIST and what it holds) could
+// otherwise lead its walk elsewhere than the chunks lead, or make it refuse the input. RF64's ds64
 // chunk, wherever it stood before the data, comes first, and says the data's size. An RF64 header
 // whose sizes are those a writer leaves when it cannot go back to fill them in (the ds64 chunk's
 // data size 0 or all ones, the data chunk's 0xFFFFFFFF or 0) is made the RIFF/WAVE header of a data

@@ -3,22 +3,21 @@
 // at a time (the block's size taken from the input's length), and by the sound-file library as
 // a reference file. The reference is made here from the bytes by the rules plughost.1 gives a
 // WAV input, RIFF, RF64 and RIFX alike, with a header reader of its own (not plughost's), in the
-// input's form: of two fmt chunks the first (the others handed to the library as JUNK, as are a
-// second ds64 chunk and a chunk the library parses that does not hold what it reads of it: see
-// NotWholeForTheLibrary), an odd size said with its padding
-// byte, RF64's ds64 chunk first wherever it stood. RF64's size is its ds64 chunk's (without one,
-// its data chunk's); a RIFF or RIFX data size of 0 is an empty chunk where a chunk WAV files
-// carry follows it whose size ends it within the first 1 MiB (an input that ends inside it, or
-// inside its 8-byte header, cut with no audio), or (in a file) such a chunk that fits the file
-// or a chain of chunks of printable ids to the file's end, and else a length not known (said as
-// 0xFFFFFFFF), as is a data size of 0x7FFFF000 made whole blocks of the fmt chunk's block align,
-// or of frames of samples (PCM, float, A-law, mu-law, extensible) 0x7FFF0000, 0x7FFFFFFF or
-// 0x80000000, but where (in a file) such a chain follows that many bytes; a data chunk of known
-// size ends the file (with its padding byte), whatever follows it. RF64 whose ds64 chunk
-// (wherever it stands before the data) declares a data size of 0 or all ones and whose data size
-// is 0xFFFFFFFF or 0 (a writer's marks) is the RIFF/WAVE header of a data size of 0 it would be
-// (its ds64 chunk JUNK).
-// Whatever the bytes:
+// input's form: of two fmt chunks the first, RF64's first ds64 chunk and the data chunk handed to
+// the library as they are, every other chunk before the data, whatever its id and whatever it
+// holds, as JUNK of its size (the library skips JUNK by its size, and reads nothing of it),
+// an odd size said with its padding byte, RF64's ds64 chunk first wherever it stood. RF64's size is
+// its ds64 chunk's (without one, its data chunk's); a RIFF or RIFX data size of 0 is an empty chunk
+// where a chunk WAV files carry follows it whose size ends it within the first 1 MiB (an input that
+// ends inside it, or inside its 8-byte header, cut with no audio), or (in a file) such a chunk that
+// fits the file or a chain of chunks of printable ids to the file's end, and else a length not
+// known (said as 0xFFFFFFFF), as is a data size of 0x7FFFF000 made whole blocks of the fmt chunk's
+// block align, or of frames of samples (PCM, float, A-law, mu-law, extensible) 0x7FFF0000,
+// 0x7FFFFFFF or 0x80000000, but where (in a file) such a chain follows that many bytes; a data
+// chunk of known size ends the file (with its padding byte), whatever follows it. RF64 whose ds64
+// chunk (wherever it stands before the data) declares a data size of 0 or all ones and whose data
+// size is 0xFFFFFFFF or 0 (a writer's marks) is the RIFF/WAVE header of a data size of 0 it would
+// be (its ds64 chunk JUNK). Whatever the bytes:
 // - plughost opens what the library opens, but for the refusals plughost.1 lists (a pipe that
 //   is not WAV or is MPEG Layer III in WAV, a header cut before its audio or without a usable
 //   format chunk before it, more than 64 channels, a WAV header of more than 4096 chunks before
@@ -542,63 +541,9 @@ std::string AsRiff(const std::string& bytes)
     return bytes;
 }
 
-// Whether the 4 bytes at the offset are printable characters (space to tilde): an id the library
-// walks on past.
-bool IsPrintableId(const std::string& bytes, size_t at)
-{
-    for (size_t i = 0; i < 4; ++i)
-        if (bytes[at + i] < 0x20 || bytes[at + i] > 0x7E)
-            return false;
-    return true;
-}
-
-// Whether the chunk at the offset is one the library parses on its way to the audio that does
-// not hold what it reads of it (or one it refuses whatever it holds), handed to it as JUNK: PEAK,
-// RIFF, RIFX, INFO, an id not of four printable characters; fact under 4 bytes, smpl under 36,
-// acid under 24 (each size with its padding byte); cue under 4 bytes, or counting 1 to 2500
-// points in fewer than 4 + 24 bytes each (in RIFX: any such count); cart in RIFX; a LIST but one
-// of type INFO or adtl whose sub-chunks run to its end, each of an even size, none data, INFO,
-// adtl or four zero bytes, none a labl, note or ltxt under 4 bytes.
-bool NotWholeForTheLibrary(const std::string& bytes, size_t at, bool big)
-{
-    const uint64_t size = Number(bytes, at + 4, 4, big);
-    const uint64_t shown = size + (size & 1);
-    if (IdAt(bytes, at, "PEAK") || IdAt(bytes, at, "RIFF") || IdAt(bytes, at, "RIFX") ||
-        IdAt(bytes, at, "INFO") || !IsPrintableId(bytes, at))
-        return true;
-    if (IdAt(bytes, at, "fact") || IdAt(bytes, at, "smpl") || IdAt(bytes, at, "acid"))
-        return shown < (IdAt(bytes, at, "fact") ? 4u : IdAt(bytes, at, "smpl") ? 36u : 24u);
-    if (IdAt(bytes, at, "cart"))
-        return big;
-    if (IdAt(bytes, at, "cue "))
-    {
-        const uint64_t count = Number(bytes, at + 8, 4, big);
-        return shown < 4 || (count > 0 && count <= 2500 && (big || shown < 4 + 24 * count));
-    }
-    if (!IdAt(bytes, at, "LIST"))
-        return false;
-    const size_t end = static_cast<size_t>(std::min<uint64_t>(bytes.size(), at + 8 + shown));
-    if (shown < 4 || (!IdAt(bytes, at + 8, "INFO") && !IdAt(bytes, at + 8, "adtl")))
-        return true;
-    for (size_t sub = at + 12; sub < end;)
-    {
-        if (sub + 8 > end)
-            return true;
-        const uint64_t length = Number(bytes, sub + 4, 4, big);
-        const bool text =
-            IdAt(bytes, sub, "labl") || IdAt(bytes, sub, "note") || IdAt(bytes, sub, "ltxt");
-        if ((length & 1) != 0 || sub + 8 + length > end || IdAt(bytes, sub, "data") ||
-            IdAt(bytes, sub, "INFO") || IdAt(bytes, sub, "adtl") ||
-            IdAt(bytes, sub, std::string(4, '\0').c_str(), 4) || (text && length < 4))
-            return true;
-        sub += static_cast<size_t>(8 + length);
-    }
-    return false;
-}
-
 // A WAV input, RIFF, RF64 or RIFX, all three by the same rules: the reference keeps the input's
-// form, its first fmt chunk the format (later ones JUNK, as are a second ds64 chunk and the
-// chunks of NotWholeForTheLibrary), each odd size said with its padding byte, RF64's ds64 chunk
+// form, its first fmt chunk the format, every chunk before the data but that one and RF64's first
+// ds64 chunk JUNK, each odd size said with its padding byte, RF64's ds64 chunk
 // first wherever it stood. RF64's size is its ds64 chunk's (without one, its data chunk's); a
 // RIFF or RIFX data size of 0 or a writer's mark is read by the page's rules (below). An input
 // of another container is read by its own reader.
@@ -726,10 +671,7 @@ SWave ReadWave(const std::string& input, bool pipe)
             }
             format = at + 8;
         }
-        const bool junk = (IdAt(bytes, at, "fmt ") && !firstFormat) ||
-                          (rf64 && !isDs64 && IdAt(bytes, at, "ds64")) ||
-                          (!firstFormat && !isDs64 && NotWholeForTheLibrary(bytes, at, big));
-        if (junk)
+        if (!firstFormat && !isDs64 && !IdAt(bytes, at, "JUNK"))
             wave.reference.replace(at, 4, "JUNK", 4);
         if ((size & 1) != 0 && at + 8 + size < bytes.size())
         {

@@ -203,6 +203,49 @@ void CEffectProcess::RefuseChunkData(const SFicPlugInChunk* chunk)
         m_ChunkDataRefused = true;
 }
 
+std::string CEffectProcess::DescribeRecordOrigin(const SFicPlugInChunk* chunk) const
+{
+    if (chunk == nullptr)
+        return std::string();
+    auto code = [](uint32_t id)
+    {
+        std::string text = "'";
+        for (int shift = 24; shift >= 0; shift -= 8)
+        {
+            const char c = static_cast<char>((id >> shift) & 0xFF);
+            text += c >= 0x20 && c <= 0x7E ? c : '?';
+        }
+        return text + "'";
+    };
+    const uint32_t type = m_Type != nullptr ? m_Type->GetPluginTypeID() : 0;
+    std::string text;
+    if (chunk->fManufacturerID != m_ManufacturerID || chunk->fProductID != type ||
+        chunk->fPlugInID != type)
+    {
+        text = "it is another plug-in's state (type " + code(chunk->fProductID);
+        if (chunk->fManufacturerID != m_ManufacturerID)
+            text += " of maker " + code(chunk->fManufacturerID);
+        text += "; this one is " + code(type) + ")";
+    }
+    if (chunk->fVersion != 1)
+    {
+        if (!text.empty())
+            text += "; ";
+        text += "its record is of version " + std::to_string(chunk->fVersion) +
+                ", where this plug-in writes version 1";
+    }
+    return text;
+}
+
+std::string CEffectProcess::GetPluginName() const
+{
+    if (m_Type == nullptr || m_Type->GetNames().empty())
+        return "the plug-in";
+    const std::string& names = m_Type->GetNames();
+    // The long name comes first, then its abbreviations, one a line.
+    return names.substr(0, names.find_first_of("\n|"));
+}
+
 // --- Host, audio and view --------------------------------------------------------------
 
 int32_t CEffectProcess::SendHostMessage(const void* record, int32_t length)

@@ -84,6 +84,13 @@ public:
     // hook still answers the SDK's status): the host's SetChunk then answers
     // PlugSDK_ErrChunkNotApplied. Any other record is ignored.
     void RefuseChunkData(const SFicPlugInChunk* chunk);
+    // What a record's header says that this plug-in's own records do not, as a host's log
+    // says it: another plug-in's record (its maker's or type's id not this one's), or a record
+    // version other than the 1 this plug-in writes. Empty for a record of its own kind.
+    std::string DescribeRecordOrigin(const SFicPlugInChunk* chunk) const;
+    // The plug-in's name as a host's log names it (the first of its names; "the plug-in"
+    // without a type).
+    std::string GetPluginName() const;
 
     // --- Host, audio and view ------------------------------------------------------------
     int32_t GetSampleRate() const { return m_SampleRate.load(std::memory_order_acquire); }

@@ -168,7 +168,11 @@ bool CLV2Instance::Initialize(double sampleRate, const LV2_Feature* const* featu
     const std::string name = module.GetPluginName();
     if (m_Token == 0)
     {
-        *error = name + ": the plug-in module could not be opened: not loaded";
+        *error = module.GetGroup() == nullptr
+                     ? name + ": the plug-in module could not be opened: not loaded"
+                     : name + ": " + std::to_string(CLV2Module::kMaxInstances) +
+                           " instances of it are open in this process, as many as it keeps: "
+                           "not loaded";
         return false;
     }
     if (!(sampleRate >= kMinSampleRate && sampleRate <= kMaxSampleRate) ||

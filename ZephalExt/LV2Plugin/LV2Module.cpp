@@ -61,8 +61,8 @@ CLV2Module::CLV2Module()
     m_Services.logMessage = OnLog;
     // The editors' windows are children of the windows the LV2 hosts give them (ui:parent).
     EditorHosting::CHostWindows::FillSharedServices(m_Services.window);
-    for (auto& slot : m_Slots)
-        slot.store(nullptr, std::memory_order_relaxed);
+    // The slots are null already: the module is a static, zero-initialised before it is
+    // constructed (storing nulls here would touch every page of the table).
 }
 
 int32_t CLV2Module::Register(CLV2Instance* instance)

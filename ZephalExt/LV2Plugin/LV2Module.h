@@ -48,8 +48,12 @@ public:
     // audio thread's MIDI mapping reports its changes through them).
     CLV2Instance* Find(int32_t token) const;
 
-    // Instances of the module at once in one process.
-    static constexpr int32_t kMaxInstances = 256;
+    // Instances of the module at once in one process: more than any session holds (each
+    // instance takes megabytes), so that a host is never refused one for the table's sake. The
+    // table is the module's own storage, looked up without a lock on any thread: it stays
+    // readable to the process's end, and its pages are touched only as far as instances fill
+    // it.
+    static constexpr int32_t kMaxInstances = 65536;
 
 private:
     CLV2Module();

@@ -564,7 +564,41 @@ bool CRTASEffectProcess::ApplyStateChunk(const SFicPlugInChunk* chunk)
     if (!document.LoadFromMemory(data, length) ||
         !Zephal::Audio::Plugin::CAudioPluginInternalsBase::IsStateDocument(document))
         return false;
-    return m_Core.DeSerialize(document);
+    if (!m_Core.DeSerialize(document))
+        return false;
+    SayHowTheStateWasTaken(chunk);
+    return true;
+}
+
+void CRTASEffectProcess::SayHowTheStateWasTaken(const SFicPlugInChunk* chunk)
+{
+    // The chunk's rules take another plug-in's state, a later record version and values out
+    // of their ranges, as far as they apply: the person learns it from the host's log.
+    std::string text = DescribeRecordOrigin(chunk);
+    auto add = [&text](const std::string& part)
+    {
+        if (!text.empty())
+            text += "; ";
+        text += part;
+    };
+    auto list = [](const std::vector<std::string>& items)
+    {
+        std::string joined;
+        for (const std::string& item : items)
+            joined += (joined.empty() ? "" : ", ") + item;
+        return joined;
+    };
+    const Zephal::Audio::Plugin::SStateReading& reading = m_Core.GetLastReading();
+    if (!reading.missing.empty())
+        add("it holds no value of " + list(reading.missing) + " (default taken)");
+    if (reading.extra > 0)
+        add("it holds " + std::to_string(reading.extra) +
+            " values this plug-in has no parameter for (left out)");
+    if (!reading.changed.empty())
+        add("values changed to fit their parameters: " + list(reading.changed));
+    if (!text.empty())
+        LogMessage(
+            (GetPluginName() + ": the saved state was taken in part or changed: " + text).c_str());
 }
 
 int32_t CRTASEffectProcess::ReadStateChunk(uint32_t id, SFicPlugInChunk* chunk)

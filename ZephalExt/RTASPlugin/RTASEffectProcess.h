@@ -134,6 +134,10 @@ public:
     // when the record is not one the SDK handed over with its length, or its text is not a
     // document the data object accepts.
     bool ApplyStateChunk(const Platform::HostSDK::SFicPlugInChunk* chunk);
+    // Says in the host's log how a state applied was taken otherwise than stored: another
+    // plug-in's, of another record version, without values of some parameters or with values
+    // past them, or with values changed to fit (nothing for a state taken as stored).
+    void SayHowTheStateWasTaken(const Platform::HostSDK::SFicPlugInChunk* chunk);
 
 private:
     int32_t InputParamsCount() const { return m_InputAdapters.GetCount(); }

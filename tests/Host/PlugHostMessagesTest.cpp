@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,17 @@ TEST(PlugHostMessagesTest, SaysWhatItDidWithWhatItWasGiven)
     ASSERT_GT(damaged.size(), 56u) << output;
     damaged.replace(56, std::string::npos, damaged.size() - 56, 'x');
     ASSERT_TRUE(folder.WriteFile("damaged.chunk", damaged));
+    // The chunk as the stereo plug-in's record names it (its type at bytes 12 and 16), and one
+    // whose first parameter, Precision (1 to 10), holds 99 (its length word made the record's).
+    std::string other = ReadBytes(folder.Join("good.chunk"));
+    other.replace(12, 4, "t7sq").replace(16, 4, "t7sq");
+    ASSERT_TRUE(folder.WriteFile("other.chunk", other));
+    std::string ranged =
+        std::regex_replace(ReadBytes(folder.Join("good.chunk")),
+                           std::regex("<param0>[^<]*</param0>"), "<param0>99</param0>");
+    const int32_t rangedLength = static_cast<int32_t>(ranged.size());
+    std::memcpy(&ranged[0], &rangedLength, sizeof(rangedLength));
+    ASSERT_TRUE(folder.WriteFile("ranged.chunk", ranged));
 
     struct SCase
     {
@@ -99,6 +112,25 @@ TEST(PlugHostMessagesTest, SaysWhatItDidWithWhatItWasGiven)
          {"plughost: the plug-in refused chunk @/damaged.chunk: its data is no state the "
           "plug-in can use; the instance keeps the state it had (status -9)\n"},
          {}},
+        {"a chunk of another plug-in, taken as far as it applies",
+         Quoted(quorvane) + " --seconds 0.02 --print-every 0 --load-chunk @/other.chunk",
+         0,
+         {"plughost: @/other.chunk: Velmora's Quorvane Pro M: the saved state was taken in part "
+          "or changed: it is another plug-in's state (type 'qs7t'; this one is 'qm4n')\n",
+          "restored chunk"},
+         {}},
+        {"a chunk of a value past its control's range, taken changed",
+         Quoted(quorvane) + " --seconds 0.02 --print-every 0 --load-chunk @/ranged.chunk",
+         0,
+         {"plughost: @/ranged.chunk: Velmora's Quorvane Pro M: the saved state was taken in part "
+          "or changed: values changed to fit their parameters: Precision 99 to 10\n",
+          "restored chunk"},
+         {}},
+        {"a chunk of its own, taken whole",
+         Quoted(quorvane) + " --seconds 0.02 --print-every 0 --load-chunk @/good.chunk",
+         0,
+         {"restored chunk"},
+         {"taken in part"}},
         {"a number in another unit than the control's",
          Quoted(quorvane) + " --seconds 0.02 --print-every 0 --set \"4=12 s\"",
          1,

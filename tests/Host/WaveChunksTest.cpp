@@ -19,8 +19,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -229,6 +231,24 @@ SRead ReadGuarded(const Zephal::Testing::CTempFolder& folder, const std::string&
             return ::testing::AssertionFailure()
                    << "frame " << i << " is " << frames[static_cast<size_t>(i)] << ", not "
                    << Sample(i);
+    return ::testing::AssertionSuccess();
+}
+
+// Whether the frames are the 16-bit little-endian samples sox wrote, as many, one for one.
+::testing::AssertionResult SoxSamples(const std::vector<float>& frames, const std::string& samples)
+{
+    if (frames.size() != samples.size() / 2)
+        return ::testing::AssertionFailure()
+               << frames.size() << " frames read, where sox reads " << samples.size() / 2;
+    for (size_t i = 0; i < frames.size(); ++i)
+    {
+        const auto low = static_cast<unsigned char>(samples[2 * i]);
+        const auto high = static_cast<unsigned char>(samples[2 * i + 1]);
+        const float sox = static_cast<float>(static_cast<int16_t>(low | high << 8)) / 32768.0f;
+        if (frames[i] != sox)
+            return ::testing::AssertionFailure()
+                   << "frame " << i << " is " << frames[i] << ", where sox reads " << sox;
+    }
     return ::testing::AssertionSuccess();
 }
 
@@ -832,6 +852,98 @@ TEST(WaveChunksTest, AnRF64CutShortSaysItsHeadersFrames)
             EXPECT_EQ(frames, read);
             EXPECT_TRUE(input.IsCut());
             EXPECT_EQ(static_cast<long long>(declared / 2), input.Frames());
+        }
+    }
+}
+
+// Every chunk before the audio, whatever its id (one WAV files carry, one of another format, or
+// one no writer makes), its size and what it holds, alone or inside a LIST, followed by a JUNK
+// chunk that carries a decoy data chunk of 100 frames: plughost reads the samples sox reads of
+// the same file, the sine and not the decoy, a file and through a pipe. (Skipped without sox,
+// which scripts/install-deps installs.)
+TEST(WaveChunksTest, EveryChunkBeforeTheAudioIsReadAsSoxReadsIt)
+{
+    if (std::system("command -v sox >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "sox is not installed (scripts/install-deps installs it)";
+    Zephal::Testing::CTempFolder folder("plughost-wave-sweep");
+    ASSERT_TRUE(folder.IsValid());
+    const char* const ids[] = {"exif", "fact", "cue ", "smpl", "acid", "inst", "PEAK", "cart",
+                               "bext", "LIST", "INFO", "labl", "RIFF", "fmt ", "Zq9!", "data"};
+    const uint32_t sizes[] = {0, 3, 4, 24};
+    // What the chunk holds: zeros, counts of 1 (a cue's points, a list's items), or zeros ending
+    // in the id of a sub-chunk of an exif chunk ('ever', its version, which the library reads 8
+    // bytes of wherever the chunk ends).
+    std::string (*const bodies[])(uint32_t) = {
+        [](uint32_t size) { return std::string(size, '\0'); },
+        [](uint32_t size)
+        {
+            std::string body;
+            while (body.size() < size)
+                body += Word(1);
+            return body.substr(0, size);
+        },
+        [](uint32_t size)
+        { return size < 4 ? std::string(size, 'e') : std::string(size - 4, '\0') + "ever"; },
+    };
+    const char* const bodyNames[] = {"zeros", "counts of 1", "zeros ending in 'ever'"};
+    // Inside no list, a LIST INFO or a LIST adtl.
+    const char* const lists[] = {nullptr, "INFO", "adtl"};
+    const long frames = 441;
+    std::string decoy = "data" + Word(200);
+    for (int i = 0; i < 100; ++i)
+        decoy += Half(0x2A2A);
+    struct SCase
+    {
+        std::string name;
+        std::string path;
+        bool pipe; // read through a pipe too
+    };
+    std::vector<SCase> cases;
+    for (const char* id : ids)
+        for (uint32_t size : sizes)
+            for (size_t body = 0; body < std::size(bodies); ++body)
+                for (const char* list : lists)
+                {
+                    // A data chunk of its own is where the audio starts, as every reader takes it.
+                    if (list == nullptr && std::string(id) == "data")
+                        continue;
+                    std::string chunk = Chunk(id, bodies[body](size));
+                    if (list != nullptr)
+                        chunk = Chunk("LIST", list + chunk);
+                    const std::string name =
+                        std::string("'") + id + "' of " + std::to_string(size) + " bytes of " +
+                        bodyNames[body] +
+                        (list != nullptr ? std::string(", in a LIST ") + list : std::string());
+                    const std::string path = folder.Join("case" + std::to_string(cases.size()));
+                    ASSERT_TRUE(Testing::WriteBytes(
+                        path + ".wav", Wave(EForm::kRiff, chunk + Chunk("JUNK", decoy), frames)));
+                    // A pipe is read by the same header made: the lists' cases stand for it.
+                    cases.push_back({name, path, list != nullptr && body == 2 && size >= 4});
+                }
+    // sox reads them all, one after the other, in one run: 16-bit samples, each file's sine
+    // (sox reads every one of them whole: the files' count divides its samples).
+    std::string command = "sox -V1";
+    for (const SCase& c : cases)
+        command += " '" + c.path + ".wav'";
+    command += " -t raw -e signed-integer -b 16 -L '" + folder.Join("sox.raw") + "' 2>&1";
+    ASSERT_EQ(0, std::system(command.c_str()));
+    const std::string sox = FileText(folder.Join("sox.raw"));
+    const size_t each = sox.size() / cases.size();
+    ASSERT_TRUE(!sox.empty() && sox.size() % cases.size() == 0 && each % 2 == 0) << sox.size();
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        const SCase& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string bytes = Testing::ReadBytes(c.path + ".wav");
+        for (bool pipe : {false, true})
+        {
+            if (pipe && !c.pipe)
+                continue;
+            SCOPED_TRACE(pipe ? "through a pipe" : "a file");
+            const SRead read = ReadHere(folder, bytes, pipe);
+            ASSERT_EQ("", read.failure);
+            EXPECT_TRUE(read.opened) << read.said;
+            EXPECT_TRUE(SoxSamples(read.frames, sox.substr(i * each, each))) << read.said;
         }
     }
 }

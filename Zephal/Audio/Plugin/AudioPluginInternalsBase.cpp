@@ -538,6 +538,7 @@ bool CAudioPluginInternalsBase::DeSerialize(const Serialization::IReadDataStream
 {
     int version = 0;
     stream.ReadInt("version", version);
+    m_LastReading = SStateReading();
 
     char* name = nullptr;
     if (stream.ReadString("progName", name))
@@ -554,10 +555,14 @@ bool CAudioPluginInternalsBase::DeSerialize(const Serialization::IReadDataStream
             float bypass = 0.0f;
             stream.ReadFloat("bypass", bypass);
             if (IInputParam* bypassParam = params->Get(0))
-                bypassParam->SetValue(
-                    CInputParamsSerializer::ClampToInfo(bypass, bypassParam->GetInfo()));
+            {
+                const float taken =
+                    CInputParamsSerializer::ClampToInfo(bypass, bypassParam->GetInfo());
+                m_LastReading.NoteTaken(bypassParam->GetInfo(), bypass, taken);
+                bypassParam->SetValue(taken);
+            }
         }
-        CInputParamsSerializer inputParams(params);
+        CInputParamsSerializer inputParams(params, &m_LastReading);
         ReadObjectOrDefaults(stream, "inputParams", inputParams);
     }
 

@@ -130,6 +130,9 @@ public:
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
     // Always true: every missing key leaves its documented default.
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
+    // How the last DeSerialize took the parameters' values (the bypass among them) otherwise
+    // than stored: the host's log says so where the state came from the host.
+    const SStateReading& GetLastReading() const { return m_LastReading; }
     // True when a loaded document is a state document this core reads: its root element is
     // kStateRootName and its content a state this core reads (IsStateContent). Every reader of
     // a stored state asks this (or IsStateContent, where the element's name is the store's own,
@@ -209,6 +212,7 @@ private:
     CDefaultFlag m_AutomationOutputDefault;
     Serialization::CXmlDataObject m_FactoryPresetDocument;
     Core::CCharString m_ProgramName;
+    SStateReading m_LastReading;
     Serialization::CIncrementalHistoryManager m_History;
     IStaticSettings* m_Configuration;
     System::CCriticalSection m_OutputsLock;

@@ -3,12 +3,31 @@
 #include "Zephal/Audio/DSP/Filter.h"
 #include "Zephal/Serialization/VectorSerializer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 namespace Zephal
 {
 namespace Audio
 {
 namespace Plugin
 {
+
+void SStateReading::NoteTaken(const DataModel::Objects::IConstParamInfo& info, float stored,
+                              float taken)
+{
+    // A value read back from its text may differ from a step in its last digits: that is no
+    // change.
+    const double span = static_cast<double>(info.GetMax()) - info.GetMin();
+    const double difference = std::fabs(static_cast<double>(stored) - taken);
+    if (!std::isnan(stored) && !(difference > 1e-6 * std::max(1.0, std::fabs(span))))
+        return;
+    char text[160];
+    std::snprintf(text, sizeof(text), "%s %g to %g", info.GetName(), static_cast<double>(stored),
+                  static_cast<double>(taken));
+    changed.push_back(text);
+}
 
 float CInputParamsSerializer::ClampToInfo(float value,
                                           const DataModel::Objects::IConstParamInfo& info)
@@ -47,11 +66,22 @@ bool CInputParamsSerializer::DeSerialize(const Serialization::IReadDataStream& s
         const DataModel::Objects::IConstParamInfo& info = param->GetInfo();
         float value = info.GetDefault();
         if (stream.ReadFloat(Serialization::MakeIndexedKey("param", i).GetString(), value))
+        {
+            const float stored = value;
             value = ClampToInfo(value, info);
+            if (m_Reading != nullptr)
+                m_Reading->NoteTaken(info, stored, value);
+        }
         else
+        {
             value = info.GetDefault();
+            if (m_Reading != nullptr)
+                m_Reading->missing.push_back(info.GetName());
+        }
         param->SetValue(value);
     }
+    if (m_Reading != nullptr && result && storedCount > count)
+        m_Reading->extra += storedCount - count;
     return result;
 }
 

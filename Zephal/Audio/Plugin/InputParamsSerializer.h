@@ -8,6 +8,9 @@
 #include "Zephal/Audio/Plugin/PluginGUI.h"
 #include "Zephal/Serialization/Serialize.h"
 
+#include <string>
+#include <vector>
+
 namespace Zephal
 {
 namespace Audio
@@ -15,11 +18,30 @@ namespace Audio
 namespace Plugin
 {
 
+// How a stored state was taken where it was not taken as stored: the parameters it holds no
+// value of (each took its default), the values it holds past this plug-in's parameters (left
+// out), and the values changed to fit their parameters ("Name 9999 to 30": out of range, NaN,
+// or off a stepped parameter's steps).
+struct SStateReading
+{
+    std::vector<std::string> missing;
+    int extra = 0;
+    std::vector<std::string> changed;
+
+    bool IsWhole() const { return missing.empty() && extra == 0 && changed.empty(); }
+    // Notes a value taken in place of the one stored, where it is another.
+    void NoteTaken(const DataModel::Objects::IConstParamInfo& info, float stored, float taken);
+};
+
 class CInputParamsSerializer : public virtual Serialization::ISerializable
 {
 public:
-    // The parameters are not owned; null counts as no parameter.
-    explicit CInputParamsSerializer(IInputParams* params) : m_Params(params) {}
+    // The parameters are not owned; null counts as no parameter. What reading took otherwise
+    // than stored is noted in reading where one is given (not owned).
+    explicit CInputParamsSerializer(IInputParams* params, SStateReading* reading = nullptr)
+        : m_Params(params), m_Reading(reading)
+    {
+    }
     ~CInputParamsSerializer() override {}
 
     // Nothing to write (no filter parameter): writes no key and answers true. Otherwise the
@@ -37,6 +59,7 @@ public:
 
 private:
     IInputParams* m_Params;
+    SStateReading* m_Reading;
 };
 
 } // namespace Plugin

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -125,6 +126,41 @@ TEST(LV2Bundle, RunsFromACopyElsewhere)
                             output))
         << output;
     EXPECT_TRUE(WavData(in) == WavData(folder.GetPath() + "/out.wav"));
+}
+
+// `make install-lv2` into a folder users share: the bundle's folder takes the mode a folder made
+// under the installing user's umask has (0755 under 022), not that of the private folder it is
+// staged in, and what it holds the modes of the build's files under that umask (0755 and 0644).
+TEST(LV2Bundle, InstallTakesTheModesOfTheUmask)
+{
+    namespace fs = std::filesystem;
+    for (const unsigned mask : {022u, 077u})
+    {
+        SCOPED_TRACE(mask);
+        Zephal::Testing::CTempFolder folder("lv2-install");
+        const std::string shared = folder.GetPath() + "/shared";
+        char umaskText[8];
+        std::snprintf(umaskText, sizeof(umaskText), "%03o", mask);
+        std::string output;
+        ASSERT_EQ(0, RunCommand(std::string("umask ") + umaskText + " && bash " +
+                                    Quote(LV2_INSTALL_SCRIPT) + " " + Quote(LV2_BUNDLE) + " " +
+                                    Quote(shared),
+                                output))
+            << output;
+        const fs::path installed = fs::path(shared) / fs::path(LV2_BUNDLE).filename();
+        auto modeOf = [](const fs::path& path)
+        { return static_cast<unsigned>(fs::status(path).permissions() & fs::perms::all); };
+        EXPECT_EQ(0777u & ~mask, modeOf(installed)) << installed;
+        int files = 0;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(installed))
+        {
+            const fs::path source = fs::path(LV2_BUNDLE) / fs::relative(entry.path(), installed);
+            const unsigned expected = modeOf(source) & ~mask;
+            EXPECT_EQ(expected, modeOf(entry.path())) << entry.path();
+            files += entry.is_regular_file() ? 1 : 0;
+        }
+        EXPECT_GT(files, 2);
+    }
 }
 
 // A rate the analyzer does not take is refused when the host makes the instance, with a line

@@ -173,14 +173,21 @@ public:
         lilv_state_free(state);
         return result;
     }
-    // Restores a saved state (its port values too); false when lilv cannot read it.
-    bool RestoreState(const std::string& text)
+    // Another instance of the plug-in open, with the same features (null where the plug-in
+    // refuses it); the caller frees it.
+    LilvInstance* Instantiate(double rate)
+    {
+        return lilv_plugin_instantiate(m_Plugin, rate, m_Features);
+    }
+    // Restores a saved state (its port values too) into the instance given (null: the host's
+    // own); false when lilv cannot read it.
+    bool RestoreState(const std::string& text, LilvInstance* instance = nullptr)
     {
         LilvState* state = lilv_state_new_from_string(m_World, &m_Map, text.c_str());
         if (state == nullptr)
             return false;
         lilv_state_restore(
-            state, m_Instance,
+            state, instance != nullptr ? instance : m_Instance,
             [](const char* symbol, void* user, const void* value, uint32_t size, uint32_t)
             {
                 if (size == sizeof(float))
@@ -440,6 +447,124 @@ TEST(LV2Host, DamagedStateGivesTheDefaultsAndSaysSo)
         EXPECT_TRUE(DocumentOf(defaults) == DocumentOf(ChunkOf(host.SaveState())))
             << DocumentOf(ChunkOf(host.SaveState()));
     }
+}
+
+// The chunk with the 32-bit word at the header's offset replaced (4: the record's version, 12
+// and 16: the plug-in's type, as the record says it twice).
+std::string WithHeaderWord(const std::string& chunk, size_t at, const char* word)
+{
+    std::string record = chunk;
+    if (record.size() >= 56)
+        record.replace(at, 4, word, 4);
+    return record;
+}
+
+// A state the chunk's rules take otherwise than stored (another plug-in's, of a later record
+// version, without a value or with one out of its range) is taken as far as it applies, and the
+// host's log says so, through the log of the instance it was given to; a state of the
+// instance's own, taken whole, is not spoken of.
+TEST(LV2Host, StateTakenInPartOrChangedIsSaidInTheLog)
+{
+    CLilvHost mono;
+    ASSERT_TRUE(mono.Open(kMonoURI, 48000));
+    mono.Control("precision") = 4;
+    mono.Run(0);
+    const std::string monoState = mono.SaveState();
+    CLilvHost source;
+    ASSERT_TRUE(source.Open(kStereoURI, 48000));
+    source.Control("precision") = 4;
+    source.Run(0);
+    const std::string saved = source.SaveState();
+    const std::string chunk = ChunkOf(saved);
+    ASSERT_NE(std::string::npos, DocumentOf(chunk).find("<param0>4</param0>"));
+    struct SCase
+    {
+        const char* name;
+        std::string state;
+        const char* taken; // the precision the instance takes, as its state says it
+        std::vector<std::string> said;
+    };
+    const char* const prefix =
+        "Velmora's Quorvane Pro S: the saved state was taken in part or changed: ";
+    // The stereo instance's own state, with its chunk replaced.
+    auto with = [&saved](const std::string& record) { return WithChunk(saved, record); };
+    const SCase cases[] = {
+        {"its own", saved, "<param0>4</param0>", {}},
+        {"the mono plug-in's",
+         monoState,
+         "<param0>4</param0>",
+         {"it is another plug-in's state (type 'qm4n'; this one is 'qs7t')"}},
+        {"another type in its record",
+         with(WithHeaderWord(WithHeaderWord(chunk, 12, "n4mq"), 16, "n4mq")),
+         "<param0>4</param0>",
+         {"it is another plug-in's state (type 'qm4n'; this one is 'qs7t')"}},
+        {"a later record version",
+         with(WithHeaderWord(chunk, 4, "\x09\0\0\0")),
+         "<param0>4</param0>",
+         {"its record is of version 9, where this plug-in writes version 1"}},
+        {"a value past its range",
+         with(WithDocumentText(chunk, "<param0>4</param0>", "<param0>99</param0>")),
+         "<param0>10</param0>",
+         {"values changed to fit their parameters: Precision 99 to 10"}},
+        {"no value of a parameter",
+         with(WithDocumentText(chunk, "<param0>4</param0>", "")),
+         "<param0>7</param0>",
+         {"it holds no value of Precision (default taken)"}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CLilvHost host;
+        ASSERT_TRUE(host.Open(kStereoURI, 48000));
+        ASSERT_TRUE(host.RestoreState(c.state));
+        EXPECT_NE(std::string::npos, DocumentOf(ChunkOf(host.SaveState())).find(c.taken));
+        if (c.said.empty())
+        {
+            EXPECT_EQ("", host.GetLog());
+        }
+        for (const std::string& part : c.said)
+        {
+            EXPECT_NE(std::string::npos, host.GetLog().find(prefix)) << host.GetLog();
+            EXPECT_NE(std::string::npos, host.GetLog().find(part)) << host.GetLog();
+        }
+        EXPECT_EQ(std::string::npos, host.GetLog().find("was not restored")) << host.GetLog();
+    }
+}
+
+// A session of more than 256 instances of a plug-in: each is made, and what the last one logs
+// reaches the host's log through its own token. Run by hand
+// (--gtest_also_run_disabled_tests): 300 instances take some 20 s of processor time and 700 MB
+// under AddressSanitizer, past what one test of the suite may take.
+TEST(LV2Host, DISABLED_MoreThan256InstancesOpenAndLogThroughTheirTokens)
+{
+    CLilvHost host;
+    ASSERT_TRUE(host.Open(kMonoURI, 48000));
+    host.Run(0);
+    const std::string saved = host.SaveState();
+    const std::string chunk = ChunkOf(saved);
+    ASSERT_NE(std::string::npos, DocumentOf(chunk).find("<param0>"));
+    std::vector<LilvInstance*> instances;
+    for (int i = 1; i < 300; ++i)
+    {
+        LilvInstance* instance = host.Instantiate(48000);
+        EXPECT_NE(nullptr, instance) << "instance " << i + 1 << ": " << host.GetLog();
+        if (instance == nullptr)
+            break;
+        instances.push_back(instance);
+    }
+    EXPECT_EQ("", host.GetLog());
+    if (!instances.empty())
+    {
+        const std::string damaged = std::regex_replace(
+            DocumentOf(chunk), std::regex("<param0>[^<]*</param0>"), "<param0>99</param0>");
+        std::string record = chunk.substr(0, 56) + damaged;
+        const int32_t length = static_cast<int32_t>(record.size());
+        std::memcpy(&record[0], &length, sizeof(length));
+        ASSERT_TRUE(host.RestoreState(WithChunk(saved, record), instances.back()));
+        EXPECT_NE(std::string::npos, host.GetLog().find("Precision 99 to 10")) << host.GetLog();
+    }
+    for (LilvInstance* instance : instances)
+        lilv_instance_free(instance);
 }
 
 // A controller moves the control its mapping names, from a MIDI sequence the host hands over on
