@@ -363,6 +363,16 @@ protected:
         }
     }
 
+    // A mono plug-in with its editor open, and its Slope port (the knob at 443,426 of the
+    // editor).
+    void OpenMonoEditor(SPlugin*& plugin, uint32_t& slope)
+    {
+        plugin = &AddPlugin(0);
+        ASSERT_TRUE(OpenEditor(*plugin)) << m_Host.GetLog();
+        slope = PortOf(*plugin, "slope");
+        ASSERT_NE(0u, slope);
+    }
+
     // The host runs and calls idle until it heard a gesture end (at most 10 s).
     void IdleUntilReleased(SPlugin& plugin, int blocksPerCall)
     {
@@ -549,10 +559,10 @@ TEST_F(LV2EditorHostTest, ClosingWhileAMenuAPanelTheSettingsOrAnAlertIsOpen)
 // a value the host sets on the port (its automation) becomes the knob's.
 TEST_F(LV2EditorHostTest, GesturesReachTheHostWithTouchAndTheHostsValuesReachTheKnobs)
 {
-    SPlugin& plugin = AddPlugin(0);
-    ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
-    const uint32_t slope = PortOf(plugin, "slope");
-    ASSERT_NE(0u, slope);
+    SPlugin* opened = nullptr;
+    uint32_t slope = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenMonoEditor(opened, slope));
+    SPlugin& plugin = *opened;
     auto* instance = static_cast<ZephalExt::LV2Plugin::CLV2Instance*>(plugin.DSP);
     const std::string port = std::to_string(slope);
     // The slope knob's centre is at 443,426 of the editor.
@@ -605,10 +615,10 @@ TEST_F(LV2EditorHostTest, ClosedDuringOrRightAfterAGestureTheHostHearsItEnd)
     for (const bool letGo : {false, true})
     {
         SCOPED_TRACE(letGo ? "let go, no idle call since" : "closed during the drag");
-        SPlugin& plugin = AddPlugin(0);
-        ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
-        const uint32_t slope = PortOf(plugin, "slope");
-        ASSERT_NE(0u, slope);
+        SPlugin* opened = nullptr;
+        uint32_t slope = 0;
+        ASSERT_NO_FATAL_FAILURE(OpenMonoEditor(opened, slope));
+        SPlugin& plugin = *opened;
         const std::string port = std::to_string(slope);
         auto* instance = static_cast<ZephalExt::LV2Plugin::CLV2Instance*>(plugin.DSP);
         const auto& adapter = instance->GetProcess()->GetInputAdapters().GetAdapter(
@@ -647,10 +657,10 @@ TEST_F(LV2EditorHostTest, ClosedDuringOrRightAfterAGestureTheHostHearsItEnd)
 // (a value a few billionths off marks the preset as modified the moment it is loaded).
 TEST_F(LV2EditorHostTest, APresetLoadedWithTheEditorOpenKeepsItsValuesExactly)
 {
-    SPlugin& plugin = AddPlugin(0);
-    ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
-    const uint32_t slope = PortOf(plugin, "slope");
-    ASSERT_NE(0u, slope);
+    SPlugin* opened = nullptr;
+    uint32_t slope = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenMonoEditor(opened, slope));
+    SPlugin& plugin = *opened;
     RunBlocks(plugin, 4);
     const auto* state = static_cast<const LV2_State_Interface*>(
         plugin.Module->DSP->extension_data(LV2_STATE__interface));
@@ -712,10 +722,10 @@ TEST_F(LV2EditorHostTest, APresetLoadedWithTheEditorOpenKeepsItsValuesExactly)
 // shows the value, and a knob turned next goes on from there, not from where it was before.
 TEST_F(LV2EditorHostTest, AutomationTheAudioThreadTookMovesTheKnob)
 {
-    SPlugin& plugin = AddPlugin(0);
-    ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
-    const uint32_t slope = PortOf(plugin, "slope");
-    ASSERT_NE(0u, slope);
+    SPlugin* opened = nullptr;
+    uint32_t slope = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenMonoEditor(opened, slope));
+    SPlugin& plugin = *opened;
     RunBlocks(plugin, 4);
     Settle();
     // The slope knob (its centre at 443,426 of the editor) and its value below it.
