@@ -5,10 +5,10 @@
 // bundle's ports cannot drift from the plug-in's controls.
 //
 // Order: the audio inputs, the audio outputs, one input control per host control that is no
-// output (the master bypass first, as "enabled": 1 plays, 0 bypasses), one output control per
-// output value ("OUT:" controls), the MIDI input, the MIDI output, the latency output (always
-// 0). Port values are in the parameter's own units (Hz, dB, ...), a stepped parameter's its
-// step values.
+// output (the master bypass first, as "enabled": above 0 plays, 0 bypasses), one output control
+// per output value ("OUT:" controls), the MIDI input, the MIDI output, the latency output
+// (always 0). Port values are in the parameter's own units (Hz, dB, ...), a stepped parameter's
+// its step values.
 //
 // Threads: built on a non-real-time thread; its conversions are pure and run on any thread.
 
