@@ -363,14 +363,15 @@ protected:
         }
     }
 
-    // A mono plug-in with its editor open, and its Slope port (the knob at 443,426 of the
-    // editor).
+    // A mono plug-in with its editor open, a few blocks run, and its Slope port (the knob at
+    // 443,426 of the editor).
     void OpenMonoEditor(SPlugin*& plugin, uint32_t& slope)
     {
         plugin = &AddPlugin(0);
         ASSERT_TRUE(OpenEditor(*plugin)) << m_Host.GetLog();
         slope = PortOf(*plugin, "slope");
         ASSERT_NE(0u, slope);
+        RunBlocks(*plugin, 4);
     }
 
     // The host runs and calls idle until it heard a gesture end (at most 10 s).
@@ -566,7 +567,6 @@ TEST_F(LV2EditorHostTest, GesturesReachTheHostWithTouchAndTheHostsValuesReachThe
     auto* instance = static_cast<ZephalExt::LV2Plugin::CLV2Instance*>(plugin.DSP);
     const std::string port = std::to_string(slope);
     // The slope knob's centre is at 443,426 of the editor.
-    RunBlocks(plugin, 4);
     Drag(plugin, {{443, 426}, {443, 416}, {443, 396}, {443, 396}});
     // The host goes on running and calling idle; its idle hands it what the plug-in heard.
     IdleUntilReleased(plugin, 4);
@@ -623,7 +623,6 @@ TEST_F(LV2EditorHostTest, ClosedDuringOrRightAfterAGestureTheHostHearsItEnd)
         auto* instance = static_cast<ZephalExt::LV2Plugin::CLV2Instance*>(plugin.DSP);
         const auto& adapter = instance->GetProcess()->GetInputAdapters().GetAdapter(
             instance->GetPorts().GetPort(slope)->control - 1);
-        RunBlocks(plugin, 4);
         Drag(plugin, {{443, 426}, {443, 416}, {443, 396}, {443, 396}}, letGo);
         Settle();
         ASSERT_TRUE(plugin.Heard.empty()) << "heard before any idle call";
@@ -661,7 +660,6 @@ TEST_F(LV2EditorHostTest, APresetLoadedWithTheEditorOpenKeepsItsValuesExactly)
     uint32_t slope = 0;
     ASSERT_NO_FATAL_FAILURE(OpenMonoEditor(opened, slope));
     SPlugin& plugin = *opened;
-    RunBlocks(plugin, 4);
     const auto* state = static_cast<const LV2_State_Interface*>(
         plugin.Module->DSP->extension_data(LV2_STATE__interface));
     ASSERT_NE(nullptr, state);
@@ -726,7 +724,6 @@ TEST_F(LV2EditorHostTest, AutomationTheAudioThreadTookMovesTheKnob)
     uint32_t slope = 0;
     ASSERT_NO_FATAL_FAILURE(OpenMonoEditor(opened, slope));
     SPlugin& plugin = *opened;
-    RunBlocks(plugin, 4);
     Settle();
     // The slope knob (its centre at 443,426 of the editor) and its value below it.
     const auto knob = [&]
