@@ -68,6 +68,10 @@ public:
     {
         return HostSDK::ControlToParamValue(control, minimum, maximum);
     }
+    static float ControlToFloatValue(int32_t control, double minimum, double maximum)
+    {
+        return HostSDK::ControlToFloatValue(control, minimum, maximum);
+    }
 
     // --- Chunks --------------------------------------------------------------------------
     void RegisterChunk(uint32_t id, const char* name, int32_t number);

@@ -318,7 +318,6 @@ void CLV2Editor::Close()
 
 CLV2Editor::~CLV2Editor()
 {
-    m_Instance->SetControlListener(nullptr);
     CEditorLoop& loop = CEditorLoop::Shared();
     if (std::getenv("ZEPHAL_LV2_EDITOR_RATES") != nullptr && m_OpenedAt > 0)
     {
@@ -336,6 +335,15 @@ CLV2Editor::~CLV2Editor()
     // A menu, an alert or the settings dialog open now is ended; the view closes once its
     // loop has returned.
     loop.CallUnwound([this] { Close(); }, true);
+    // The view is gone: what it did on its way out (a gesture its closing ended) is queued.
+    // Nothing more comes once the listener is detached; the host hears the rest now, while its
+    // controller still stands: the queued values, then every gesture still held ends.
+    m_Instance->SetControlListener(nullptr);
+    HandOver();
+    for (uint32_t port = 0; port < m_PortCount; ++port)
+        for (int held = m_Held[port].exchange(0); held > 0; --held)
+            if (m_Touch != nullptr)
+                m_Touch->touch(m_Touch->handle, port, false);
 }
 
 void CLV2Editor::Queue(EEdit kind, uint32_t port, float value)
@@ -389,6 +397,16 @@ void CLV2Editor::ControlReleased(uint32_t port)
 int CLV2Editor::Idle()
 {
     ++m_IdleCalls;
+    HandOver();
+    const uint64_t size = m_NewSize.exchange(0);
+    if (size != 0 && m_Resize != nullptr)
+        m_Resize->ui_resize(m_Resize->handle, static_cast<int>(size >> 32),
+                            static_cast<int>(size & 0xFFFFFFFFu));
+    return 0;
+}
+
+void CLV2Editor::HandOver()
+{
     for (;;)
     {
         SEdit& slot = m_Edits[m_Head % kEdits];
@@ -407,11 +425,6 @@ int CLV2Editor::Idle()
         else if (m_Touch != nullptr)
             m_Touch->touch(m_Touch->handle, port, kind == EEdit::kTouch);
     }
-    const uint64_t size = m_NewSize.exchange(0);
-    if (size != 0 && m_Resize != nullptr)
-        m_Resize->ui_resize(m_Resize->handle, static_cast<int>(size >> 32),
-                            static_cast<int>(size & 0xFFFFFFFFu));
-    return 0;
 }
 
 void CLV2Editor::PortEvent(uint32_t port, uint32_t size, uint32_t format, const void* buffer)

@@ -22,8 +22,11 @@
 //   its next idle call, in order: ui:touch on, the values through the write function, ui:touch
 //   off (without ui:touch, the values alone).
 // - The destructor closes the view: a menu, an alert or the settings dialog open then is ended
-//   first (it answers as cancelled), and the view is closed once its loop has returned. The
-//   instance keeps its state; its editor can be opened again.
+//   first (it answers as cancelled), and the view is closed once its loop has returned. Then,
+//   before it returns, the host hears what no idle call handed over yet (the last values of a
+//   gesture, its ui:touch off) and ui:touch off for every gesture still held (the editor closed
+//   during a drag): a host recording automation between touch on and off stops. The instance
+//   keeps its state; its editor can be opened again.
 //
 // Threads: everything but the listener's calls on the host's UI thread; the listener's calls
 // on whichever thread made the edit (the editor thread, the audio thread's MIDI mapping): they
@@ -95,6 +98,8 @@ private:
         float Value = 0;
     };
     void Queue(EEdit kind, uint32_t port, float value);
+    // The queued edits to the host, in order (on the host's UI thread).
+    void HandOver();
 
     CLV2Instance* m_Instance = nullptr;
     LV2UI_Write_Function m_Write = nullptr;

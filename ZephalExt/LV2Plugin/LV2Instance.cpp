@@ -358,7 +358,7 @@ void CLV2Instance::WriteOutputs(uint32_t frames)
         if (buffer == nullptr)
             continue;
         if (port.kind == EPortKind::kControlOut && port.adapter != nullptr)
-            *buffer = port.adapter->GetValue();
+            *buffer = CLV2Ports::OutputPortValue(port, port.adapter->GetValue());
         else if (port.kind == EPortKind::kLatency)
             *buffer = 0.0f;
     }

@@ -196,8 +196,11 @@ int32_t CLV2Ports::PortOfControl(int32_t control) const
 
 int32_t CLV2Ports::PortValueToControl(const SPort& port, float value)
 {
+    // LV2's one rule for every toggle: above zero is on; zero, below and NaN are off.
     if (port.enabled)
-        return value > 0.5f ? 0 : 1; // enabled: not bypassed
+        return value > 0.0f ? 0 : 1; // enabled: not bypassed
+    if (port.toggled)
+        value = value > 0.0f ? port.maximum : port.minimum;
     return Platform::HostSDK::ParamValueToControl(value, port.rangeFrom, port.rangeTo);
 }
 
@@ -205,12 +208,19 @@ float CLV2Ports::ControlToPortValue(const SPort& port, int32_t control)
 {
     if (port.enabled)
         return control > 0 ? 0.0f : 1.0f;
-    const double value =
-        Platform::HostSDK::ControlToParamValue(control, port.rangeFrom, port.rangeTo);
+    const float value =
+        Platform::HostSDK::ControlToFloatValue(control, port.rangeFrom, port.rangeTo);
     // A stepped parameter's control value stands for its nearest step.
     if (port.integer || port.toggled)
-        return static_cast<float>(std::round(value));
-    return static_cast<float>(value);
+        return std::round(value);
+    return value;
+}
+
+float CLV2Ports::OutputPortValue(const SPort& port, float value)
+{
+    if (!(value > port.minimum))
+        return port.minimum;
+    return value < port.maximum ? value : port.maximum;
 }
 
 } // namespace LV2Plugin

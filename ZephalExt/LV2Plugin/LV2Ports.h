@@ -5,10 +5,10 @@
 // bundle's ports cannot drift from the plug-in's controls.
 //
 // Order: the audio inputs, the audio outputs, one input control per host control that is no
-// output (the master bypass first, as "enabled": 1 plays, 0 bypasses), one output control per
-// output value ("OUT:" controls), the MIDI input, the MIDI output, the latency output (always
-// 0). Port values are in the parameter's own units (Hz, dB, ...), a stepped parameter's its
-// step values.
+// output (the master bypass first, as "enabled": above 0 plays, 0 bypasses), one output control
+// per output value ("OUT:" controls), the MIDI input, the MIDI output, the latency output
+// (always 0). Port values are in the parameter's own units (Hz, dB, ...), a stepped parameter's
+// its step values.
 //
 // Threads: built on a non-real-time thread; its conversions are pure and run on any thread.
 
@@ -91,10 +91,16 @@ public:
     int32_t GetLatency() const { return m_Latency; }
 
     // A control port's value as the control value the host interface takes (NaN: the
-    // minimum; values beyond the range: its ends).
+    // minimum; values beyond the range: its ends). A toggle (and "enabled") is on above zero,
+    // off at zero, below it and at NaN, as LV2 has it.
     static int32_t PortValueToControl(const SPort& port, float value);
-    // A control value as the port's value.
+    // A control value as the port's value: the plainest value the control value stands for
+    // (ControlConversion.h), so a value a person or a preset set, or any the control holds
+    // alone, reads back bit for bit (0 as 0, not as a few billionths).
     static float ControlToPortValue(const SPort& port, int32_t control);
+    // An output's value as its port shows it: within the range the Turtle declares (a
+    // measurement beyond it reads as the nearer end, NaN as the minimum).
+    static float OutputPortValue(const SPort& port, float value);
 
 private:
     std::vector<SPort> m_Ports;

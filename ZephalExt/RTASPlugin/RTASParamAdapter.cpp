@@ -68,8 +68,7 @@ int32_t CRTASParamAdapter::ToControl(double value, double minimum, double maximu
 
 float CRTASParamAdapter::FromControl(int32_t control, double minimum, double maximum)
 {
-    return static_cast<float>(
-        Platform::HostSDK::CEffectProcess::ControlToParamValue(control, minimum, maximum));
+    return Platform::HostSDK::CEffectProcess::ControlToFloatValue(control, minimum, maximum);
 }
 
 float CRTASParamAdapter::Representable(float value) const

@@ -9,6 +9,7 @@
 #include "ZephalExt/EditorHosting/EditorLoop.h"
 #include "ZephalExt/LV2Plugin/LV2Instance.h"
 #include "ZephalExt/LV2Plugin/LV2Programs.h"
+#include "ZephalExt/RTASPlugin/RTASEffectProcess.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -404,8 +405,9 @@ protected:
     void Click(Window window, int x, int y) { LV2Testing::ClickWindow(m_Display, window, x, y); }
 
     // A pointer gesture on the editor: pressed at the first point, dragged through the others,
-    // let go at the last.
-    void Drag(const SPlugin& plugin, const std::vector<std::pair<int, int>>& points)
+    // let go at the last (held there when not to be let go).
+    void Drag(const SPlugin& plugin, const std::vector<std::pair<int, int>>& points,
+              bool letGo = true)
     {
         int left = 0, top = 0;
         Window child = 0;
@@ -414,7 +416,7 @@ protected:
         for (size_t i = 0; i < points.size(); ++i)
         {
             XEvent event = {};
-            const bool first = i == 0, last = i + 1 == points.size();
+            const bool first = i == 0, last = letGo && i + 1 == points.size();
             event.type = first ? ButtonPress : last ? ButtonRelease : MotionNotify;
             event.xany.window = plugin.Widget;
             if (event.type == MotionNotify)
@@ -445,6 +447,39 @@ protected:
             XSync(m_Display, False);
             Settle();
         }
+    }
+
+    // A mono plug-in with its editor open, a few blocks run, and its Slope port (the knob at
+    // 443,426 of the editor).
+    void OpenMonoEditor(SPlugin*& plugin, uint32_t& slope)
+    {
+        plugin = &AddPlugin(0);
+        ASSERT_TRUE(OpenEditor(*plugin)) << m_Host.GetLog();
+        slope = PortOf(*plugin, "slope");
+        ASSERT_NE(0u, slope);
+        RunBlocks(*plugin, 4);
+    }
+
+    // The host runs and calls idle until it heard a gesture end (at most 10 s).
+    void IdleUntilReleased(SPlugin& plugin, int blocksPerCall)
+    {
+        WaitUntil(
+            [&]
+            {
+                RunBlocks(plugin, blocksPerCall);
+                Idle(plugin);
+                return !plugin.Heard.empty() && plugin.Heard.back().rfind("release", 0) == 0;
+            },
+            10);
+    }
+
+    // What the host heard, for a failure's message.
+    static std::string HeardText(const SPlugin& plugin)
+    {
+        std::string heard;
+        for (const std::string& h : plugin.Heard)
+            heard += h + "; ";
+        return heard;
     }
 
     // Connects every port of the plug-in to a buffer of the host's and runs blocks of audio (the
@@ -621,27 +656,17 @@ TEST_F(LV2EditorHostTest, ClosingWhileAMenuAPanelTheSettingsOrAnAlertIsOpen)
 // a value the host sets on the port (its automation) becomes the knob's.
 TEST_F(LV2EditorHostTest, GesturesReachTheHostWithTouchAndTheHostsValuesReachTheKnobs)
 {
-    SPlugin& plugin = AddPlugin(0);
-    ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
-    const uint32_t slope = PortOf(plugin, "slope");
-    ASSERT_NE(0u, slope);
+    SPlugin* opened = nullptr;
+    uint32_t slope = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenMonoEditor(opened, slope));
+    SPlugin& plugin = *opened;
     auto* instance = static_cast<ZephalExt::LV2Plugin::CLV2Instance*>(plugin.DSP);
     const std::string port = std::to_string(slope);
     // The slope knob's centre is at 443,426 of the editor.
-    RunBlocks(plugin, 4);
     Drag(plugin, {{443, 426}, {443, 416}, {443, 396}, {443, 396}});
     // The host goes on running and calling idle; its idle hands it what the plug-in heard.
-    WaitUntil(
-        [&]
-        {
-            RunBlocks(plugin, 4);
-            Idle(plugin);
-            return !plugin.Heard.empty() && plugin.Heard.back().rfind("release", 0) == 0;
-        },
-        10);
-    std::string heard;
-    for (const std::string& h : plugin.Heard)
-        heard += h + "; ";
+    IdleUntilReleased(plugin, 4);
+    std::string heard = HeardText(plugin);
     ASSERT_TRUE(plugin.Heard.size() >= 3) << heard;
     EXPECT_EQ("touch " + port, plugin.Heard.front());
     EXPECT_EQ("release " + port, plugin.Heard.back());
@@ -677,16 +702,124 @@ TEST_F(LV2EditorHostTest, GesturesReachTheHostWithTouchAndTheHostsValuesReachThe
         << shown;
 }
 
+// The host closes the editor during a drag (the button still down), or after the knob was let
+// go but before an idle call handed that over (a host idling twice a second): before cleanup
+// returns the host hears the gesture end (ui:touch off after on, as often) and the last value
+// the knob set, the value the plug-in holds. The editor opened again starts a new gesture.
+TEST_F(LV2EditorHostTest, ClosedDuringOrRightAfterAGestureTheHostHearsItEnd)
+{
+    for (const bool letGo : {false, true})
+    {
+        SCOPED_TRACE(letGo ? "let go, no idle call since" : "closed during the drag");
+        SPlugin* opened = nullptr;
+        uint32_t slope = 0;
+        ASSERT_NO_FATAL_FAILURE(OpenMonoEditor(opened, slope));
+        SPlugin& plugin = *opened;
+        const std::string port = std::to_string(slope);
+        auto* instance = static_cast<ZephalExt::LV2Plugin::CLV2Instance*>(plugin.DSP);
+        const auto& adapter = instance->GetProcess()->GetInputAdapters().GetAdapter(
+            instance->GetPorts().GetPort(slope)->control - 1);
+        Drag(plugin, {{443, 426}, {443, 416}, {443, 396}, {443, 396}}, letGo);
+        Settle();
+        ASSERT_TRUE(plugin.Heard.empty()) << "heard before any idle call";
+        CloseEditor(plugin);
+        std::string heard = HeardText(plugin);
+        const auto count = [&](const std::string& what)
+        { return std::count(plugin.Heard.begin(), plugin.Heard.end(), what + port); };
+        ASSERT_GE(plugin.Heard.size(), 3u) << heard;
+        EXPECT_EQ("touch " + port, plugin.Heard.front()) << heard;
+        EXPECT_EQ("release " + port, plugin.Heard.back()) << heard;
+        EXPECT_EQ(count("touch "), count("release ")) << heard;
+        ASSERT_FALSE(plugin.Written.empty());
+        EXPECT_EQ(adapter.GetValue(), plugin.Written.back().second) << heard;
+        EXPECT_GT(plugin.Written.back().second, 0.5f) << heard;
+
+        // Opened again, a turn of the knob is a gesture of its own, heard whole.
+        plugin.Heard.clear();
+        ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
+        Drag(plugin, {{443, 426}, {443, 420}, {443, 416}, {443, 416}});
+        IdleUntilReleased(plugin, 1);
+        heard = HeardText(plugin);
+        ASSERT_FALSE(plugin.Heard.empty());
+        EXPECT_EQ("touch " + port, plugin.Heard.front()) << heard;
+        EXPECT_EQ("release " + port, plugin.Heard.back()) << heard;
+        CloseEditor(plugin);
+    }
+}
+
+// A preset that moves Slope back to 0 dB/Oct, loaded with the editor open, as a DAW loads a
+// user preset: whatever the host hears from the plug-in then is the preset's value, bit for bit
+// (a value a few billionths off marks the preset as modified the moment it is loaded).
+TEST_F(LV2EditorHostTest, APresetLoadedWithTheEditorOpenKeepsItsValuesExactly)
+{
+    SPlugin* opened = nullptr;
+    uint32_t slope = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenMonoEditor(opened, slope));
+    SPlugin& plugin = *opened;
+    const auto* state = static_cast<const LV2_State_Interface*>(
+        plugin.Module->DSP->extension_data(LV2_STATE__interface));
+    ASSERT_NE(nullptr, state);
+    std::map<uint32_t, std::pair<std::string, uint32_t>> saved;
+    const auto store = [](LV2_State_Handle handle, uint32_t key, const void* value, size_t size,
+                          uint32_t type, uint32_t) -> LV2_State_Status
+    {
+        (*static_cast<std::map<uint32_t, std::pair<std::string, uint32_t>>*>(handle))[key] = {
+            std::string(static_cast<const char*>(value), size), type};
+        return LV2_STATE_SUCCESS;
+    };
+    const auto retrieve = [](LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
+                             uint32_t* flags) -> const void*
+    {
+        auto& values = *static_cast<std::map<uint32_t, std::pair<std::string, uint32_t>>*>(handle);
+        const auto found = values.find(key);
+        if (found == values.end())
+            return nullptr;
+        *size = found->second.first.size();
+        *type = found->second.second;
+        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+        return found->second.first.data();
+    };
+    ASSERT_EQ(LV2_STATE_SUCCESS, state->save(plugin.DSP, store, &saved, LV2_STATE_IS_POD, nullptr));
+
+    // The knob turned away from 0 and let go.
+    Drag(plugin, {{443, 426}, {443, 416}, {443, 396}, {443, 396}});
+    IdleUntilReleased(plugin, 1);
+    ASSERT_FALSE(plugin.Written.empty());
+    ASSERT_NE(0.0f, plugin.Written.back().second);
+
+    // The preset: its port value and its state, as the host loads it.
+    plugin.Written.clear();
+    const float zero = 0.0f;
+    plugin.Buffers[slope][0] = zero;
+    ASSERT_EQ(LV2_STATE_SUCCESS, state->restore(plugin.DSP, retrieve, &saved, 0, nullptr));
+    plugin.Module->UI->port_event(plugin.UI, slope, sizeof(float), 0, &zero);
+    for (int i = 0; i < 10; ++i)
+    {
+        Settle();
+        RunBlocks(plugin, 1);
+        Idle(plugin);
+    }
+    for (const auto& written : plugin.Written)
+    {
+        if (written.first == slope)
+        {
+            EXPECT_EQ(0, std::memcmp(&zero, &written.second, sizeof(float)))
+                << "the host heard Slope at " << written.second << " after loading 0";
+        }
+    }
+    EXPECT_EQ(0, std::memcmp(&zero, &plugin.Buffers[slope][0], sizeof(float)))
+        << "the host holds Slope at " << plugin.Buffers[slope][0];
+}
+
 // Automation as a DAW plays it: the value lands in the port's buffer, the plug-in takes it in
 // the next block, and only then does the host tell the editor (port_event), if at all. The knob
 // shows the value, and a knob turned next goes on from there, not from where it was before.
 TEST_F(LV2EditorHostTest, AutomationTheAudioThreadTookMovesTheKnob)
 {
-    SPlugin& plugin = AddPlugin(0);
-    ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
-    const uint32_t slope = PortOf(plugin, "slope");
-    ASSERT_NE(0u, slope);
-    RunBlocks(plugin, 4);
+    SPlugin* opened = nullptr;
+    uint32_t slope = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenMonoEditor(opened, slope));
+    SPlugin& plugin = *opened;
     Settle();
     // The slope knob (its centre at 443,426 of the editor) and its value below it.
     const auto knob = [&]
@@ -720,14 +853,7 @@ TEST_F(LV2EditorHostTest, AutomationTheAudioThreadTookMovesTheKnob)
 
     // A short turn upwards starts from the automated value.
     Drag(plugin, {{443, 426}, {443, 424}, {443, 422}, {443, 422}});
-    WaitUntil(
-        [&]
-        {
-            RunBlocks(plugin, 1);
-            Idle(plugin);
-            return !plugin.Heard.empty() && plugin.Heard.back().rfind("release", 0) == 0;
-        },
-        10);
+    IdleUntilReleased(plugin, 1);
     ASSERT_FALSE(plugin.Written.empty());
     EXPECT_LT(plugin.Written.front().second, -3.0f);
     EXPECT_GT(plugin.Written.front().second, automated - 0.01f);

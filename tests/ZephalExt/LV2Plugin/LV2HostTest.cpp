@@ -20,6 +20,9 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <regex>
@@ -140,6 +143,11 @@ public:
         return port != nullptr ? lilv_port_get_index(m_Plugin, port) : 0;
     }
     float& Control(const char* symbol) { return m_Controls[Port(symbol)]; }
+    // The ranges the bundle declares, per port.
+    void Ranges(float* minimum, float* maximum) const
+    {
+        lilv_plugin_get_port_ranges_float(m_Plugin, minimum, maximum, nullptr);
+    }
     // Audio through channel buffers the host gives (input and output may be one buffer).
     void ConnectAudio(const char* symbol, float* buffer)
     {
@@ -853,3 +861,149 @@ TEST(LV2Host, AnyBlockLengthInPlaceKeepsTheSoundAndMeasuresIt)
 }
 
 } // namespace
+
+namespace
+{
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The plug-in's value of a control port now, as its parameter holds it (the enabled port's:
+// its bypass, 1 when bypassed).
+float ValueOf(CLilvHost& host, const char* symbol)
+{
+    auto* instance = static_cast<ZephalExt::LV2Plugin::CLV2Instance*>(host.Handle());
+    const auto& port = *instance->GetPorts().GetPort(host.Port(symbol));
+    return instance->GetProcess()->GetInputAdapters().GetAdapter(port.control - 1).GetValue();
+}
+
+} // namespace
+
+// A value the host sets on a port is the value the plug-in holds, bit for bit: 0 on the ranges
+// centred on it (Slope, Offset, the pitch offsets), round numbers, the ends; and the factory
+// presets hold the values they were made with (no 2.33e-9 where 0 is meant).
+TEST(LV2Host, ValuesTheHostSetsComeBackBitForBit)
+{
+    CLilvHost host;
+    ASSERT_TRUE(host.Open(kMonoURI, 48000));
+    const struct
+    {
+        const char* symbol;
+        float value;
+    } cases[] = {{"slope", 0.0f},
+                 {"slope", -3.5f},
+                 {"slope", 10.0f},
+                 {"offset", 0.0f},
+                 {"offset", 0.1f},
+                 {"offset", -40.0f},
+                 {"center_pitch_offset", 0.0f},
+                 {"min_pitch_offset", 0.0f},
+                 {"max_pitch_offset", 12.0f},
+                 {"attack", 12.3f},
+                 {"release", 4999.9f},
+                 {"abs_threshold", -72.5f},
+                 {"speed", 100.0f},
+                 {"precision", 3.0f}};
+    for (const auto& c : cases)
+    {
+        host.Control(c.symbol) = c.value;
+        host.Run(0);
+        const float back = ValueOf(host, c.symbol);
+        EXPECT_EQ(0, std::memcmp(&c.value, &back, sizeof(float)))
+            << c.symbol << ": set " << c.value << ", read back " << back;
+    }
+
+    // Every value the factory presets give a port is the plainest its control holds.
+    const std::string presets = ReadText(std::string(LV2_BUNDLE) + "/QuorvaneMono-presets.ttl");
+    ASSERT_FALSE(presets.empty());
+    const std::regex value("pset:value ([-0-9.e+]+)");
+    int tiny = 0, values = 0;
+    for (auto it = std::sregex_iterator(presets.begin(), presets.end(), value);
+         it != std::sregex_iterator(); ++it, ++values)
+    {
+        const double v = std::stod((*it)[1].str());
+        if (v != 0.0 && std::fabs(v) < 1e-6)
+            ++tiny;
+    }
+    EXPECT_GT(values, 20);
+    EXPECT_EQ(0, tiny) << "preset values of a few billionths where 0 is meant";
+}
+
+// LV2's rule for every lv2:toggled port: above zero is on. "enabled" plays through the
+// analyzer, a pitch reverse switch reverses, and a reset button presses at any value above 0.
+TEST(LV2Host, TogglesAreOnAboveZero)
+{
+    CLilvHost host;
+    ASSERT_TRUE(host.Open(kMonoURI, 48000));
+    auto* instance = static_cast<ZephalExt::LV2Plugin::CLV2Instance*>(host.Handle());
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        float value;
+        bool on;
+    } cases[] = {{1.0f, true},   {0.01f, true}, {0.5f, true},   {0.49f, true},  {2.0f, true},
+                 {1e-30f, true}, {0.0f, false}, {-0.0f, false}, {-0.5f, false}, {-1.0f, false},
+                 {nan, false},   {0.75f, true}, {0.0f, false}};
+    for (const char* symbol : {"enabled", "center_pitch_reverse", "max_pitch_reverse"})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(symbol) + " at " + std::to_string(c.value));
+            host.Control(symbol) = c.value;
+            host.Run(0);
+            const bool bypass = instance->GetPorts().GetPort(host.Port(symbol))->enabled;
+            EXPECT_EQ(c.on != bypass ? 1.0f : 0.0f, ValueOf(host, symbol));
+        }
+}
+
+// The output ports stay inside the ranges the bundle declares: a 1 kHz tone, whose spectrum
+// reaches down to 0 Hz and up to the Nyquist frequency at the default thresholds, reads 10 Hz
+// and 22 kHz at the ends, as the plug-in's own hosts show it.
+TEST(LV2Host, OutputsStayInsideTheirDeclaredRanges)
+{
+    for (const char* uri : {kMonoURI, kStereoURI})
+    {
+        SCOPED_TRACE(uri);
+        CLilvHost host;
+        ASSERT_TRUE(host.Open(uri, 48000));
+        const bool stereo = uri == kStereoURI;
+        std::vector<float> left(4096), right(4096);
+        for (int block = 0; block < 12; ++block)
+        {
+            for (size_t i = 0; i < left.size(); ++i)
+                left[i] = right[i] =
+                    0.5f *
+                    static_cast<float>(std::sin(6.283185307179586 * 1000.0 *
+                                                static_cast<double>(block * 4096 + i) / 48000.0));
+            host.ConnectAudio(stereo ? "in_l" : "in", left.data());
+            host.ConnectAudio(stereo ? "out_l" : "out", left.data());
+            if (stereo)
+            {
+                host.ConnectAudio("in_r", right.data());
+                host.ConnectAudio("out_r", right.data());
+            }
+            host.Run(4096);
+        }
+        const auto& ports =
+            static_cast<ZephalExt::LV2Plugin::CLV2Instance*>(host.Handle())->GetPorts();
+        const uint32_t count = ports.GetCount();
+        std::vector<float> minimum(count), maximum(count);
+        host.Ranges(minimum.data(), maximum.data());
+        int outputs = 0;
+        for (uint32_t p = 0; p < count; ++p)
+        {
+            const auto& port = *ports.GetPort(p);
+            if (port.kind != ZephalExt::LV2Plugin::EPortKind::kControlOut)
+                continue;
+            ++outputs;
+            const float value = host.Control(port.symbol.c_str());
+            EXPECT_GE(value, minimum[p]) << port.symbol;
+            EXPECT_LE(value, maximum[p]) << port.symbol;
+        }
+        EXPECT_EQ(stereo ? 27 : 9, outputs);
+        EXPECT_EQ(10.0f, host.Control("out_min_freq"));
+        EXPECT_NEAR(1000.0f, host.Control("out_center_freq"), 30.0f);
+    }
+}
