@@ -72,6 +72,10 @@ int32_t CEffectMIDIRTASBufferedOutputNode::Drain(SMIDIEventRecord* events, int32
 {
     if (events == nullptr || max <= 0)
         return 0;
+    // Nothing sent since the last read: the usual answer, given without the readers' lock (a
+    // host reading once per block on its audio thread takes no lock then).
+    if (m_Read.load(std::memory_order_acquire) == m_Sent.load(std::memory_order_acquire))
+        return 0;
     std::lock_guard<std::mutex> lock(m_DrainLock);
     uint64_t read = m_Read.load(std::memory_order_relaxed);
     const uint64_t sent = m_Sent.load(std::memory_order_acquire);

@@ -41,7 +41,9 @@ bool CFunctionsCombination::AssignFrom(const IFunction& source)
 {
     if (typeid(source) != typeid(*this))
         return false;
-    return AssignMembersFrom(dynamic_cast<const CFunctionsCombination&>(source));
+    // Of this very class: the whole object is one, reached without a search of the bases.
+    return AssignMembersFrom(
+        *static_cast<const CFunctionsCombination*>(dynamic_cast<const void*>(&source)));
 }
 
 float CFunctionsCombination::Evaluate(float x) const

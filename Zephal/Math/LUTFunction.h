@@ -84,7 +84,10 @@ public:
     {
         if (typeid(source) != typeid(*this))
             return false;
-        *this = dynamic_cast<const TLUTFunction&>(source);
+        // Of this very class: the whole object is a TLUTFunction, reached without the search a
+        // cast through the virtual bases makes (this runs for every curve the plug-in hands
+        // over).
+        *this = *static_cast<const TLUTFunction*>(dynamic_cast<const void*>(&source));
         return true;
     }
 

@@ -99,13 +99,19 @@ protected:
     {
         if (&other == this)
             return true;
-        if (m_Owned != 1 || !CanAssign(m_Func1, other.m_Func1) ||
-            !CanAssign(m_Func2, other.m_Func2) ||
-            !CanAssign(m_CombineFunction, other.m_CombineFunction))
+        if (m_Owned != 1)
             return false;
-        AssignMember(m_Func1, other.m_Func1);
-        AssignMember(m_Func2, other.m_Func2);
-        AssignMember(m_CombineFunction, other.m_CombineFunction);
+        // Each member's assignable side is looked up once, for the check and the copy.
+        Core::TIAssignable<I>* first = nullptr;
+        Core::TIAssignable<I>* second = nullptr;
+        Core::TIAssignable<IBinaryFunction>* combine = nullptr;
+        if (!CanAssign(m_Func1, other.m_Func1, first) ||
+            !CanAssign(m_Func2, other.m_Func2, second) ||
+            !CanAssign(m_CombineFunction, other.m_CombineFunction, combine))
+            return false;
+        AssignMember(first, other.m_Func1);
+        AssignMember(second, other.m_Func2);
+        AssignMember(combine, other.m_CombineFunction);
         return true;
     }
 
@@ -129,19 +135,24 @@ private:
         return TBinaryFunction<&FunctionsLibrary::Average>::Instance().Clone();
     }
 
-    // Objects of one class that take values in place succeed in AssignFrom.
-    template <class T> static bool CanAssign(const T* target, const T* source)
+    // Objects of one class that take values in place succeed in AssignFrom; assignable is the
+    // target's assignable side (null for two null members).
+    template <class T>
+    static bool CanAssign(const T* target, const T* source, Core::TIAssignable<T>*& assignable)
     {
+        assignable = nullptr;
         if (target == nullptr || source == nullptr)
             return target == source;
-        return typeid(*target) == typeid(*source) &&
-               dynamic_cast<const Core::TIAssignable<T>*>(target) != nullptr;
+        if (typeid(*target) != typeid(*source))
+            return false;
+        assignable = dynamic_cast<Core::TIAssignable<T>*>(const_cast<T*>(target));
+        return assignable != nullptr;
     }
-    // An owned member, checked by CanAssign.
-    template <class T> static void AssignMember(const T* target, const T* source)
+    // An owned member through the assignable side CanAssign found.
+    template <class T> static void AssignMember(Core::TIAssignable<T>* target, const T* source)
     {
         if (target != nullptr)
-            dynamic_cast<Core::TIAssignable<T>&>(const_cast<T&>(*target)).AssignFrom(*source);
+            target->AssignFrom(*source);
     }
 
     template <class T> static T* CloneOf(const T* member)

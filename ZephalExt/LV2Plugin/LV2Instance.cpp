@@ -239,6 +239,15 @@ bool CLV2Instance::Initialize(double sampleRate, const LV2_Feature* const* featu
     m_Ports.Build(*m_Process, channels, channels);
     m_Buffers.assign(m_Ports.GetCount(), nullptr);
     m_Applied.assign(m_Ports.GetCount(), std::nanf(""));
+    for (uint32_t p = 0; p < m_Ports.GetCount(); ++p)
+    {
+        const SPort& port = *m_Ports.GetPort(p);
+        if (port.kind == EPortKind::kControlIn)
+            m_ControlIns.push_back(p);
+        else if ((port.kind == EPortKind::kControlOut && port.adapter != nullptr) ||
+                 port.kind == EPortKind::kLatency)
+            m_ControlOuts.push_back(p);
+    }
     SyncAppliedPorts();
     m_InPieces.assign(static_cast<size_t>(channels), nullptr);
     m_OutPieces.assign(static_cast<size_t>(channels), nullptr);
@@ -296,16 +305,16 @@ void CLV2Instance::SyncAppliedPorts()
 
 void CLV2Instance::ApplyControlPorts()
 {
-    for (uint32_t p = 0; p < m_Ports.GetCount(); ++p)
+    for (const uint32_t p : m_ControlIns)
     {
-        const SPort& port = *m_Ports.GetPort(p);
         const float* buffer = static_cast<const float*>(m_Buffers[p]);
-        if (port.kind != EPortKind::kControlIn || buffer == nullptr)
+        if (buffer == nullptr)
             continue;
         const float value = *buffer;
         if (SameBits(value, m_Applied[p]))
             continue;
         m_Applied[p] = value;
+        const SPort& port = *m_Ports.GetPort(p);
         m_Process->SetControlOnAudioThread(port.control,
                                            CLV2Ports::PortValueToControl(port, value));
     }
@@ -351,16 +360,16 @@ void CLV2Instance::QueueMIDIInput()
 
 void CLV2Instance::WriteOutputs(uint32_t frames)
 {
-    for (uint32_t p = 0; p < m_Ports.GetCount(); ++p)
+    for (const uint32_t p : m_ControlOuts)
     {
-        const SPort& port = *m_Ports.GetPort(p);
         float* buffer = static_cast<float*>(m_Buffers[p]);
         if (buffer == nullptr)
             continue;
-        if (port.kind == EPortKind::kControlOut && port.adapter != nullptr)
-            *buffer = CLV2Ports::OutputPortValue(port, port.adapter->GetValue());
-        else if (port.kind == EPortKind::kLatency)
+        const SPort& port = *m_Ports.GetPort(p);
+        if (port.kind == EPortKind::kLatency)
             *buffer = 0.0f;
+        else if (port.adapter != nullptr)
+            *buffer = CLV2Ports::OutputPortValue(port, port.adapter->GetValue());
     }
     // The CC the user sends out, into the host's sequence (its size is the room it gave).
     auto* out =

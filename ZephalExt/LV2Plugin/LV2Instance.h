@@ -129,8 +129,12 @@ private:
     RTASPlugin::CRTASEffectProcess* m_Process = nullptr;
     int32_t m_Token = 0;
     CLV2Ports m_Ports;
-    std::vector<void*> m_Buffers;              // per port, as the host connected them
-    std::vector<float> m_Applied;              // per port: the input control value last applied
+    std::vector<void*> m_Buffers; // per port, as the host connected them
+    std::vector<float> m_Applied; // per port: the input control value last applied
+    // The ports each block reads (the input controls) and writes (the output controls and the
+    // latency), by index, so that a block walks only those.
+    std::vector<uint32_t> m_ControlIns;
+    std::vector<uint32_t> m_ControlOuts;
     std::vector<float*> m_InPieces;            // per input channel: the piece being rendered
     std::vector<float*> m_OutPieces;           // per output channel
     std::vector<unsigned char> m_DefaultState; // the state chunk of a fresh instance

@@ -92,6 +92,8 @@ CRTASEffectProcess::CRTASEffectProcess(Zephal::Audio::DSP::IFilter* filter, doub
     // Control 1 is the host's on/off master bypass: "Bypass" converts as on/off.
     if (n > 0)
         m_InputAdapters.GetAdapter(0).SetOnOff(true);
+    for (int32_t i = 0; i < n; ++i)
+        m_InputAdapters.GetAdapter(i).SetStoreCounter(&m_InputStores);
     m_OutputAdapters.Fill(this, m_Core.GetOutputParamInfos(), n + 1);
     // The outputs carry the analyzer's measurements as measured.
     for (int32_t i = 0; i < m_OutputAdapters.GetCount(); ++i)
@@ -217,6 +219,7 @@ void CRTASEffectProcess::SyncInitialParameters()
     m_Core.SetSampleRate(GetSampleRate(), reset);
     for (int32_t i = 0; i < m_Values.GetCount() && i + 1 < InputParamsCount(); ++i)
         m_Values.SetValue(i, m_InputAdapters.GetAdapter(i + 1).GetValue());
+    m_InputStores.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void CRTASEffectProcess::ApplyHostControlValue(int32_t index, int32_t value)
@@ -308,6 +311,12 @@ private:
 
 void CRTASEffectProcess::UpdateRamps(int32_t frames)
 {
+    // Nothing stored since the last block that applied the values, and that block's ramp
+    // over: this block's variations are the last one's, none.
+    const uint32_t stores = m_InputStores.load(std::memory_order_acquire);
+    if (m_AudioStarted && frames > 0 && stores == m_AppliedStores && !m_Ramp &&
+        m_Variations.GetCount() == 0)
+        return;
     // Before any audio nothing has been heard at the old values: what was set by then (a
     // restored state, a host's set-up) holds from the first sample, as the bypass does, and
     // a matrix or meter never shows a blend of two settings the audio never had. Read without
@@ -326,6 +335,9 @@ void CRTASEffectProcess::UpdateRamps(int32_t frames)
     const CHostValues current(m_InputAdapters, frames > 0);
     m_Ramp =
         Zephal::Audio::DSP::FillParamsVariations(m_Variations, m_Values, current, frames, m_Ramp);
+    // A block without samples applies nothing: what was stored waits for the next one.
+    if (frames > 0)
+        m_AppliedStores = stores;
 }
 
 void CRTASEffectProcess::MapMIDIInput(int32_t frames)

@@ -167,6 +167,11 @@ private:
     bool m_LastBlockSilent;
     bool m_OutputsPending; // audio thread: the last publication met a reader holding the lock
     bool m_AudioStarted;   // audio thread: a block has been processed
+    // Values stored into the input adapters (or into m_Values off the audio thread) so far,
+    // and the count the last block that applied them saw: equal counts and no ramp left mean
+    // the block's variations are those of the last one (none), without reading a parameter.
+    std::atomic<uint32_t> m_InputStores{0};
+    uint32_t m_AppliedStores = 0;        // audio thread
     CRTASPluginViewHelper* m_ViewHelper; // owned
 };
 

@@ -139,6 +139,9 @@ void CRTASParamAdapter::Store(float value)
     if (info.GetType() == IConstParamInfo::kButton && value != info.GetDefault())
         m_HeldPress.store(value, std::memory_order_release);
     m_Value.store(value, std::memory_order_release);
+    // After the value: a block that saw the count before this store reads the value again.
+    if (m_StoreCounter != nullptr)
+        m_StoreCounter->fetch_add(1, std::memory_order_acq_rel);
 }
 
 float CRTASParamAdapter::TakeBlockValue()

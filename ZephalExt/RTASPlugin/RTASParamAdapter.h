@@ -93,6 +93,11 @@ public:
     void SetMeasurement(bool measurement) { m_Measurement = measurement; }
     bool IsMeasurement() const { return m_Measurement; }
 
+    // A count the adapter advances after each value it stores (not owned; null: none), so that
+    // the audio thread can tell a block in which no parameter changed without reading them all.
+    // Set once, before the audio thread runs.
+    void SetStoreCounter(std::atomic<uint32_t>* counter) { m_StoreCounter = counter; }
+
     int32_t GetControlNumber() const { return m_ControlNumber; }
     int32_t GetParamIndex() const { return m_ParamIndex; }
     // The cached value in control units (the parameter's range mapped onto 32 bits).
@@ -132,8 +137,9 @@ private:
     std::atomic<float> m_HeldPress;
     // A host change cached and not yet announced.
     std::atomic<bool> m_ChangePending;
-    bool m_OnOff;       // set once, before the host sees the control
-    bool m_Measurement; // likewise
+    bool m_OnOff;                                    // set once, before the host sees the control
+    bool m_Measurement;                              // likewise
+    std::atomic<uint32_t>* m_StoreCounter = nullptr; // likewise; not owned
 };
 
 } // namespace RTASPlugin

@@ -281,6 +281,63 @@ TEST_F(RTASEffectProcessTest, ParameterChangesRampOverOneBlock)
     EXPECT_EQ(0, process->GetVariations().GetCount());
 }
 
+// Blocks in which no parameter changed skip reading them: a change made after any number of
+// them, by whichever side, still ramps in the next block with samples, and a block without
+// samples in between leaves it for that block.
+TEST_F(RTASEffectProcessTest, AChangeAfterSteadyBlocksRampsInTheNextBlockWithSamples)
+{
+    const int index = PluginsFilters::CQuorvanePro::kRelease;
+    typedef void (*FChange)(CRTASEffectProcess & process, float value);
+    const FChange fromEditor = [](CRTASEffectProcess& p, float v)
+    { p.GetInputAdapters().GetAdapter(index + 1).SetValue(v); };
+    const FChange fromHostOnAudioThread = [](CRTASEffectProcess& p, float v)
+    {
+        const CRTASParamAdapter& adapter = p.GetInputAdapters().GetAdapter(index + 1);
+        const IConstParamInfo& info = adapter.GetInfo();
+        p.SetControlOnAudioThread(adapter.GetControlNumber(),
+                                  CRTASParamAdapter::ToControl(v, info.GetMin(), info.GetMax()));
+    };
+    struct SCase
+    {
+        const char* name;
+        FChange change;
+        bool emptyBlockFirst;
+    };
+    const SCase cases[] = {
+        {"editor", fromEditor, false},
+        {"editor, then a block of 0 samples", fromEditor, true},
+        {"host on the audio thread", fromHostOnAudioThread, false},
+        {"host on the audio thread, then a block of 0 samples", fromHostOnAudioThread, true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto process = NewInstance();
+        std::vector<float> in(256, 0.0f), out(256), none;
+        for (int block = 0; block < 4; ++block)
+            Render(*process, in, out);
+        ASSERT_EQ(0, process->GetVariations().GetCount());
+        const float before = process->GetValues().Get(index);
+        c.change(*process, 1000.0f);
+        const float after = process->GetInputAdapters().GetAdapter(index + 1).GetValue();
+        ASSERT_NE(before, after);
+        if (c.emptyBlockFirst)
+        {
+            Render(*process, none, none);
+            EXPECT_EQ(before, process->GetValues().Get(index));
+        }
+        Render(*process, in, out);
+        ASSERT_EQ(2, process->GetVariations().GetCount());
+        EXPECT_EQ(before, process->GetVariations().Get(0).Get(index));
+        EXPECT_EQ(after, process->GetValues().Get(index));
+        // The ramp ends, then the steady blocks again carry nothing.
+        Render(*process, in, out);
+        EXPECT_EQ(1, process->GetVariations().GetCount());
+        Render(*process, in, out);
+        EXPECT_EQ(0, process->GetVariations().GetCount());
+    }
+}
+
 // Nothing was heard at the values before the first block: what was set by then holds from its
 // first sample instead of ramping from the defaults over it.
 TEST_F(RTASEffectProcessTest, ValuesSetBeforeTheFirstBlockHoldFromItsFirstSample)
