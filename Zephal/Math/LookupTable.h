@@ -124,7 +124,12 @@ public:
         if (this != &other)
         {
             m_Count = other.m_Count;
-            m_Entries = other.m_Entries;
+            // The room is kept when the other table is smaller (a copy published at every
+            // block, as the curves are, allocates only for a table larger than any before).
+            m_Entries.NonCopying::SetSize(other.m_Entries.GetSize(), false);
+            if (m_Entries.GetSize() > 0)
+                std::memcpy(m_Entries.GetData(), other.m_Entries.GetData(),
+                            sizeof(Y) * static_cast<size_t>(m_Entries.GetSize()));
             m_Min = other.m_Min;
             m_Max = other.m_Max;
             m_Scale = other.m_Scale;
