@@ -131,11 +131,7 @@ public:
     void Setup(double sampleRate, int n, float attack, float release, int analyzers,
                float maxFrequency)
     {
-        if (!(sampleRate > 0.0) || !std::isfinite(sampleRate))
-            return;
-        if (!(maxFrequency > 0.0f) || !std::isfinite(maxFrequency))
-            return;
-        if (n < kMinFFTSize || n > kMaxFFTSize || (n & (n - 1)) != 0)
+        if (!Accepts(sampleRate, n, maxFrequency))
             return;
         LevelTables();
         if (analyzers < 1)
@@ -217,11 +213,7 @@ public:
     // into [1, kMaxAnalyzers].
     void Reserve(double sampleRate, int maxSize, int maxAnalyzers, float maxFrequency)
     {
-        if (!(sampleRate > 0.0) || !std::isfinite(sampleRate))
-            return;
-        if (!(maxFrequency > 0.0f) || !std::isfinite(maxFrequency))
-            return;
-        if (maxSize < kMinFFTSize || maxSize > kMaxFFTSize || (maxSize & (maxSize - 1)) != 0)
+        if (!Accepts(sampleRate, maxSize, maxFrequency))
             return;
         if (maxAnalyzers < 1)
             maxAnalyzers = 1;
@@ -242,6 +234,15 @@ public:
         ReserveTable(m_Instant.GetTable(), points);
         ReserveTable(m_Peak.GetTable(), points);
         ReserveTable(m_Average.GetTable(), points);
+    }
+
+    // What Setup and Reserve take: a rate and a highest frequency that are finite positive
+    // numbers, and a frame length that is a power of two in [kMinFFTSize, kMaxFFTSize].
+    static bool Accepts(double sampleRate, int n, float maxFrequency)
+    {
+        return sampleRate > 0.0 && std::isfinite(sampleRate) && maxFrequency > 0.0f &&
+               std::isfinite(maxFrequency) && n >= kMinFFTSize && n <= kMaxFFTSize &&
+               (n & (n - 1)) == 0;
     }
 
     // The number of table points a frame of n samples gives at this rate up to maxFrequency:
