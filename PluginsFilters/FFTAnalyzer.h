@@ -17,7 +17,8 @@
 // detection uses.
 //
 // Everything here runs on the thread that processes the filter; nothing takes a lock and
-// nothing allocates outside Setup.
+// nothing allocates outside Setup and Reserve. Reserve, called off the audio thread, makes room
+// for the largest sizes a host may ask for; Setup within that room allocates nothing.
 //
 // Threads: the thread that processes the filter; nothing is locked.
 
@@ -86,10 +87,18 @@ public:
             return *this;
         }
 
-        // Resizes the frame (releasing memory when it shrinks) and refreshes the cached data.
-        void SetSize(int n)
+        // Resizes the frame (releasing memory when it shrinks and allowShrink is true) and
+        // refreshes the cached data.
+        void SetSize(int n, bool allowShrink)
         {
-            frame.SetSize(n, true);
+            frame.SetSize(n, allowShrink);
+            data = frame.GetData();
+        }
+
+        // Makes room for n samples without changing the size.
+        void Reserve(int n)
+        {
+            ReserveRoom(frame, n);
             data = frame.GetData();
         }
 
@@ -122,11 +131,7 @@ public:
     void Setup(double sampleRate, int n, float attack, float release, int analyzers,
                float maxFrequency)
     {
-        if (!(sampleRate > 0.0) || !std::isfinite(sampleRate))
-            return;
-        if (!(maxFrequency > 0.0f) || !std::isfinite(maxFrequency))
-            return;
-        if (n < kMinFFTSize || n > kMaxFFTSize || (n & (n - 1)) != 0)
+        if (!Accepts(sampleRate, n, maxFrequency))
             return;
         LevelTables();
         if (analyzers < 1)
@@ -146,7 +151,7 @@ public:
             m_Analyzers.SetSize(analyzers, m_Shrink);
             for (int k = 0; k < analyzers; ++k)
             {
-                m_Analyzers[k].SetSize(n);
+                m_Analyzers[k].SetSize(n, m_Shrink);
                 m_Analyzers[k].position = -static_cast<int32_t>(Stagger(k, n, analyzers));
             }
             if (n != m_Fft.GetCount())
@@ -155,12 +160,7 @@ public:
                 BuildWindow(n);
         }
 
-        const double points = std::trunc(static_cast<double>(n) * maxFrequency / sampleRate + 0.5);
-        int count = 1;
-        if (!(points < static_cast<double>(kMaxPoints)))
-            count = kMaxPoints;
-        else if (points > 0.0)
-            count = static_cast<int>(points) + 1;
+        const int count = PointsCount(sampleRate, n, maxFrequency);
         const float max = static_cast<float>(count) *
                           (static_cast<float>(sampleRate) / static_cast<float>(n - 1));
         if (count != m_Instant.GetTable().GetCount())
@@ -203,6 +203,56 @@ public:
             m_AverageCount = 0;
             CopyTable(m_Instant.GetTable(), m_Peak.GetTable());
         }
+    }
+
+    // Makes room, off the audio thread, for everything Setup may size at this rate: frames of
+    // up to maxSize samples for up to maxAnalyzers analyzers, and the points such a frame gives
+    // up to maxFrequency. From then on Setup within these bounds allocates nothing (memory is
+    // no longer released when a size goes down). The settings and the analysis stay as they
+    // are. Bounds Setup would refuse leave the engine as it is; the analyzer count is brought
+    // into [1, kMaxAnalyzers].
+    void Reserve(double sampleRate, int maxSize, int maxAnalyzers, float maxFrequency)
+    {
+        if (!Accepts(sampleRate, maxSize, maxFrequency))
+            return;
+        if (maxAnalyzers < 1)
+            maxAnalyzers = 1;
+        if (maxAnalyzers > kMaxAnalyzers)
+            maxAnalyzers = kMaxAnalyzers;
+        m_Shrink = false;
+        const int analyzers = m_Analyzers.GetSize();
+        if (maxAnalyzers > analyzers)
+            m_Analyzers.SetSize(maxAnalyzers, false);
+        for (int k = 0; k < maxAnalyzers; ++k)
+            m_Analyzers[k].Reserve(maxSize);
+        m_Analyzers.SetSize(analyzers, false);
+        m_Fft.Reserve(maxSize);
+        ReserveRoom(m_Window, maxSize);
+        const int points = PointsCount(sampleRate, maxSize, maxFrequency);
+        ReserveRoom(m_Spectrum, points);
+        ReserveRoom(m_SlopeFactors, points);
+        ReserveTable(m_Instant.GetTable(), points);
+        ReserveTable(m_Peak.GetTable(), points);
+        ReserveTable(m_Average.GetTable(), points);
+    }
+
+    // What Setup and Reserve take: a rate and a highest frequency that are finite positive
+    // numbers, and a frame length that is a power of two in [kMinFFTSize, kMaxFFTSize].
+    static bool Accepts(double sampleRate, int n, float maxFrequency)
+    {
+        return sampleRate > 0.0 && std::isfinite(sampleRate) && maxFrequency > 0.0f &&
+               std::isfinite(maxFrequency) && n >= kMinFFTSize && n <= kMaxFFTSize &&
+               (n & (n - 1)) == 0;
+    }
+
+    // The number of table points a frame of n samples gives at this rate up to maxFrequency:
+    // one per bin up to it, at least 1 and at most kMaxPoints.
+    static int PointsCount(double sampleRate, int n, float maxFrequency)
+    {
+        const double points = std::trunc(static_cast<double>(n) * maxFrequency / sampleRate + 0.5);
+        if (!(points < static_cast<double>(kMaxPoints)))
+            return kMaxPoints;
+        return points > 0.0 ? static_cast<int>(points) + 1 : 1;
     }
 
     // Clears the spectrum and restarts every frame (staggered, then delayed by the phase).
@@ -582,6 +632,26 @@ public:
     float GetMaxFrequency() const { return m_MaxFrequency; }
 
 private:
+    // Room for n elements in a vector, its size and elements kept.
+    template <class V> static void ReserveRoom(V& vector, int n)
+    {
+        const int size = vector.GetSize();
+        if (n <= size)
+            return;
+        vector.SetSize(n, false);
+        vector.SetSize(size, false);
+    }
+
+    // Room for count points in a table, its points kept (a table never gives memory back).
+    static void ReserveTable(TTable& table, int count)
+    {
+        const int size = table.GetCount();
+        if (count <= size)
+            return;
+        table.SetCount(count);
+        table.SetCount(size);
+    }
+
     static int Stagger(int k, int n, int analyzers)
     {
         return static_cast<int>(static_cast<int64_t>(k) * n / analyzers);

@@ -90,8 +90,22 @@ public:
         return m_Inner.GetProductInfo();
     }
 
+    // The scratch inputs get room for blocks of up to kReservedBlock samples here, off the
+    // audio thread: a block up to that long never grows them while it is processed.
+    static constexpr int kReservedBlock = 8192;
+
     void Initialize(double sampleRate, bool& resetParameters) override
     {
+        for (int k = 0; k < m_ScratchInputs.GetCount(); ++k)
+        {
+            CDynamicAudioStream& scratch = m_ScratchInputs.GetItems()[k];
+            const int samples = scratch.GetSamplesCount();
+            if (samples < kReservedBlock)
+            {
+                scratch.SetSamplesCount(kReservedBlock);
+                scratch.SetSamplesCount(samples);
+            }
+        }
         m_Inner.Initialize(sampleRate, resetParameters);
         if (!resetParameters)
             return;
@@ -257,6 +271,9 @@ private:
     void Finish()
     {
         m_ScratchInputs.GetItems().SetSize(2, true);
+        // Room for every term of S's parameters (a block carries up to three): the first block
+        // that changes a control fills it on the audio thread.
+        m_InnerVariations.Reserve(3, AsConst(m_Inner).GetInputParamInfos().GetCount());
         if (m_ModeLast)
         {
             m_AllInputs.Swap();

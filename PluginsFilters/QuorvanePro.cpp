@@ -238,13 +238,8 @@ void CQuorvanePro::ApplyParameters(const float* v)
     m_HasValues = true;
 
     const double fs = m_SampleRate;
-    const int n = 1 << (static_cast<int>(v[kPrecision]) + 4);
-    float a = static_cast<float>(n) / (static_cast<float>(fs) / (v[kSpeed] * 0.095f + 1.0f));
-    if (!(a > 1.0f))
-        a = 1.0f;
-    if (a > static_cast<float>(CEngine::kMaxAnalyzers))
-        a = static_cast<float>(CEngine::kMaxAnalyzers);
-    const int analyzers = static_cast<int>(a + 0.5f);
+    const int n = FrameSize(v[kPrecision]);
+    const int analyzers = AnalyzersCount(fs, n, v[kSpeed]);
     const float attack = static_cast<float>(static_cast<double>(v[kAttack] * 0.001f) * fs);
     const float release = static_cast<float>(static_cast<double>(v[kRelease] * 0.001f) * fs);
     m_Engine.Setup(fs, n, attack, release, analyzers, kMaxFrequency);
@@ -282,8 +277,35 @@ void CQuorvanePro::ApplyParameters(const float* v)
     }
 }
 
+int CQuorvanePro::FrameSize(float precision)
+{
+    return 1 << (static_cast<int>(precision) + 4);
+}
+
+int CQuorvanePro::AnalyzersCount(double sampleRate, int frameSize, float speed)
+{
+    float a =
+        static_cast<float>(frameSize) / (static_cast<float>(sampleRate) / (speed * 0.095f + 1.0f));
+    if (!(a > 1.0f))
+        a = 1.0f;
+    if (a > static_cast<float>(CEngine::kMaxAnalyzers))
+        a = static_cast<float>(CEngine::kMaxAnalyzers);
+    return static_cast<int>(a + 0.5f);
+}
+
 void CQuorvanePro::OnInitialize(bool& resetParameters)
 {
+    // Everything any setting can ask of the engine at this rate is made here, off the audio
+    // thread: the largest frame (the highest precision) with the most analyzers it can take
+    // (the highest speed; both grow with either), and the points of that frame.
+    if (m_SampleRate > 0.0 && std::isfinite(m_SampleRate))
+    {
+        const CParamInfos::ItemVector& infos = Tables().inputs.GetItems();
+        const int largest = FrameSize(infos[kPrecision].GetMax());
+        m_Engine.Reserve(m_SampleRate, largest,
+                         AnalyzersCount(m_SampleRate, largest, infos[kSpeed].GetMax()),
+                         kMaxFrequency);
+    }
     for (int k = 0; k < 3; ++k)
     {
         const IConstParamInfo* info = m_OutputParamInfos.Get(kTransCenterPitch + k);

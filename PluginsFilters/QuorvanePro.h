@@ -112,6 +112,11 @@ public:
 
     const CPitchTransform& GetPitchTransform(int k) const { return m_PitchTransforms[k]; }
 
+    // The frame length of a precision (in range) and the analyzer count of a frame length at a
+    // rate and speed (in range), both as the parameters set them.
+    static int FrameSize(float precision);
+    static int AnalyzersCount(double sampleRate, int frameSize, float speed);
+
     // The pitch (MIDI note number, A4 = 440 Hz = 69) of a frequency, limited to
     // [0, MaximumPitch]; a frequency without a pitch (0, negative, NaN) gives 0.
     static float FrequencyToPitch(float frequency);

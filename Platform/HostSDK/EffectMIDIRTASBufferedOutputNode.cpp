@@ -72,11 +72,14 @@ int32_t CEffectMIDIRTASBufferedOutputNode::Drain(SMIDIEventRecord* events, int32
 {
     if (events == nullptr || max <= 0)
         return 0;
-    // Nothing sent since the last read: the usual answer, given without the readers' lock (a
-    // host reading once per block on its audio thread takes no lock then).
+    // Nothing sent since the last read: the usual answer, given without the readers' lock.
     if (m_Read.load(std::memory_order_acquire) == m_Sent.load(std::memory_order_acquire))
         return 0;
-    std::lock_guard<std::mutex> lock(m_DrainLock);
+    // An LV2 host reads on its audio thread, which never waits: a reader that finds another
+    // one reading leaves the events to it.
+    std::unique_lock<std::mutex> lock(m_DrainLock, std::try_to_lock);
+    if (!lock.owns_lock())
+        return 0;
     uint64_t read = m_Read.load(std::memory_order_relaxed);
     const uint64_t sent = m_Sent.load(std::memory_order_acquire);
     int32_t n = 0;

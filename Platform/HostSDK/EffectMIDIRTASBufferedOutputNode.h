@@ -7,8 +7,9 @@
 // node refuses the event.
 //
 // Threads: the plug-in sends on one thread at a time (its render path, on the audio thread); the
-// host reads on its main thread (reading threads take turns under a lock of their own, which the
-// sending side never takes).
+// host reads on its main thread, or on its audio thread (an LV2 host). Reading threads take turns
+// under a lock of their own, which the sending side never takes and a reader never waits for: a
+// reader that finds another one reading gets nothing this time, and the other takes the events.
 
 #include "Platform/HostSDK/EffectMIDIOtherBufferedNode.h"
 
@@ -40,7 +41,8 @@ public:
     bool SendEvent(int32_t time, int32_t length, uint8_t status, uint8_t data1, uint8_t data2);
 
     const std::string& GetName() const { return m_Name; }
-    // Host side: takes up to max waiting events; answers how many.
+    // Host side: takes up to max waiting events; answers how many (0 while another reader is
+    // reading). Never waits.
     int32_t Drain(SMIDIEventRecord* events, int32_t max);
 
 private:

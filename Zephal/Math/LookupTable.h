@@ -113,10 +113,10 @@ public:
     }
 
     TLookupTable(const TLookupTable& other)
-        : m_Count(other.m_Count), m_Entries(other.m_Entries), m_Values(nullptr), m_Min(other.m_Min),
+        : m_Count(other.m_Count), m_Entries(1), m_Values(nullptr), m_Min(other.m_Min),
           m_Max(other.m_Max), m_Scale(other.m_Scale)
     {
-        RefreshValues();
+        CopyEntries(other);
     }
 
     TLookupTable& operator=(const TLookupTable& other)
@@ -124,7 +124,7 @@ public:
         if (this != &other)
         {
             m_Count = other.m_Count;
-            m_Entries = other.m_Entries;
+            CopyEntries(other);
             m_Min = other.m_Min;
             m_Max = other.m_Max;
             m_Scale = other.m_Scale;
@@ -224,6 +224,20 @@ public:
     Y Evaluate(Y x) const { return InterpolateAt((Clamp(x) - m_Min) * m_Scale); }
 
 private:
+    // The other's entries, with at least the room the other has (a copy kept in step with a
+    // table that changes its size, as the curves published at every block are, then grows only
+    // when that table does), and the values pointer refreshed.
+    void CopyEntries(const TLookupTable& other)
+    {
+        if (m_Entries.GetCapacity() < other.m_Entries.GetCapacity())
+            m_Entries.NonCopying::SetSize(other.m_Entries.GetCapacity(), false);
+        m_Entries.NonCopying::SetSize(other.m_Entries.GetSize(), false);
+        if (m_Entries.GetSize() > 0)
+            std::memcpy(m_Entries.GetData(), other.m_Entries.GetData(),
+                        sizeof(Y) * static_cast<size_t>(m_Entries.GetSize()));
+        RefreshValues();
+    }
+
     void Resize(int n)
     {
         if (n > INT_MAX - kGuards)

@@ -19,18 +19,34 @@ public:
     void SetValue(int, const char*) override {}
 };
 
+// The empty outputs are made with the first filter: made at their first use, they would be
+// made on the audio thread (the first publication of the outputs reads them), under the lock
+// that guards a function's static.
+void MakeEmptyOutputs()
+{
+    CBaseCoreDSPFilter::GetEmptyParamsValues();
+    CBaseCoreDSPFilter::GetEmptyStringValues();
+    CBaseCoreDSPFilter::GetEmptyCurves();
+    CBaseCoreDSPFilter::GetEmptySurfaces();
+    CBaseCoreDSPFilter::GetEmptyCurvesDirty();
+    CBaseCoreDSPFilter::GetEmptySurfacesDirty();
+    CBaseCoreDSPFilter::GetEmptyLegacyPresets();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 CBaseCoreDSPFilter::CBaseCoreDSPFilter()
     : m_SampleRate(0.0), m_TailSamples(0), m_LatencySamples(0), m_SilenceCounter(0)
 {
+    MakeEmptyOutputs();
 }
 
 CBaseCoreDSPFilter::CBaseCoreDSPFilter(const CBaseCoreDSPFilter& other)
     : IFilter(), m_SampleRate(other.m_SampleRate), m_TailSamples(other.m_TailSamples),
       m_LatencySamples(other.m_LatencySamples), m_SilenceCounter(other.m_SilenceCounter)
 {
+    MakeEmptyOutputs();
     m_InputParamInfos.GetItems() = other.m_InputParamInfos.GetItems();
     m_OutputParamInfos.GetItems() = other.m_OutputParamInfos.GetItems();
     m_OutputStringInfos.GetItems() = other.m_OutputStringInfos.GetItems();

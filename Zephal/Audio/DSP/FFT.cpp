@@ -1,5 +1,6 @@
 #include "Zephal/Audio/DSP/FFT.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -1172,16 +1173,31 @@ bool HasAVX2()
     return __builtin_cpu_supports("avx2");
 }
 
+// The builds for the machine, chosen at the first transform. Not a function's static: the first
+// transform may run on an audio thread, where the guard of such a static takes a lock. Two
+// threads that choose at once choose the same.
+std::atomic<RealForwardFunction> g_RealForward{nullptr};
+std::atomic<ComplexTransformFunction> g_ComplexTransform{nullptr};
+
 void RealForward(int n, double* a, const int* ip, const double* w)
 {
-    static const RealForwardFunction forward = HasAVX2() ? RealForwardAVX2 : RealForwardDefault;
+    RealForwardFunction forward = g_RealForward.load(std::memory_order_relaxed);
+    if (forward == nullptr)
+    {
+        forward = HasAVX2() ? RealForwardAVX2 : RealForwardDefault;
+        g_RealForward.store(forward, std::memory_order_relaxed);
+    }
     forward(n, a, ip, w);
 }
 
 void ComplexForward(double* x, int m, const int* ip, const double* w)
 {
-    static const ComplexTransformFunction transform =
-        HasAVX2() ? ComplexTransformAVX2 : ComplexTransformDefault;
+    ComplexTransformFunction transform = g_ComplexTransform.load(std::memory_order_relaxed);
+    if (transform == nullptr)
+    {
+        transform = HasAVX2() ? ComplexTransformAVX2 : ComplexTransformDefault;
+        g_ComplexTransform.store(transform, std::memory_order_relaxed);
+    }
     transform(x, m, ip, w);
 }
 

@@ -75,6 +75,20 @@ public:
         ResizeTables(n);
     }
 
+    // Makes room in the tables for sizes up to n, so that SetCount up to n allocates nothing;
+    // the size and the tables built for it stay as they are.
+    void Reserve(int n)
+    {
+        if (n <= m_Table.GetSize())
+            return;
+        const int work = m_Work.GetSize();
+        const int table = m_Table.GetSize();
+        m_Work.SetSize(static_cast<int>(std::sqrt(static_cast<float>(n))) + 2, false);
+        m_Table.SetSize(n, false);
+        m_Work.SetSize(work, false);
+        m_Table.SetSize(table, false);
+    }
+
     // In-place forward transform of a frame of GetCount() samples.
     void Forward(T* a) { rdft(m_Size, 1, a, m_Work.GetData(), m_Table.GetData()); }
 

@@ -170,6 +170,24 @@ void CDynamicParamsVariations::SetCount(int count, bool allowShrink)
         m_Terms[k].SetCount(0, false);
 }
 
+void CDynamicParamsVariations::Reserve(int termsCount, int valuesCount)
+{
+    const int count = m_Terms.GetSize();
+    if (termsCount > count)
+        m_Terms.SetSize(termsCount, false);
+    for (int k = 0; k < m_Terms.GetSize(); ++k)
+    {
+        CDynamicParamsValues& term = m_Terms[k];
+        const int values = term.GetCount();
+        if (valuesCount > values)
+        {
+            term.SetCount(valuesCount, false);
+            term.SetCount(values, false);
+        }
+    }
+    m_Terms.SetSize(count, false);
+}
+
 void CDynamicParamsVariations::AssignFrom(const IParamsVariations* source, int offset, int count,
                                           bool allowShrink)
 {

@@ -150,6 +150,11 @@ public:
     // Keeps the first terms with their values; terms added are empty (no values).
     void SetCount(int count, bool allowShrink = false);
 
+    // Makes room for termsCount terms of valuesCount values each (negative counts count as 0),
+    // so that SetCount, AssignFrom and the terms' SetCount within that room allocate nothing;
+    // the count and the values stay as they are.
+    void Reserve(int termsCount, int valuesCount);
+
     // Cuts values offset .. offset + count - 1 out of every term of source: the term count
     // becomes the source's and every term count values. Source values outside a source term
     // read 0. With no source nothing happens; a negative count counts as 0.

@@ -1,61 +1,186 @@
-/* Preloaded into an LV2 host (LD_PRELOAD, before any other preloaded library): counts the heap
- * allocations made inside the plug-ins' run() calls, after each instance's first block, and
- * writes them at exit to the file LV2_ALLOC_TRACE names:
- *   blocks <blocks counted> allocations <allocations in them>
- * then, for each allocation (the first 64), its call stack as "  <object>+0x<offset>" lines,
- * which scripts/alloc-trace turns into functions and lines.
+/* Preloaded into an LV2 host (LD_PRELOAD, before any other preloaded library): counts what the
+ * plug-ins' run() calls must never do, from each instance's first block on: heap allocations,
+ * system calls and waits on locks. At exit it writes them to the file LV2_ALLOC_TRACE names, a
+ * line per row of blocks:
+ *   row<TAB><name><TAB>blocks <n> allocations <n> syscalls <n> locks <n>
+ * then, for the first events of each kind in each row, what they were and their call stack as "
+ * <object>+0x<offset>" lines, which scripts/alloc-trace turns into functions and lines.
+ *
+ * Rows: each instance's first block counts in "first block"; the others in the row the host
+ * named last through lv2_counter_row (a host of the tests' own names what it does to the
+ * plug-in), or in "later blocks".
  *
  * The host finds a plug-in's entry point with dlsym: the counter answers "lv2_descriptor" with
- * its own, whose descriptors are the plug-in's with run() bracketed. Allocations are seen by
- * the allocators defined here, which go on to the C library's; where the plug-ins are built with
- * AddressSanitizer (LV2_COUNT_WITH_SANITIZER), its runtime is preloaded first and owns the
- * allocators, and the counter hears of each allocation through the runtime's allocation hook. */
+ * its own, whose descriptors are the plug-in's with run() bracketed.
+ *
+ * Allocations are seen by the allocators defined here, which go on to the C library's; where the
+ * plug-ins are built with AddressSanitizer (LV2_COUNT_WITH_SANITIZER), its runtime owns the
+ * allocators, and the counter hears of each allocation through the runtime's allocation hook.
+ *
+ * System calls: the first thread that runs a block is put under a seccomp filter that hands each
+ * of its system calls to a watcher thread of the counter's, which counts those made inside run()
+ * (with the instruction that made them) and lets every call go on unchanged. A kernel without
+ * the user notifications reports -1 syscalls.
+ *
+ * Locks: pthread_mutex_lock, the timed and reader/writer forms, spin locks, semaphores and
+ * condition waits, and the guard of a function's static variable that is not yet made
+ * (__cxa_guard_acquire), are defined here and go on to the next definition; where the sanitizer's
+ * runtime defines one too, its definition goes on to the counter's. A try-lock never waits and
+ * is not counted. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <link.h>
+#include <errno.h>
 #include <execinfo.h>
 #include <pthread.h>
+#include <semaphore.h>
 #include <stdatomic.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 
 #include <lv2/core/lv2.h>
 
-#define MAX_TRACES 64
-#define TRACE_DEPTH 24
+#define MAX_EVENTS 256
+#define TRACES_PER_KIND 4 /* events of a kind traced per row */
+#define TRACE_DEPTH 32
 #define MAX_DESCRIPTORS 16
 #define MAX_INSTANCES 256
+#define MAX_ROWS 96
+#define ROW_NAME 80
+
+enum
+{
+    kAllocation = 0,
+    kSyscall = 1,
+    kLock = 2
+};
 
 typedef const LV2_Descriptor* (*DescriptorFunction)(uint32_t);
 typedef void* (*DlsymFunction)(void*, const char*);
 
+struct SRow
+{
+    char name[ROW_NAME];
+    atomic_long blocks;
+    atomic_long counts[3];
+};
+
+struct SEvent
+{
+    int kind;
+    int row;
+    long detail; /* the system call's number, or the lock's function */
+    int depth;
+    void* frames[TRACE_DEPTH];
+};
+
 static __thread int t_inRun;
 static __thread int t_inside; /* the counter's own work: not counted */
-static atomic_long g_blocks;
-static atomic_long g_allocations;
-static void* g_traces[MAX_TRACES][TRACE_DEPTH];
-static int g_depths[MAX_TRACES];
+static struct SRow g_rows[MAX_ROWS];
+static atomic_int g_rowCount;
+static atomic_int g_currentRow = -1; /* the row of the block being run */
+static atomic_int g_hostRow = -1;    /* the row the host named last */
+static atomic_long g_events;
+static struct SEvent g_traces[MAX_EVENTS];
 
 static DescriptorFunction g_realDescriptor;
 static LV2_Descriptor g_wrapped[MAX_DESCRIPTORS];
 static const LV2_Descriptor* g_real[MAX_DESCRIPTORS];
 static pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
-/* Blocks each instance has run, to pass over its first one. */
+/* Blocks each instance has run, to tell its first one. */
 static LV2_Handle g_handles[MAX_INSTANCES];
 static long g_runs[MAX_INSTANCES];
 
-static void Count(void)
+/* The thread whose system calls are watched, and whether it is inside run() now. */
+static atomic_int g_watchedThread;
+static atomic_int g_watchedInRun;
+static atomic_int g_syscallsWatched;
+
+/* The C library's dlsym (the counter's own answers "lv2_descriptor" and the locks). */
+static DlsymFunction RealDlsym(void)
+{
+    static DlsymFunction real;
+    if (!real)
+        real = (DlsymFunction)dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.34");
+    if (!real)
+        real = (DlsymFunction)dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.2.5");
+    return real;
+}
+
+/* The definition after the counter's. */
+static void* Next(const char* name)
+{
+    return RealDlsym()(RTLD_NEXT, name);
+}
+
+/* A row by its name, made on first use (no allocation: the rows are a fixed table). */
+static int RowNamed(const char* name)
+{
+    int count = atomic_load(&g_rowCount);
+    for (int i = 0; i < count; ++i)
+        if (strncmp(g_rows[i].name, name, ROW_NAME - 1) == 0)
+            return i;
+    if (count >= MAX_ROWS)
+        return MAX_ROWS - 1;
+    strncpy(g_rows[count].name, name, ROW_NAME - 1);
+    atomic_store(&g_rowCount, count + 1);
+    return count;
+}
+
+/* The host's name for the blocks it runs from now on (between blocks, on its audio thread). */
+__attribute__((visibility("default"))) void lv2_counter_row(const char* name)
+{
+    pthread_mutex_lock(&g_lock);
+    atomic_store(&g_hostRow, RowNamed(name != NULL ? name : "later blocks"));
+    pthread_mutex_unlock(&g_lock);
+}
+
+static void Record(int kind, long detail, void* const* frames, int depth)
+{
+    int row = atomic_load(&g_currentRow);
+    if (row < 0)
+        return;
+    if (atomic_fetch_add(&g_rows[row].counts[kind], 1) >= TRACES_PER_KIND)
+        return;
+    long n = atomic_fetch_add(&g_events, 1);
+    if (n >= MAX_EVENTS)
+        return;
+    struct SEvent* event = &g_traces[n];
+    event->kind = kind;
+    event->row = row;
+    event->detail = detail;
+    if (frames != NULL)
+    {
+        memcpy(event->frames, frames, sizeof(void*) * (size_t)depth);
+        event->depth = depth;
+    }
+    else
+    {
+        /* The stack is taken on the counted thread: the runtime's walk of it makes calls of its
+         * own, which are the counter's, not the plug-in's. */
+        t_inside = 1;
+        const int watching = atomic_exchange(&g_watchedInRun, 0);
+        event->depth = backtrace(event->frames, TRACE_DEPTH);
+        atomic_store(&g_watchedInRun, watching);
+        t_inside = 0;
+    }
+}
+
+static void Count(int kind, long detail)
 {
     if (!t_inRun || t_inside)
         return;
-    long n = atomic_fetch_add(&g_allocations, 1);
-    if (n < MAX_TRACES)
-    {
-        t_inside = 1;
-        g_depths[n] = backtrace(g_traces[n], TRACE_DEPTH);
-        t_inside = 0;
-    }
+    Record(kind, detail, NULL, 0);
 }
 
 /* --- The allocators ---------------------------------------------------------------------- */
@@ -70,8 +195,7 @@ int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile 
 static void AllocationHook(const volatile void* block, size_t size)
 {
     (void)block;
-    (void)size;
-    Count();
+    Count(kAllocation, (long)size);
 }
 
 /* The runtime takes the two hooks together or none. */
@@ -89,11 +213,6 @@ __attribute__((constructor)) static void InstallHook(void)
 
 #else
 
-static void* Next(const char* name)
-{
-    return dlsym(RTLD_NEXT, name);
-}
-
 /* dlsym itself may ask for memory before the real allocators are known. */
 static char g_early[4096];
 static size_t g_earlyUsed;
@@ -103,7 +222,7 @@ void* malloc(size_t size)
     static void* (*real)(size_t);
     if (!real)
         real = (void* (*)(size_t))Next("malloc");
-    Count();
+    Count(kAllocation, (long)size);
     return real(size);
 }
 
@@ -123,7 +242,7 @@ void* calloc(size_t count, size_t size)
         real = (void* (*)(size_t, size_t))Next("calloc");
         resolving = 0;
     }
-    Count();
+    Count(kAllocation, (long)(count * size));
     return real(count, size);
 }
 
@@ -132,7 +251,7 @@ void* realloc(void* block, size_t size)
     static void* (*real)(void*, size_t);
     if (!real)
         real = (void* (*)(void*, size_t))Next("realloc");
-    Count();
+    Count(kAllocation, (long)size);
     return real(block, size);
 }
 
@@ -151,7 +270,7 @@ int posix_memalign(void** out, size_t alignment, size_t size)
     static int (*real)(void**, size_t, size_t);
     if (!real)
         real = (int (*)(void**, size_t, size_t))Next("posix_memalign");
-    Count();
+    Count(kAllocation, (long)size);
     return real(out, alignment, size);
 }
 
@@ -160,7 +279,7 @@ void* aligned_alloc(size_t alignment, size_t size)
     static void* (*real)(size_t, size_t);
     if (!real)
         real = (void* (*)(size_t, size_t))Next("aligned_alloc");
-    Count();
+    Count(kAllocation, (long)size);
     return real(alignment, size);
 }
 
@@ -171,7 +290,7 @@ void* aligned_alloc(size_t alignment, size_t size)
         static void* (*real)(size_t);                                                              \
         if (!real)                                                                                 \
             real = (void* (*)(size_t))Next(#symbol);                                               \
-        Count();                                                                                   \
+        Count(kAllocation, (long)size);                                                            \
         return real(size);                                                                         \
     }
 COUNTED_NEW(_Znwm)
@@ -182,13 +301,275 @@ COUNTED_NEW(_Znam)
         static void* (*real)(size_t, size_t);                                                      \
         if (!real)                                                                                 \
             real = (void* (*)(size_t, size_t))Next(#symbol);                                       \
-        Count();                                                                                   \
+        Count(kAllocation, (long)size);                                                            \
         return real(size, alignment);                                                              \
     }
 COUNTED_ALIGNED_NEW(_ZnwmSt11align_val_t)
 COUNTED_ALIGNED_NEW(_ZnamSt11align_val_t)
 
 #endif
+
+/* --- The locks ----------------------------------------------------------------------------- */
+
+/* The functions that wait, by the number a lock event carries. */
+static const char* const kLockNames[] = {"pthread_mutex_lock",
+                                         "pthread_mutex_timedlock",
+                                         "pthread_rwlock_rdlock",
+                                         "pthread_rwlock_wrlock",
+                                         "pthread_rwlock_timedrdlock",
+                                         "pthread_rwlock_timedwrlock",
+                                         "pthread_spin_lock",
+                                         "sem_wait",
+                                         "sem_timedwait",
+                                         "pthread_cond_wait",
+                                         "pthread_cond_timedwait",
+                                         "__cxa_guard_acquire"};
+
+/* Each lock function has a local name too (Own_<name>): the address the runtime is given must be
+ * the counter's definition, which the exported name, interposed by the runtime's, is not. */
+#define COUNTED_LOCK(index, symbol, type)                                                          \
+    static int Own_##symbol(type* lock)                                                            \
+    {                                                                                              \
+        static int (*real)(type*);                                                                 \
+        if (!real)                                                                                 \
+            real = (int (*)(type*))Next(#symbol);                                                  \
+        Count(kLock, index);                                                                       \
+        return real(lock);                                                                         \
+    }                                                                                              \
+    int symbol(type* lock)                                                                         \
+    {                                                                                              \
+        return Own_##symbol(lock);                                                                 \
+    }
+#define COUNTED_TIMED_LOCK(index, symbol, type)                                                    \
+    static int Own_##symbol(type* lock, const struct timespec* until)                              \
+    {                                                                                              \
+        static int (*real)(type*, const struct timespec*);                                         \
+        if (!real)                                                                                 \
+            real = (int (*)(type*, const struct timespec*))Next(#symbol);                          \
+        Count(kLock, index);                                                                       \
+        return real(lock, until);                                                                  \
+    }                                                                                              \
+    int symbol(type* lock, const struct timespec* until)                                           \
+    {                                                                                              \
+        return Own_##symbol(lock, until);                                                          \
+    }
+COUNTED_LOCK(0, pthread_mutex_lock, pthread_mutex_t)
+COUNTED_TIMED_LOCK(1, pthread_mutex_timedlock, pthread_mutex_t)
+COUNTED_LOCK(2, pthread_rwlock_rdlock, pthread_rwlock_t)
+COUNTED_LOCK(3, pthread_rwlock_wrlock, pthread_rwlock_t)
+COUNTED_TIMED_LOCK(4, pthread_rwlock_timedrdlock, pthread_rwlock_t)
+COUNTED_TIMED_LOCK(5, pthread_rwlock_timedwrlock, pthread_rwlock_t)
+COUNTED_LOCK(6, pthread_spin_lock, pthread_spinlock_t)
+COUNTED_LOCK(7, sem_wait, sem_t)
+COUNTED_TIMED_LOCK(8, sem_timedwait, sem_t)
+
+int pthread_cond_wait(pthread_cond_t* condition, pthread_mutex_t* mutex)
+{
+    static int (*real)(pthread_cond_t*, pthread_mutex_t*);
+    if (!real)
+        real = (int (*)(pthread_cond_t*, pthread_mutex_t*))dlvsym(RTLD_NEXT, "pthread_cond_wait",
+                                                                  "GLIBC_2.3.2");
+    if (!real)
+        real = (int (*)(pthread_cond_t*, pthread_mutex_t*))Next("pthread_cond_wait");
+    Count(kLock, 9);
+    return real(condition, mutex);
+}
+
+int pthread_cond_timedwait(pthread_cond_t* condition, pthread_mutex_t* mutex,
+                           const struct timespec* until)
+{
+    static int (*real)(pthread_cond_t*, pthread_mutex_t*, const struct timespec*);
+    if (!real)
+        real = (int (*)(pthread_cond_t*, pthread_mutex_t*, const struct timespec*))dlvsym(
+            RTLD_NEXT, "pthread_cond_timedwait", "GLIBC_2.3.2");
+    if (!real)
+        real = (int (*)(pthread_cond_t*, pthread_mutex_t*, const struct timespec*))Next(
+            "pthread_cond_timedwait");
+    Count(kLock, 10);
+    return real(condition, mutex, until);
+}
+
+/* A function's static variable made on first use takes the process's guard lock. */
+int __cxa_guard_acquire(int64_t* guard)
+{
+    static int (*real)(int64_t*);
+    if (!real)
+        real = (int (*)(int64_t*))Next("__cxa_guard_acquire");
+    /* The C++ library may be the plug-in's alone (loaded with it, outside the global scope). */
+    if (!real)
+    {
+        void* library = dlopen("libstdc++.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        if (library != NULL)
+            real = (int (*)(int64_t*))RealDlsym()(library, "__cxa_guard_acquire");
+    }
+    Count(kLock, 11);
+    return real(guard);
+}
+
+static const struct
+{
+    const char* name;
+    void* function;
+} kOwnLocks[] = {{"pthread_mutex_lock", (void*)Own_pthread_mutex_lock},
+                 {"pthread_mutex_timedlock", (void*)Own_pthread_mutex_timedlock},
+                 {"sem_wait", (void*)Own_sem_wait},
+                 {"sem_timedwait", (void*)Own_sem_timedwait}};
+
+/* --- The system calls ---------------------------------------------------------------------- */
+
+static const struct
+{
+    long number;
+    const char* name;
+} kSyscallNames[] = {
+    {SYS_read, "read"},
+    {SYS_write, "write"},
+    {SYS_openat, "openat"},
+    {SYS_close, "close"},
+    {SYS_mmap, "mmap"},
+    {SYS_munmap, "munmap"},
+    {SYS_mprotect, "mprotect"},
+    {SYS_madvise, "madvise"},
+    {SYS_brk, "brk"},
+    {SYS_futex, "futex"},
+    {SYS_mremap, "mremap"},
+    {SYS_sched_yield, "sched_yield"},
+    {SYS_clock_nanosleep, "clock_nanosleep"},
+    {SYS_nanosleep, "nanosleep"},
+    {SYS_getrandom, "getrandom"},
+    {SYS_newfstatat, "newfstatat"},
+    {SYS_gettid, "gettid"},
+    {SYS_rt_sigprocmask, "rt_sigprocmask"},
+};
+
+static const char* SyscallName(long number)
+{
+    for (size_t i = 0; i < sizeof(kSyscallNames) / sizeof(kSyscallNames[0]); ++i)
+        if (kSyscallNames[i].number == number)
+            return kSyscallNames[i].name;
+    return "?";
+}
+
+/* The code of the sanitizers' runtimes loaded (the address sanitizer's, and the undefined
+ * behaviour sanitizer's the modules bring), found when the watch starts. */
+#define MAX_RUNTIMES 4
+static uintptr_t g_runtimeStarts[MAX_RUNTIMES];
+static uintptr_t g_runtimeEnds[MAX_RUNTIMES];
+static int g_runtimes;
+
+static int FindRuntimes(struct dl_phdr_info* info, size_t size, void* unused)
+{
+    (void)size;
+    (void)unused;
+    const char* slash = info->dlpi_name != NULL ? strrchr(info->dlpi_name, '/') : NULL;
+    const char* name = slash != NULL ? slash + 1 : (info->dlpi_name != NULL ? info->dlpi_name : "");
+    if (strncmp(name, "libasan.so", 10) != 0 && strncmp(name, "libubsan.so", 11) != 0)
+        return 0;
+    for (int i = 0; i < info->dlpi_phnum && g_runtimes < MAX_RUNTIMES; ++i)
+    {
+        const ElfW(Phdr)* segment = &info->dlpi_phdr[i];
+        if (segment->p_type != PT_LOAD || (segment->p_flags & PF_X) == 0)
+            continue;
+        g_runtimeStarts[g_runtimes] = info->dlpi_addr + segment->p_vaddr;
+        g_runtimeEnds[g_runtimes] = g_runtimeStarts[g_runtimes] + segment->p_memsz;
+        ++g_runtimes;
+    }
+    return 0;
+}
+
+static int InRuntime(uintptr_t at)
+{
+    for (int i = 0; i < g_runtimes; ++i)
+        if (at >= g_runtimeStarts[i] && at < g_runtimeEnds[i])
+            return 1;
+    return 0;
+}
+
+/* The watcher's end of the filter: -1 until the filter is in place, -2 when it could not be. */
+static atomic_int g_listener = -1;
+
+/* Answers every call of the watched thread with "go on", counting those made inside run(). Makes
+ * no allocation and takes no lock: the watched thread may hold the allocator's. */
+static void* Watch(void* unused)
+{
+    (void)unused;
+    const struct timespec pause = {0, 1000000};
+    while (atomic_load(&g_listener) == -1)
+        nanosleep(&pause, NULL);
+    const int listener = atomic_load(&g_listener);
+    if (listener < 0)
+        return NULL;
+    void* pendingPipe = 0;
+    static union
+    {
+        struct seccomp_notif notif;
+        char room[4096];
+    } request;
+    static union
+    {
+        struct seccomp_notif_resp resp;
+        char room[4096];
+    } response;
+    for (;;)
+    {
+        memset(&request, 0, sizeof(request));
+        if (ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &request.notif) != 0)
+        {
+            if (errno == EINTR || errno == ENOENT)
+                continue;
+            return NULL;
+        }
+        if ((int)request.notif.pid == atomic_load(&g_watchedThread) && atomic_load(&g_watchedInRun))
+        {
+            const uintptr_t at = (uintptr_t)request.notif.data.instruction_pointer;
+            const long number = (long)request.notif.data.nr;
+            /* The runtime's own calls are its work, not the plug-in's: an allocation it makes
+             * room for is counted as the allocation, and its probe of memory (a pipe written
+             * to and closed by the runtime) when it checks a dynamic type the first time. */
+            const int runtimes = InRuntime(at);
+            if (pendingPipe != 0 && !runtimes)
+                Record(kSyscall, SYS_pipe2, &pendingPipe, 1);
+            pendingPipe = 0;
+            if (number == SYS_pipe2 && g_runtimes > 0)
+                pendingPipe = (void*)at;
+            else if (!runtimes)
+                Record(kSyscall, number, (void* const*)&at, 1);
+        }
+        memset(&response, 0, sizeof(response));
+        response.resp.id = request.notif.id;
+        response.resp.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+        ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &response.resp);
+    }
+}
+
+/* Puts the calling thread's system calls under the watcher (once, for the first thread that
+ * runs a block). The watcher is started before the filter: once the filter is in place, every
+ * call of this thread waits for it. */
+static void WatchThisThread(void)
+{
+    static atomic_int tried;
+    if (atomic_exchange(&tried, 1))
+        return;
+    dl_iterate_phdr(FindRuntimes, NULL);
+    pthread_t watcher;
+    if (pthread_create(&watcher, NULL, Watch, NULL) != 0)
+        return;
+    pthread_detach(watcher);
+    struct sock_filter filter[] = {BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF)};
+    struct sock_fprog program = {1, filter};
+    atomic_store(&g_watchedThread, (int)syscall(SYS_gettid));
+    long listener = -2;
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0)
+        listener = syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER,
+                           &program);
+    if (listener < 0)
+    {
+        atomic_store(&g_listener, -2);
+        return;
+    }
+    atomic_store(&g_syscallsWatched, 1);
+    atomic_store(&g_listener, (int)listener);
+}
 
 /* --- The plug-ins' run() ----------------------------------------------------------------- */
 
@@ -202,6 +583,8 @@ static int IndexOf(const LV2_Descriptor* descriptor)
 
 static void Run(int which, LV2_Handle handle, uint32_t frames)
 {
+    t_inside = 1;
+    WatchThisThread();
     int first = 0;
     pthread_mutex_lock(&g_lock);
     for (int i = 0; i < MAX_INSTANCES; ++i)
@@ -211,12 +594,20 @@ static void Run(int which, LV2_Handle handle, uint32_t frames)
             first = g_runs[i]++ == 0;
             break;
         }
+    int row = first ? RowNamed("first block") : atomic_load(&g_hostRow);
+    if (row < 0)
+        row = RowNamed("later blocks");
     pthread_mutex_unlock(&g_lock);
-    if (!first)
-        atomic_fetch_add(&g_blocks, 1);
-    t_inRun = !first;
+    atomic_fetch_add(&g_rows[row].blocks, 1);
+    atomic_store(&g_currentRow, row);
+    const int watched = (int)syscall(SYS_gettid) == atomic_load(&g_watchedThread);
+    t_inside = 0;
+    if (watched)
+        atomic_store(&g_watchedInRun, 1);
+    t_inRun = 1;
     g_real[which]->run(handle, frames);
     t_inRun = 0;
+    atomic_store(&g_watchedInRun, 0);
 }
 
 #define RUN_OF(n)                                                                                  \
@@ -249,14 +640,24 @@ static const LV2_Descriptor* CountingDescriptor(uint32_t index)
     return i >= 0 ? &g_wrapped[i] : real;
 }
 
+/* strcmp of our own: the runtime asks for its functions before its strcmp can call anything. */
+static int Same(const char* a, const char* b)
+{
+    while (*a != '\0' && *a == *b)
+        ++a, ++b;
+    return *a == *b;
+}
+
 void* dlsym(void* handle, const char* name)
 {
-    static DlsymFunction real;
-    if (!real)
-        real = (DlsymFunction)dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.34");
-    if (!real)
-        real = (DlsymFunction)dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.2.5");
-    void* found = real(handle, name);
+    /* The sanitizer's runtime, preloaded before the counter, defines pthread_mutex_lock and
+     * sem_wait too, and looks for the definitions its own go on to as the next ones: those are
+     * the counter's. */
+    if (handle == RTLD_NEXT)
+        for (size_t i = 0; i < sizeof(kOwnLocks) / sizeof(kOwnLocks[0]); ++i)
+            if (Same(name, kOwnLocks[i].name))
+                return kOwnLocks[i].function;
+    void* found = RealDlsym()(handle, name);
     if (found != NULL && handle != RTLD_NEXT && strcmp(name, "lv2_descriptor") == 0)
     {
         /* One plug-in library at a time is enough for the tests' hosts. */
@@ -276,6 +677,17 @@ __attribute__((constructor)) static void Start(void)
     t_inside = 0;
 }
 
+static void WriteFrames(FILE* file, void* const* frames, int depth)
+{
+    for (int f = 0; f < depth; ++f)
+    {
+        Dl_info info;
+        if (dladdr(frames[f], &info) && info.dli_fname != NULL)
+            fprintf(file, "  %s+0x%lx\n", info.dli_fname,
+                    (unsigned long)((char*)frames[f] - (char*)info.dli_fbase));
+    }
+}
+
 __attribute__((destructor)) static void Report(void)
 {
     const char* path = getenv("LV2_ALLOC_TRACE");
@@ -285,18 +697,27 @@ __attribute__((destructor)) static void Report(void)
     FILE* file = fopen(path, "w");
     if (file == NULL)
         return;
-    long allocations = atomic_load(&g_allocations);
-    fprintf(file, "blocks %ld allocations %ld\n", atomic_load(&g_blocks), allocations);
-    for (long n = 0; n < allocations && n < MAX_TRACES; ++n)
+    const int watched = atomic_load(&g_syscallsWatched);
+    const int rows = atomic_load(&g_rowCount);
+    for (int r = 0; r < rows; ++r)
+        fprintf(file, "row\t%s\tblocks %ld allocations %ld syscalls %ld locks %ld\n",
+                g_rows[r].name, atomic_load(&g_rows[r].blocks),
+                atomic_load(&g_rows[r].counts[kAllocation]),
+                watched ? atomic_load(&g_rows[r].counts[kSyscall]) : -1L,
+                atomic_load(&g_rows[r].counts[kLock]));
+    const long events = atomic_load(&g_events);
+    for (long n = 0; n < events && n < MAX_EVENTS; ++n)
     {
-        fprintf(file, "allocation %ld:\n", n + 1);
-        for (int f = 0; f < g_depths[n]; ++f)
-        {
-            Dl_info info;
-            if (dladdr(g_traces[n][f], &info) && info.dli_fname != NULL)
-                fprintf(file, "  %s+0x%lx\n", info.dli_fname,
-                        (unsigned long)((char*)g_traces[n][f] - (char*)info.dli_fbase));
-        }
+        const struct SEvent* event = &g_traces[n];
+        const char* row = g_rows[event->row].name;
+        if (event->kind == kAllocation)
+            fprintf(file, "allocation of %ld bytes in \"%s\":\n", event->detail, row);
+        else if (event->kind == kSyscall)
+            fprintf(file, "syscall %ld (%s) in \"%s\", made at:\n", event->detail,
+                    SyscallName(event->detail), row);
+        else
+            fprintf(file, "lock (%s) in \"%s\":\n", kLockNames[event->detail], row);
+        WriteFrames(file, event->frames, event->depth);
     }
     fclose(file);
 }

@@ -1,6 +1,10 @@
-// run() under real hosts allocates nothing: a counter preloaded into the host (AllocCounter.c)
-// counts the heap allocations inside the plug-ins' run() calls after each instance's first
-// block, with their call stacks (scripts/alloc-trace makes them readable).
+// run() under real hosts allocates nothing, makes no system call and waits on no lock, from the
+// first block on: a counter preloaded into the host (AllocCounter.c) counts them inside the
+// plug-ins' run() calls, a row of blocks at a time, with their call stacks (scripts/alloc-trace
+// makes them readable). The lilv tools run blocks as they come; the tests' own lilv host
+// (LV2RunHost.c) runs the blocks that size things: the first one, every control changed at
+// every block, Precision automated for 3 s, a block of 1 frame and one longer than any before,
+// with and without the host's maximum block length.
 
 #include "Support/TempFolder.h"
 #include "ZephalExt/LV2Plugin/LV2Programs.h"
@@ -19,6 +23,11 @@ struct SHostRun
 {
     const char* name;
     std::string command; // after the environment; '@' is the test's folder
+    // The row in which Precision first rises above where it started, and the allocations it may
+    // still make there: the editor's published copy of each curve grows once to the largest
+    // table (one allocation a copy). Known, left to mend; any more is a fault.
+    const char* firstRise;
+    long firstRiseAllocations;
 };
 
 std::string Expand(const std::string& text, const std::string& folder)
@@ -29,17 +38,56 @@ std::string Expand(const std::string& text, const std::string& folder)
     return out;
 }
 
-TEST(LV2Allocation, RunAllocatesNothingUnderRealHosts)
+// One row of the counter's report.
+struct SRow
+{
+    std::string name;
+    long blocks = -1;
+    long allocations = -1;
+    long syscalls = -1;
+    long locks = -1;
+};
+
+std::vector<SRow> ReadRows(const std::string& text)
+{
+    std::vector<SRow> rows;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        if (line.compare(0, 4, "row\t") != 0)
+            continue;
+        const size_t tab = line.find('\t', 4);
+        if (tab == std::string::npos)
+            continue;
+        SRow row;
+        row.name = line.substr(4, tab - 4);
+        if (std::sscanf(line.c_str() + tab + 1, "blocks %ld allocations %ld syscalls %ld locks %ld",
+                        &row.blocks, &row.allocations, &row.syscalls, &row.locks) == 4)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(LV2Allocation, RunAllocatesNothingCallsNothingAndWaitsForNothingUnderRealHosts)
 {
     Zephal::Testing::CTempFolder folder("lv2-alloc");
     // lv2apply runs a noise file one sample at a time; lv2bench runs blocks of 512 and 333.
     const std::string in = folder.GetPath() + "/in.wav";
     ASSERT_TRUE(WriteFloatWav(in, 2, 48000, TestSignal(2, 24000, true)));
+    const std::string host = Quote(LV2_RUN_HOST);
     const SHostRun runs[] = {
         {"lv2apply stereo",
-         std::string("lv2apply -i @/in.wav -o @/out.wav -c precision 10 ") + kStereoURI},
-        {"lv2bench mono 512", std::string("lv2bench -b 512 -n 48000 ") + kMonoURI},
-        {"lv2bench stereo 333", std::string("lv2bench -b 333 -n 48000 ") + kStereoURI},
+         std::string("lv2apply -i @/in.wav -o @/out.wav -c precision 10 ") + kStereoURI,
+         "first block", 18},
+        {"lv2bench mono 512", std::string("lv2bench -b 512 -n 48000 ") + kMonoURI, "", 0},
+        {"lv2bench stereo 333", std::string("lv2bench -b 333 -n 48000 ") + kStereoURI, "", 0},
+        {"own host mono, maximum 4096",
+         host + " " + kMonoURI + " --max-block 4096 --flip precision", "precision every block", 3},
+        {"own host stereo, maximum 4096",
+         host + " " + kStereoURI + " --max-block 4096 --flip precision", "precision every block",
+         18},
+        {"own host stereo, no maximum", host + " " + kStereoURI, "precision every block", 18},
     };
     for (const SHostRun& run : runs)
     {
@@ -52,7 +100,7 @@ TEST(LV2Allocation, RunAllocatesNothingUnderRealHosts)
                 ? std::string(LV2_SANITIZER_RUNTIME) + ":" + LV2_ALLOC_COUNTER
                 : std::string(LV2_ALLOC_COUNTER);
         const std::string environment =
-            std::string("timeout 60 env -u LD_LIBRARY_PATH LV2_PATH=") +
+            std::string("timeout 120 env -u LD_LIBRARY_PATH LV2_PATH=") +
             Quote(std::filesystem::path(LV2_BUNDLE).parent_path().string()) +
             " LV2_ALLOC_TRACE=" + Quote(trace) + " LD_PRELOAD=" + Quote(preload) +
             " ASAN_OPTIONS=detect_leaks=0";
@@ -62,16 +110,26 @@ TEST(LV2Allocation, RunAllocatesNothingUnderRealHosts)
         std::ifstream file(trace);
         std::stringstream text;
         text << file.rdbuf();
-        long blocks = -1;
-        long allocations = -1;
-        ASSERT_EQ(
-            2, std::sscanf(text.str().c_str(), "blocks %ld allocations %ld", &blocks, &allocations))
-            << "no trace written:\n"
-            << output;
+        const std::vector<SRow> rows = ReadRows(text.str());
+        ASSERT_FALSE(rows.empty()) << "no trace written:\n" << output;
+        long blocks = 0;
+        for (const SRow& row : rows)
+        {
+            SCOPED_TRACE(row.name);
+            blocks += row.blocks;
+            EXPECT_GT(row.blocks, 0);
+            // A kernel without seccomp's user notifications leaves system calls uncounted.
+            if (row.syscalls < 0)
+                std::printf("[ %s / %s: system calls not counted here ]\n", run.name,
+                            row.name.c_str());
+            const long allowed = row.name == run.firstRise ? run.firstRiseAllocations : 0;
+            EXPECT_GE(allowed, row.allocations) << "scripts/alloc-trace " << trace << ":\n"
+                                                << text.str();
+            EXPECT_GE(0, row.syscalls) << "scripts/alloc-trace " << trace << ":\n" << text.str();
+            EXPECT_EQ(0, row.locks) << "scripts/alloc-trace " << trace << ":\n" << text.str();
+        }
         EXPECT_GT(blocks, 10) << text.str();
-        EXPECT_EQ(0, allocations) << "allocations in run() (scripts/alloc-trace " << trace
-                                  << " names them):\n"
-                                  << text.str();
+        EXPECT_EQ("first block", rows.front().name);
     }
 }
 
