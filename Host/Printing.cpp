@@ -620,6 +620,15 @@ bool FlushStdout(SRun* run)
         error = EIO;
     if (error == 0)
         return true;
+    // A terminal that went away answers EIO at once, while the SIGHUP of the same hang-up may
+    // still be on its way: the run waits for it once, as long as one request's repeats may
+    // take (Endings.cpp), so that the hang-up, not its first symptom, is said to have ended it.
+    static std::atomic<bool> waitedForHangUp{false};
+    if (error == EIO && run != nullptr && !SignalCame() && !waitedForHangUp.exchange(true))
+    {
+        for (int waited = 0; waited < 350 && !SignalCame(); waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     if (run != nullptr && !run->stop.load())
         EndRun(*run, SRun::EEnd::kStdoutFailed);
     // Standard output failing once a signal came (its reader ended by the same Ctrl-C, the
