@@ -24,10 +24,17 @@
 // whole number of frames long and each block's least time over a few passes is kept, so that
 // preemption on a busy machine does not add blocks.
 //
+// The start of a run: fresh instances at FFT 16384 (Quorvane at its highest Speed) each run from
+// their first block on in blocks of 2048, every block timed; per block the least time over the
+// instances. The first blocks carry whatever a plug-in leaves to its first run() calls (the
+// host's settings applied, memory touched for the first time), so the maximum against the
+// median shows what a host sees when it starts or reconfigures an instance.
+//
 // Options: --bundle <folder> (or QUORVANE_LV2_BUNDLE) picks the Quorvane bundle to measure, so
 // the same program measures a build from before a change; --full measures every block length,
 // FFT size and sound (minutes), the default is the quick mode (tens of seconds); --repeats <n>;
-// --idle-seconds <n>; --part instances, idle, frames or run measures one part of the table.
+// --idle-seconds <n>; --part instances, idle, frames, run or start measures one part of the
+// table.
 //
 // Threads: the program's own; the plug-ins may start threads of their own, which the idle rows
 // count.
@@ -368,7 +375,8 @@ class CInstance
 {
 public:
     CInstance(const CWorld& world, CHostFeatures& features, const LilvPlugin* plugin,
-              const SSubject& subject, int fftSize)
+              const SSubject& subject, int fftSize, const char* speedPort = nullptr,
+              float speed = 0.0f)
         : m_Plugin(plugin)
     {
         m_Instance = lilv_plugin_instantiate(plugin, kSampleRate, features.Get());
@@ -402,6 +410,8 @@ public:
                     value = 1.0f;
                 if (input && subject.fftPort != nullptr && symbol == subject.fftPort)
                     value = subject.fftValue(fftSize);
+                if (input && speedPort != nullptr && symbol == speedPort)
+                    value = speed;
                 m_Controls[i] = value;
                 lilv_instance_connect_port(m_Instance, i, &m_Controls[i]);
             }
@@ -674,6 +684,8 @@ public:
             RunFrameRows();
         if (part.empty() || part == "run")
             RunCostRows();
+        if (part.empty() || part == "start")
+            RunStartRows();
     }
 
     // The probes a child process runs.
@@ -713,6 +725,7 @@ private:
     void RunIdleRows();
     void RunFrameRows();
     void RunCostRows();
+    void RunStartRows();
 
     SSettings m_Settings;
     CWorld m_World;
@@ -1108,6 +1121,117 @@ void CLV2HostBench::RunCostRows()
     table.Print();
 }
 
+void CLV2HostBench::RunStartRows()
+{
+    // The largest FFT both offer, Quorvane at its highest Speed (the most staggered frames), in
+    // blocks a host commonly runs; 4 s of sound, so that the median is a steady block.
+    const int size = 16384;
+    const int block = 2048;
+    const float speed = 200.0f;
+    const size_t frames = static_cast<size_t>(4.0 * kSampleRate);
+    const int instances = m_Settings.full ? 30 : 12;
+    const int firstShown = 4;
+    printf("The start of a run: fresh instances at FFT %d (Quorvane's Speed %.0f), activated and "
+           "run from their first block on in blocks of %d over %.0f s of pink noise, %d instances "
+           "each, the plug-ins taking turns; every block timed (thread CPU). First blocks and "
+           "\"Max\": the median over the instances of that block and of each one's slowest block "
+           "(\"at\": the block most often slowest); \"Median\" and \"99.9%%\": of all blocks of "
+           "all instances; \"max x peer\": Max over the fastest peer's of the same channel "
+           "count\n\n",
+           size, speed, block, static_cast<double>(frames) / kSampleRate, instances);
+    std::vector<std::string> header = {"Ch", "Plug-in"};
+    for (int b = 0; b < firstShown; ++b)
+        header.push_back(Format("Block %d", b + 1));
+    for (const char* name : {"Median", "99.9%", "Max", "at", "max / median", "max x peer"})
+        header.push_back(name);
+    CTable table(header);
+    for (int channels = 1; channels <= 2; ++channels)
+    {
+        std::vector<std::vector<float>> sound;
+        for (int c = 0; c < channels; ++c)
+            sound.push_back(MakeSound(ESound::kPink, c, frames));
+        std::vector<size_t> group;
+        for (size_t i = 0; i < m_Plugins.size(); ++i)
+            if (m_Plugins[i] != nullptr && kSubjects[i].channels == channels &&
+                kSubjects[i].fftPort != nullptr)
+                group.push_back(i);
+        // Per plug-in and run, the thread CPU of each block.
+        std::vector<std::vector<std::vector<double>>> runs(group.size());
+        for (int r = 0; r < instances; ++r)
+            for (size_t g = 0; g < group.size(); ++g)
+            {
+                const SSubject& subject = kSubjects[group[g]];
+                CInstance instance(m_World, m_Features, m_Plugins[group[g]], subject, size,
+                                   subject.ours ? "speed" : nullptr, speed);
+                if (!instance.IsValid())
+                    continue;
+                instance.Activate();
+                std::vector<double> blocks;
+                RunPass(instance, sound, frames, block, &blocks);
+                if (!blocks.empty())
+                    runs[g].push_back(blocks);
+            }
+        // The median over the runs of their slowest block.
+        std::vector<double> worst(group.size(), -1.0);
+        double fastestPeer = -1.0;
+        for (size_t g = 0; g < group.size(); ++g)
+        {
+            if (runs[g].empty())
+                continue;
+            std::vector<double> slowest;
+            for (const std::vector<double>& blocks : runs[g])
+                slowest.push_back(Percentile(blocks, 1.0));
+            worst[g] = Percentile(slowest, 0.5);
+            if (!kSubjects[group[g]].ours && (fastestPeer < 0 || worst[g] < fastestPeer))
+                fastestPeer = worst[g];
+        }
+        for (size_t g = 0; g < group.size(); ++g)
+        {
+            std::vector<std::string> row = {Format("%d", channels), kSubjects[group[g]].name};
+            if (runs[g].empty())
+            {
+                row.push_back("failed");
+                table.Add(row);
+                continue;
+            }
+            for (int b = 0; b < firstShown; ++b)
+            {
+                std::vector<double> at;
+                for (const std::vector<double>& blocks : runs[g])
+                    if (b < static_cast<int>(blocks.size()))
+                        at.push_back(blocks[b]);
+                row.push_back(at.empty() ? "-" : Micro(Percentile(at, 0.5)));
+            }
+            std::vector<double> all;
+            std::map<size_t, int> slowestAt;
+            for (const std::vector<double>& blocks : runs[g])
+            {
+                all.insert(all.end(), blocks.begin(), blocks.end());
+                ++slowestAt[static_cast<size_t>(std::max_element(blocks.begin(), blocks.end()) -
+                                                blocks.begin())];
+            }
+            size_t mostOften = 0;
+            int count = 0;
+            for (const auto& entry : slowestAt)
+                if (entry.second > count)
+                {
+                    mostOften = entry.first;
+                    count = entry.second;
+                }
+            const double median = Percentile(all, 0.5);
+            row.push_back(Micro(median));
+            row.push_back(Micro(Percentile(all, 0.999)));
+            row.push_back(Micro(worst[g]));
+            row.push_back(Format("%zu", mostOften + 1));
+            row.push_back(median > 0 ? Format("%.2f", worst[g] / median) : "-");
+            row.push_back(fastestPeer > 0 ? Format("%.2f", worst[g] / fastestPeer) : "-");
+            table.Add(row);
+        }
+    }
+    table.Print();
+    printf("\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1133,7 +1257,8 @@ int main(int argc, char** argv)
             settings.repeats = atoi(argv[++i]);
         else if (a == "--part" && hasValue &&
                  (strcmp(argv[i + 1], "instances") == 0 || strcmp(argv[i + 1], "idle") == 0 ||
-                  strcmp(argv[i + 1], "frames") == 0 || strcmp(argv[i + 1], "run") == 0))
+                  strcmp(argv[i + 1], "frames") == 0 || strcmp(argv[i + 1], "run") == 0 ||
+                  strcmp(argv[i + 1], "start") == 0))
             settings.part = argv[++i];
         else if (a == "--idle-seconds" && hasValue)
             settings.idleSeconds = atof(argv[++i]);
@@ -1144,11 +1269,12 @@ int main(int argc, char** argv)
         }
         else
         {
-            fprintf(stderr,
-                    "usage: %s [--quick | --full] [--bundle <Quorvane.lv2 folder>] "
-                    "[--repeats <n>] [--idle-seconds <s>] [--part instances|idle|frames|run]\n"
-                    "  QUORVANE_LV2_BUNDLE=<folder> and QUORVANE_LV2_BENCH_FULL=1 do the same.\n",
-                    argv[0]);
+            fprintf(
+                stderr,
+                "usage: %s [--quick | --full] [--bundle <Quorvane.lv2 folder>] "
+                "[--repeats <n>] [--idle-seconds <s>] [--part instances|idle|frames|run|start]\n"
+                "  QUORVANE_LV2_BUNDLE=<folder> and QUORVANE_LV2_BENCH_FULL=1 do the same.\n",
+                argv[0]);
             return 2;
         }
     }
