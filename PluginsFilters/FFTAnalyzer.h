@@ -18,7 +18,12 @@
 //
 // Everything here runs on the thread that processes the filter; nothing takes a lock and
 // nothing allocates outside Setup and Reserve. Reserve, called off the audio thread, makes room
-// for the largest sizes a host may ask for; Setup within that room allocates nothing.
+// for the largest sizes a host may ask for; Setup within that room allocates nothing. Reserve
+// also does ahead of time the work a new size would otherwise bring to the audio thread: it
+// builds the window and the FFT tables of every frame length up to the largest and the slope
+// factors of every point, and writes the room once, so that a new frame length (the first
+// block applying the host's settings, or an automated change) only switches to prepared tables
+// and meets no memory touched for the first time.
 //
 // Threads: the thread that processes the filter; nothing is locked.
 
@@ -115,7 +120,7 @@ public:
           m_SlopeExponent(0.0f), m_OffsetGain(1.0f), m_AbsoluteThresholdOn(false),
           m_RelativeThresholdOn(false), m_CurvesDirty(true), m_ValuesDirty(true),
           m_FrequenciesCurrent(false), m_PassValid(false), m_PassWeights(0.0), m_PassMoments(0.0),
-          m_PassFirst(-1), m_PassLast(-1), m_SamplesSinceUpdate(0), m_Analyzers(1), m_Window(1),
+          m_PassFirst(-1), m_PassLast(-1), m_SamplesSinceUpdate(0), m_Analyzers(1), m_Window(),
           m_WindowNormalizer(0.0), m_SlopeFactors(1), m_PowerScale(0.0), m_CenterFrequency(0.0f),
           m_MinFrequency(0.0f), m_MaxFrequency(0.0f)
     {
@@ -176,7 +181,15 @@ public:
             for (int i = 0; i < count; ++i)
                 m_Spectrum[i] = TValue(0);
             m_AverageCount = 0;
-            BuildSlopeFactors();
+            ExtendSlopeFactors(count);
+            // Every point is at the floor: no point is above it, which is all the frequency
+            // detection reads from such a table (the centre and the maximum go to the start of
+            // the range, the minimum to point 0), so it needs no scan of the new table.
+            m_PassValid = true;
+            m_PassWeights = 0.0;
+            m_PassMoments = 0.0;
+            m_PassFirst = -1;
+            m_PassLast = -1;
         }
         else if (max != m_Instant.GetTable().GetMax())
         {
@@ -209,8 +222,11 @@ public:
     // up to maxSize samples for up to maxAnalyzers analyzers, and the points such a frame gives
     // up to maxFrequency. From then on Setup within these bounds allocates nothing (memory is
     // no longer released when a size goes down). The settings and the analysis stay as they
-    // are. Bounds Setup would refuse leave the engine as it is; the analyzer count is brought
-    // into [1, kMaxAnalyzers].
+    // are. The windows and FFT tables of every power-of-two frame length up to maxSize and the
+    // slope factors of every point are built here, and the room is written once, so that Setup
+    // within these bounds neither builds tables nor touches memory for the first time. Bounds
+    // Setup would refuse leave the engine as it is; the analyzer count is brought into
+    // [1, kMaxAnalyzers].
     void Reserve(double sampleRate, int maxSize, int maxAnalyzers, float maxFrequency)
     {
         if (!Accepts(sampleRate, maxSize, maxFrequency))
@@ -227,10 +243,11 @@ public:
             m_Analyzers[k].Reserve(maxSize);
         m_Analyzers.SetSize(analyzers, false);
         m_Fft.Reserve(maxSize);
-        ReserveRoom(m_Window, maxSize);
+        m_Window.Reserve(maxSize);
         const int points = PointsCount(sampleRate, maxSize, maxFrequency);
         ReserveRoom(m_Spectrum, points);
         ReserveRoom(m_SlopeFactors, points);
+        ExtendSlopeFactors(points);
         ReserveTable(m_Instant.GetTable(), points);
         ReserveTable(m_Peak.GetTable(), points);
         ReserveTable(m_Average.GetTable(), points);
@@ -632,13 +649,83 @@ public:
     float GetMaxFrequency() const { return m_MaxFrequency; }
 
 private:
-    // Room for n elements in a vector, its size and elements kept.
+    // The Hann window of the frames: the one of the current frame length, built when the length
+    // changes, or (after Reserve) chosen among the windows of every power-of-two length up to
+    // the reserved one, built there.
+    class CWindows
+    {
+    public:
+        CWindows() : m_Own(1), m_Prepared(1), m_PreparedMax(0), m_Data(nullptr), m_Size(0) {}
+        CWindows(const CWindows&) = delete;
+        CWindows& operator=(const CWindows&) = delete;
+
+        // Makes the window of n >= 2 samples the current one; built now unless Reserve built it
+        // (the own window then releases memory when it shrinks and allowShrink is true).
+        void Select(int n, bool allowShrink)
+        {
+            m_Size = n;
+            if (IsPrepared(n))
+            {
+                m_Data = m_Prepared.GetData() + (n - kMinFFTSize);
+                return;
+            }
+            m_Own.SetSize(n, allowShrink);
+            Fill(m_Own.GetData(), n);
+            m_Data = m_Own.GetData();
+        }
+
+        // Builds the windows of every power-of-two length from kMinFFTSize up to maxSize, one
+        // after the other (that of length s at entry s - kMinFFTSize).
+        void Reserve(int maxSize)
+        {
+            const int first = m_PreparedMax > 0 ? 2 * m_PreparedMax : kMinFFTSize;
+            if (first > maxSize)
+                return;
+            int largest = first;
+            while (largest <= maxSize / 2)
+                largest *= 2;
+            m_Prepared.SetSize(2 * largest - kMinFFTSize, false);
+            for (int s = first; s <= largest; s *= 2)
+                Fill(m_Prepared.GetData() + (s - kMinFFTSize), s);
+            m_PreparedMax = largest;
+            if (IsPrepared(m_Size))
+                m_Data = m_Prepared.GetData() + (m_Size - kMinFFTSize);
+        }
+
+        const double* GetData() const { return m_Data; }
+        int GetSize() const { return m_Size; }
+
+    private:
+        bool IsPrepared(int n) const
+        {
+            return n >= kMinFFTSize && n <= m_PreparedMax && (n & (n - 1)) == 0;
+        }
+
+        static void Fill(double* window, int n)
+        {
+            const double step = 2.0 * 3.14159265358979323846 / static_cast<double>(n - 1);
+            for (int i = 0; i < n; ++i)
+                window[i] = 0.5 - 0.5 * std::cos(static_cast<double>(i) * step);
+        }
+
+        Core::TDynamicVector<double, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_Own;
+        Core::TDynamicVector<double, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_Prepared;
+        int m_PreparedMax;
+        const double* m_Data;
+        int m_Size;
+    };
+
+    // Room for n elements in a vector, its size and elements kept. The room beyond the size is
+    // written once (with zeros) here, off the audio thread: fresh memory costs a page fault at
+    // its first write, which would otherwise fall in the blocks after a size grows into it.
     template <class V> static void ReserveRoom(V& vector, int n)
     {
         const int size = vector.GetSize();
         if (n <= size)
             return;
         vector.SetSize(n, false);
+        std::memset(static_cast<void*>(vector.GetData() + size), 0,
+                    sizeof(*vector.GetData()) * static_cast<size_t>(n - size));
         vector.SetSize(size, false);
     }
 
@@ -676,24 +763,38 @@ private:
 
     void BuildWindow(int n)
     {
-        m_Window.SetSize(n, m_Shrink);
-        const double step = 2.0 * 3.14159265358979323846 / static_cast<double>(n - 1);
-        m_WindowNormalizer = 0.0;
-        for (int i = 0; i < n; ++i)
-        {
-            m_Window[i] = 0.5 - 0.5 * std::cos(static_cast<double>(i) * step);
-            m_WindowNormalizer += 1.0;
-        }
+        m_Window.Select(n, m_Shrink);
+        // The sum of n ones: n itself.
+        m_WindowNormalizer = static_cast<double>(n);
         m_PowerScale = 4.0 / (m_WindowNormalizer * m_WindowNormalizer);
     }
 
-    // i to the slope exponent for every point, so that a curve update needs no pow.
+    // i to the slope exponent for every point, so that a curve update needs no pow. The factors
+    // of a new exponent are computed for the points there are.
     void BuildSlopeFactors()
     {
         const int count = m_Instant.GetTable().GetCount();
         m_SlopeFactors.SetSize(count, m_Shrink);
+        ComputeSlopeFactors(0, count);
+    }
+
+    // Factors up to point count. Once Reserve has kept the memory, factors already computed for
+    // more points than the table has are kept for a table that grows back to them (they depend
+    // on the exponent alone), so that Reserve computes them off the audio thread.
+    void ExtendSlopeFactors(int count)
+    {
+        const int built = m_SlopeFactors.GetSize();
+        if (m_Shrink || count > built)
+        {
+            m_SlopeFactors.SetSize(count, m_Shrink);
+            ComputeSlopeFactors(m_Shrink ? 0 : built, count);
+        }
+    }
+
+    void ComputeSlopeFactors(int from, int to)
+    {
         const double exponent = m_SlopeExponent;
-        for (int i = 0; i < count; ++i)
+        for (int i = from; i < to; ++i)
             m_SlopeFactors[i] = i > 0 ? std::pow(static_cast<double>(i), exponent) : 1.0;
     }
 
@@ -702,8 +803,10 @@ private:
         table.SetCount(count);
         table.SetMin(0.0f);
         table.SetMax(max);
+        float* values = table.GetValues();
         for (int i = 0; i < count; ++i)
-            table.SetValue(i, m_Floor);
+            values[i] = m_Floor;
+        table.UpdateGuards();
     }
 
     static void CopyTable(const TTable& from, TTable& to)
@@ -1201,7 +1304,7 @@ private:
     Core::TDynamicVector<CFFTLocalData, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>
         m_Analyzers;
     TFFT<double> m_Fft;
-    Core::TDynamicVector<double, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_Window;
+    CWindows m_Window;
     double m_WindowNormalizer;
     // Precomputed: i to the slope exponent, and 4 / N^2 of the window normaliser.
     Core::TDynamicVector<double, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_SlopeFactors;

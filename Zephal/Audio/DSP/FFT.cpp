@@ -1244,10 +1244,7 @@ bool PrepareTables(int n, double* a, int* ip, double* w)
     if (!IsValidSize(n) || a == nullptr || ip == nullptr || w == nullptr)
         return false;
     if (ip[0] != n / 2 || ip[1] != n / 4 + 1)
-    {
-        BuildTables(n, ip, w);
-        BuildPassTables(n / 2, w);
-    }
+        rdftTables(n, ip, w);
     return true;
 }
 } // namespace
@@ -1272,6 +1269,15 @@ bool rdftWithBuild(bool avx2, int n, int isgn, double* a, int* ip, double* w)
         (avx2 ? RealForwardAVX2 : RealForwardDefault)(n, a, ip, w);
     else
         RealBackward(n, a, ip, w, avx2 ? ComplexTransformAVX2 : ComplexTransformDefault);
+    return true;
+}
+
+bool rdftTables(int n, int* ip, double* w)
+{
+    if (!IsValidSize(n) || ip == nullptr || w == nullptr)
+        return false;
+    BuildTables(n, ip, w);
+    BuildPassTables(n / 2, w);
     return true;
 }
 

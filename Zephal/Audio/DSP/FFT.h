@@ -19,11 +19,15 @@
 // for that machine is chosen at run time, which does the same operations lane by lane and so
 // gives the same bits.
 //
-// The work tables belong to the caller and are built on the first transform of a size:
+// The work tables belong to the caller and are built on the first transform of a size (or
+// beforehand by rdftTables):
 //     w:  N doubles  - cosines and sines of the complex FFT and of the separation step;
 //     ip: trunc(sqrt(N)) + 2 ints - ip[0] and ip[1] record the sizes of the tables built so far
 //         (ip[0] = 0 asks for a rebuild), the rest holds the bit-reversal table.
-// A transform allocates nothing; with tables built for its size it costs O(N log N).
+// A transform allocates nothing; with tables built for its size it costs O(N log N). Building
+// them costs some N sines and cosines, more than a transform: TFFT::Reserve builds the tables of
+// every size up to a bound ahead of time, so that a change of size between transforms (on an
+// audio thread) only switches tables.
 //
 // Threads: nothing is locked; a transform object is used by one thread at a time.
 
@@ -51,11 +55,28 @@ void rdft(int n, int isgn, double* a, int* ip, double* w);
 // false, with a untouched, when the AVX2 build is asked for on a machine without AVX2.
 bool rdftWithBuild(bool avx2, int n, int isgn, double* a, int* ip, double* w);
 
-// Holds the work tables of the transform for one size N.
+// Builds into ip and w the tables the first transform of size n would build (the same bits), so
+// that no transform of that size builds them. Returns false, with the tables untouched, for a
+// size that is not a power of two of at least 4.
+bool rdftTables(int n, int* ip, double* w);
+
+// The number of ints ip holds for a transform of size n: trunc(sqrt(n)) + 2.
+inline int rdftWorkSize(int n)
+{
+    return static_cast<int>(std::sqrt(static_cast<float>(n))) + 2;
+}
+
+// Holds the work tables of the transform for one size N, and after Reserve the built tables of
+// every power-of-two size up to the reserved one, among which SetCount only chooses.
 template <class T> class TFFT : public virtual Containers::ICount
 {
 public:
-    TFFT() : m_Size(0), m_Table(1), m_Work(1) { ResizeTables(0); }
+    TFFT()
+        : m_Size(0), m_Table(1), m_Work(1), m_Prepared(1), m_PreparedWork(1), m_PreparedMax(0),
+          m_CurrentTable(nullptr), m_CurrentWork(nullptr)
+    {
+        ResizeTables(0);
+    }
     ~TFFT() override {}
 
     TFFT(const TFFT&) = delete;
@@ -63,8 +84,9 @@ public:
 
     int GetCount() const override { return m_Size; }
 
-    // A new size resizes the tables (kept entries are copied) and asks the next transform to
-    // rebuild them; the current size changes nothing. A negative size counts as 0.
+    // A new size takes its built tables when Reserve built them; otherwise it resizes the own
+    // tables (kept entries are copied) and asks the next transform to rebuild them. The
+    // current size changes nothing. A negative size counts as 0.
     void SetCount(int n) override
     {
         if (n < 0)
@@ -72,45 +94,110 @@ public:
         if (n == m_Size)
             return;
         m_Size = n;
+        if (IsPrepared(n))
+        {
+            SelectPrepared(n);
+            return;
+        }
         ResizeTables(n);
     }
 
-    // Makes room in the tables for sizes up to n, so that SetCount up to n allocates nothing;
-    // the size and the tables built for it stay as they are.
+    // Makes room in the tables for sizes up to n, so that SetCount up to n allocates nothing,
+    // and builds the tables of every power of two from 4 up to n (off the audio thread: it
+    // costs some 2n sines and cosines the first time), so that SetCount to one of them builds
+    // nothing either. The size and the transform stay as they are.
     void Reserve(int n)
     {
-        if (n <= m_Table.GetSize())
-            return;
-        const int work = m_Work.GetSize();
-        const int table = m_Table.GetSize();
-        m_Work.SetSize(static_cast<int>(std::sqrt(static_cast<float>(n))) + 2, false);
-        m_Table.SetSize(n, false);
-        m_Work.SetSize(work, false);
-        m_Table.SetSize(table, false);
+        if (n > m_Table.GetSize())
+        {
+            const int work = m_Work.GetSize();
+            const int table = m_Table.GetSize();
+            m_Work.SetSize(rdftWorkSize(n), false);
+            m_Table.SetSize(n, false);
+            m_Work.SetSize(work, false);
+            m_Table.SetSize(table, false);
+            m_CurrentTable = m_Table.GetData();
+            m_CurrentWork = m_Work.GetData();
+        }
+        Prepare(n);
+        if (IsPrepared(m_Size))
+            SelectPrepared(m_Size);
     }
 
+    // The largest size whose tables Reserve built (0 for none).
+    int GetPreparedCount() const { return m_PreparedMax; }
+
     // In-place forward transform of a frame of GetCount() samples.
-    void Forward(T* a) { rdft(m_Size, 1, a, m_Work.GetData(), m_Table.GetData()); }
+    void Forward(T* a) { rdft(m_Size, 1, a, m_CurrentWork, m_CurrentTable); }
 
     // In-place inverse of Forward, scaled by GetCount() / 2.
-    void Backward(T* a) { rdft(m_Size, -1, a, m_Work.GetData(), m_Table.GetData()); }
+    void Backward(T* a) { rdft(m_Size, -1, a, m_CurrentWork, m_CurrentTable); }
 
-    // The tables as rdft takes them.
-    T* GetTable() { return m_Table.GetData(); }
-    int* GetWorkArea() { return m_Work.GetData(); }
+    // The tables of the current size as rdft takes them.
+    T* GetTable() { return m_CurrentTable; }
+    int* GetWorkArea() { return m_CurrentWork; }
 
 private:
     void ResizeTables(int n)
     {
-        m_Work.SetSize(static_cast<int>(std::sqrt(static_cast<float>(n))) + 2, false);
+        m_Work.SetSize(rdftWorkSize(n), false);
         m_Table.SetSize(n, false);
         m_Work[0] = 0;
         m_Work[1] = 0;
+        m_CurrentTable = m_Table.GetData();
+        m_CurrentWork = m_Work.GetData();
     }
+
+    bool IsPrepared(int n) const { return n >= 4 && n <= m_PreparedMax && (n & (n - 1)) == 0; }
+
+    // The built tables lie one size after the other from size 4 up: those of size s start at
+    // entry s - 4 of the table and after the work areas of the smaller sizes.
+    static int PreparedWorkOffset(int n)
+    {
+        int offset = 0;
+        for (int s = 4; s < n; s *= 2)
+            offset += rdftWorkSize(s);
+        return offset;
+    }
+
+    void SelectPrepared(int n)
+    {
+        m_CurrentTable = m_Prepared.GetData() + (n - 4);
+        m_CurrentWork = m_PreparedWork.GetData() + PreparedWorkOffset(n);
+    }
+
+    // Builds the tables of the powers of two above the largest built one, up to n (and up to
+    // kMaxPrepared: larger sizes build their own tables at their first transform).
+    void Prepare(int n)
+    {
+        if (n > kMaxPrepared)
+            n = kMaxPrepared;
+        const int first = m_PreparedMax > 0 ? 2 * m_PreparedMax : 4;
+        if (first > n)
+            return;
+        int largest = first;
+        while (largest <= n / 2)
+            largest *= 2;
+        m_Prepared.SetSize(2 * largest - 4, false);
+        m_PreparedWork.SetSize(PreparedWorkOffset(2 * largest), false);
+        for (int s = first; s <= largest; s *= 2)
+            rdftTables(s, m_PreparedWork.GetData() + PreparedWorkOffset(s),
+                       m_Prepared.GetData() + (s - 4));
+        m_PreparedMax = largest;
+    }
+
+    static constexpr int kMaxPrepared = 1 << 20;
 
     int m_Size;
     Core::TDynamicVector<T, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_Table;
     Core::TDynamicVector<int, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_Work;
+    // The tables Reserve built, every power of two from 4 to m_PreparedMax.
+    Core::TDynamicVector<T, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_Prepared;
+    Core::TDynamicVector<int, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_PreparedWork;
+    int m_PreparedMax;
+    // The tables of the current size: the own ones or built ones.
+    T* m_CurrentTable;
+    int* m_CurrentWork;
 };
 
 } // namespace Algorithm
