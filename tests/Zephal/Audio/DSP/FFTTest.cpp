@@ -1,5 +1,7 @@
 #include "Zephal/Audio/DSP/FFT.h"
 
+#include "Support/MathCallCount.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -321,5 +323,107 @@ TEST(FFT, BaselineAndAVX2BuildsGiveTheSameBits)
                 << "n = " << n << ", isgn = " << isgn;
             EXPECT_NE(baseline, x) << n;
         }
+    }
+}
+
+// Reserve builds the tables of every power of two up to its bound, so that SetCount to one of
+// them and the transforms that follow compute no sine nor cosine (work an audio thread should
+// not do when a host changes the size), and the transforms give the bits of tables built on
+// the first transform. Sizes beyond the bound, or not powers of two, keep the tables of their
+// own, built at their first transform.
+TEST(FFT, ReserveBuildsTheTablesOfEverySizeUpToItsBound)
+{
+    struct SCase
+    {
+        const char* name;
+        std::vector<int> reserves; // Reserve calls, in order
+        std::vector<int> sizes;    // SetCount then a forward and a backward transform, in order
+        int prepared;              // the largest size built by Reserve
+    };
+    const SCase cases[] = {
+        {"every size up to the bound", {16384}, {16384, 32, 4, 8, 1024, 8192, 64, 16384}, 16384},
+        {"a bound that is not a power of two", {3000}, {2048, 4, 512}, 2048},
+        {"a second, larger bound adds sizes", {64, 4096}, {4096, 64, 128, 8}, 4096},
+        {"a smaller second bound changes nothing", {1024, 16}, {1024, 32}, 1024},
+        {"no bound below the smallest size", {3}, {}, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        TFFT<double> fft;
+        for (int bound : c.reserves)
+            fft.Reserve(bound);
+        EXPECT_EQ(c.prepared, fft.GetPreparedCount()) << c.name;
+        for (int n : c.sizes)
+        {
+            const std::vector<double> x = Random(n, static_cast<unsigned>(n));
+            std::vector<double> expected = x;
+            std::vector<double> expectedBack = x;
+            {
+                TFFT<double> plain;
+                plain.SetCount(n);
+                plain.Forward(expected.data());
+                expectedBack = expected;
+                plain.Backward(expectedBack.data());
+            }
+            TestSupport::CMathCallCount count;
+            fft.SetCount(n);
+            EXPECT_EQ(n / 2, fft.GetWorkArea()[0]) << c.name << ", n = " << n;
+            std::vector<double> a = x;
+            fft.Forward(a.data());
+            EXPECT_EQ(0, std::memcmp(expected.data(), a.data(), n * sizeof(double)))
+                << c.name << ", n = " << n;
+            fft.Backward(a.data());
+            EXPECT_EQ(0, std::memcmp(expectedBack.data(), a.data(), n * sizeof(double)))
+                << c.name << ", n = " << n;
+            EXPECT_EQ(0, count.Stop()) << c.name << ", n = " << n;
+        }
+    }
+
+    // Beyond the bound and off the powers of two: the own tables, built at the first transform.
+    TFFT<double> fft;
+    fft.Reserve(256);
+    for (int n : {512, 48, 100})
+    {
+        fft.SetCount(n);
+        EXPECT_EQ(0, fft.GetWorkArea()[0]) << n;
+    }
+    fft.SetCount(512);
+    const std::vector<double> y = Random(512, 9u);
+    std::vector<double> a = y;
+    fft.Forward(a.data());
+    EXPECT_LE(RelativeRmsError(a, Reference(y)), 1e-13);
+    // Back to a built size, and a Reserve under a size in use: the built tables.
+    fft.SetCount(256);
+    EXPECT_EQ(128, fft.GetWorkArea()[0]);
+    fft.SetCount(64);
+    fft.Reserve(1024);
+    EXPECT_EQ(32, fft.GetWorkArea()[0]);
+}
+
+// rdftTables builds what the first transform would, bit for bit, and refuses the sizes a
+// transform leaves alone.
+TEST(FFT, TablesBuiltAheadAreThoseOfTheFirstTransform)
+{
+    using Zephal::Audio::DSP::Algorithm::rdftTables;
+    using Zephal::Audio::DSP::Algorithm::rdftWorkSize;
+    for (int n = 4; n <= 65536; n *= 2)
+    {
+        std::vector<double> lazyTable(n, 0.0);
+        std::vector<int> lazyWork(rdftWorkSize(n), 0);
+        std::vector<double> a(n, 0.25);
+        rdft(n, 1, a.data(), lazyWork.data(), lazyTable.data());
+        std::vector<double> table(n, 0.0);
+        std::vector<int> work(rdftWorkSize(n), 0);
+        ASSERT_TRUE(rdftTables(n, work.data(), table.data())) << n;
+        EXPECT_EQ(lazyWork, work) << n;
+        EXPECT_EQ(0, std::memcmp(lazyTable.data(), table.data(), n * sizeof(double))) << n;
+    }
+    std::vector<double> table(64, 1.0);
+    std::vector<int> work(10, 7);
+    for (int n : {-8, 0, 1, 2, 3, 6, 12, 48})
+    {
+        EXPECT_FALSE(rdftTables(n, work.data(), table.data())) << n;
+        EXPECT_EQ(std::vector<double>(64, 1.0), table) << n;
+        EXPECT_EQ(std::vector<int>(10, 7), work) << n;
     }
 }

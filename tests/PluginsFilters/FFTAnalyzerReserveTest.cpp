@@ -1,0 +1,155 @@
+#include "PluginsFilters/FFTAnalyzer.h"
+
+#include "Support/MathCallCount.h"
+
+#include "Zephal/Math/LUTFunction.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+using Zephal::Audio::DSP::CAudioStream;
+using Zephal::Audio::DSP::CAudioStreams;
+
+typedef Zephal::Audio::DSP::Algorithm::TFFTAnalyzer<float, float,
+                                                    Zephal::Math::CConstrainedSplineLookupTable>
+    CEngine;
+
+// A few tones over a little noise, the same for every engine.
+std::vector<float> ReserveSignal(int samples, double rate)
+{
+    std::vector<float> x(samples);
+    uint32_t state = 12345u;
+    for (int j = 0; j < samples; ++j)
+    {
+        state = state * 1664525u + 1013904223u;
+        const double noise = (static_cast<double>(state >> 8) / 16777216.0 - 0.5) * 0.01;
+        const double t = j / rate;
+        x[j] = static_cast<float>(0.5 * std::sin(2.0 * 3.14159265358979 * 440.0 * t) +
+                                  0.25 * std::sin(2.0 * 3.14159265358979 * 3150.0 * t) + noise);
+    }
+    return x;
+}
+
+// One Setup of a case: the frame length and analyzer count a host's settings ask for.
+struct SReserveStep
+{
+    int n;
+    int analyzers;
+};
+
+struct SReserveCase
+{
+    const char* name;
+    double rate;
+    int maxSize;
+    int maxAnalyzers;
+    float slopeExponent; // set before Reserve, as a restored setting is
+    std::vector<SReserveStep> steps;
+};
+
+bool SameCurve(const CEngine::CSpectrumFunction& a, const CEngine::CSpectrumFunction& b)
+{
+    const auto& x = a.GetTable();
+    const auto& y = b.GetTable();
+    return x.GetCount() == y.GetCount() && x.GetMin() == y.GetMin() && x.GetMax() == y.GetMax() &&
+           x.GetEntriesCount() == y.GetEntriesCount() &&
+           std::memcmp(x.GetEntries(), y.GetEntries(), sizeof(float) * x.GetEntriesCount()) == 0;
+}
+
+// After Reserve, a change of frame length (the first block applying a host's Precision, or
+// automation of it) only switches to windows, FFT tables and slope factors built there: the
+// Setup and the blocks and refreshes after it compute no sine, cosine nor power. The analysis
+// is that of an engine that builds everything when it is asked for, bit for bit, and the
+// frequencies found right after a change are those a scan of the new table finds.
+TEST(FFTAnalyzerReserveTest, FrameLengthChangesAfterReserveOnlySwitchToPreparedTables)
+{
+    const SReserveCase cases[] = {
+        {"the largest frame at the highest speed",
+         48000.0,
+         16384,
+         7,
+         0.0f,
+         {{2048, 2}, {16384, 7}}},
+        {"down and up again",
+         48000.0,
+         16384,
+         7,
+         0.0f,
+         {{16384, 7}, {256, 1}, {4096, 4}, {16384, 3}}},
+        {"a slope", 44100.0, 8192, 4, 0.5f, {{1024, 1}, {8192, 4}, {512, 2}, {8192, 1}}},
+        {"a high rate", 96000.0, 16384, 4, -0.25f, {{32, 1}, {16384, 4}, {64, 1}}},
+    };
+    const int block = 2048;
+    for (const SReserveCase& c : cases)
+    {
+        CEngine reserved;
+        CEngine plain;
+        for (CEngine* engine : {&reserved, &plain})
+        {
+            engine->SetPhase(0.0f);
+            engine->SetSlopeExponent(c.slopeExponent);
+            engine->SetRelativeThreshold(0.1f);
+        }
+        reserved.Reserve(c.rate, c.maxSize, c.maxAnalyzers, 22000.0f);
+        for (const SReserveStep& step : c.steps)
+        {
+            const std::vector<float> x = ReserveSignal(2 * step.n + 3 * block, c.rate);
+            TestSupport::CMathCallCount count;
+            reserved.Setup(c.rate, step.n, 0.0f, 0.1f * static_cast<float>(c.rate), step.analyzers,
+                           22000.0f);
+            reserved.UpdateFrequencies();
+            const long atSetup = count.Stop();
+            plain.Setup(c.rate, step.n, 0.0f, 0.1f * static_cast<float>(c.rate), step.analyzers,
+                        22000.0f);
+            // Taking the curve to write makes the next detection scan the table.
+            plain.GetInstant();
+            plain.UpdateFrequencies();
+            EXPECT_EQ(0, atSetup) << c.name << ", n = " << step.n;
+            EXPECT_EQ(plain.GetCenterFrequency(), reserved.GetCenterFrequency())
+                << c.name << ", n = " << step.n;
+            EXPECT_EQ(plain.GetMinFrequency(), reserved.GetMinFrequency())
+                << c.name << ", n = " << step.n;
+            EXPECT_EQ(plain.GetMaxFrequency(), reserved.GetMaxFrequency())
+                << c.name << ", n = " << step.n;
+
+            long inBlocks = 0;
+            for (int j = 0; j + block <= static_cast<int>(x.size()); j += block)
+            {
+                for (CEngine* engine : {&reserved, &plain})
+                {
+                    CAudioStream stream(const_cast<float*>(x.data() + j), block);
+                    CAudioStreams inputs(1, &stream);
+                    TestSupport::CMathCallCount blockCount;
+                    engine->ProcessBlock(&inputs, nullptr, block, nullptr);
+                    engine->UpdateFrequencies();
+                    engine->UpdateOutputCurves();
+                    const long calls = blockCount.Stop();
+                    if (engine == &reserved)
+                        inBlocks += calls;
+                }
+            }
+            EXPECT_EQ(0, inBlocks) << c.name << ", n = " << step.n;
+            EXPECT_TRUE(SameCurve(plain.GetInstant(), reserved.GetInstant()))
+                << c.name << ", n = " << step.n;
+            EXPECT_TRUE(SameCurve(plain.GetPeak(), reserved.GetPeak()))
+                << c.name << ", n = " << step.n;
+            EXPECT_TRUE(SameCurve(plain.GetAverage(), reserved.GetAverage()))
+                << c.name << ", n = " << step.n;
+            reserved.UpdateFrequencies();
+            plain.UpdateFrequencies();
+            EXPECT_EQ(plain.GetCenterFrequency(), reserved.GetCenterFrequency())
+                << c.name << ", n = " << step.n;
+            EXPECT_EQ(plain.GetMaxFrequency(), reserved.GetMaxFrequency())
+                << c.name << ", n = " << step.n;
+            EXPECT_GT(reserved.GetMaxFrequency(), 3000.0f) << c.name << ", n = " << step.n;
+        }
+    }
+}
+
+} // namespace
