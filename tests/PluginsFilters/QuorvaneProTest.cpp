@@ -1,6 +1,7 @@
 #include "PluginsFilters/QuorvanePro.h"
 
 #include "PluginsFilters/QuorvaneProTestSupport.h"
+#include "Support/MathCallCount.h"
 
 #include <gtest/gtest.h>
 
@@ -509,6 +510,61 @@ TEST(QuorvaneProTest, NewSampleRateMovesTheFrequencyAxis)
         // The last point sits at the new end of the range.
         const float xmax = analyzer.GetEngine().GetInstant().GetTable().GetMax();
         EXPECT_FLOAT_EQ(xmax, analyzer.GetEngine().PositionToFrequency(c.pointsAfter - 1));
+    }
+}
+
+// Initialize prepares everything any Precision and Speed can ask for at the host's rate: the
+// first block applying a host's settings, and any change of them later, computes no window,
+// no transform table and no slope factor (no sine, cosine nor power) while blocks run.
+TEST(QuorvaneProTest, PrecisionAndSpeedChangesBuildNoTablesWhileBlocksRun)
+{
+    struct SCase
+    {
+        const char* name;
+        double rate;
+        std::vector<std::pair<float, float>> settings; // Precision and Speed, one after another
+    };
+    const SCase cases[] = {
+        {"the host's first block asks for the largest frame", 48000.0, {{10.0f, 200.0f}}},
+        {"automated down and up", 48000.0, {{10.0f, 100.0f}, {1.0f, 0.0f}, {10.0f, 200.0f}}},
+        {"every precision at 44.1 kHz",
+         44100.0,
+         {{1.0f, 50.0f},
+          {2.0f, 50.0f},
+          {3.0f, 50.0f},
+          {4.0f, 50.0f},
+          {5.0f, 50.0f},
+          {6.0f, 50.0f},
+          {8.0f, 50.0f},
+          {9.0f, 50.0f},
+          {10.0f, 50.0f}}},
+        {"a high rate", 192000.0, {{10.0f, 200.0f}, {3.0f, 200.0f}}},
+    };
+    const int block = 2048;
+    for (const SCase& c : cases)
+    {
+        CTestAnalyzer analyzer;
+        Start(analyzer, {}, c.rate);
+        for (const auto& setting : c.settings)
+        {
+            CParamsValues values = Defaults();
+            values.SetValue(CQuorvanePro::kPrecision, setting.first);
+            values.SetValue(CQuorvanePro::kSpeed, setting.second);
+            const int n = CQuorvanePro::FrameSize(setting.first);
+            const std::vector<float> x = Sine(2 * n + 2 * block, 40, 2048);
+            TestSupport::CMathCallCount count;
+            analyzer.UpdateParameters(values);
+            for (int j = 0; j + block <= static_cast<int>(x.size()); j += block)
+            {
+                Feed(analyzer, std::vector<float>(x.begin() + j, x.begin() + j + block));
+                analyzer.UpdateOutputParams();
+                analyzer.UpdateOutputCurves();
+            }
+            EXPECT_EQ(0, count.Stop()) << c.name << ", precision " << setting.first;
+            EXPECT_EQ(n, analyzer.GetEngine().GetFFTSize()) << c.name;
+            EXPECT_GT(QuorvaneProTests::Loudest(analyzer).level, -20.0f)
+                << c.name << ", precision " << setting.first;
+        }
     }
 }
 
