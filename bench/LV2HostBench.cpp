@@ -1136,13 +1136,15 @@ void CLV2HostBench::RunStartRows()
            "each, the plug-ins taking turns; every block timed (thread CPU). First blocks and "
            "\"Max\": the median over the instances of that block and of each one's slowest block "
            "(\"at\": the block most often slowest); \"Median\" and \"99.9%%\": of all blocks of "
-           "all instances; \"max x peer\": Max over the fastest peer's of the same channel "
-           "count\n\n",
+           "all instances; \"Slowest median\": the largest of the blocks' medians over the "
+           "instances (what every start pays, without one run's preemption); \"max x peer\": Max "
+           "over the fastest peer's of the same channel count\n\n",
            size, speed, block, static_cast<double>(frames) / kSampleRate, instances);
     std::vector<std::string> header = {"Ch", "Plug-in"};
     for (int b = 0; b < firstShown; ++b)
         header.push_back(Format("Block %d", b + 1));
-    for (const char* name : {"Median", "99.9%", "Max", "at", "max / median", "max x peer"})
+    for (const char* name :
+         {"Median", "99.9%", "Max", "at", "Slowest median (block)", "max / median", "max x peer"})
         header.push_back(name);
     CTable table(header);
     for (int channels = 1; channels <= 2; ++channels)
@@ -1194,14 +1196,19 @@ void CLV2HostBench::RunStartRows()
                 table.Add(row);
                 continue;
             }
-            for (int b = 0; b < firstShown; ++b)
+            // Each block's median over the runs: preemption of one run does not reach it, work
+            // every run does in that block (its start) does.
+            std::vector<double> medians;
+            for (size_t b = 0; b < runs[g].front().size(); ++b)
             {
                 std::vector<double> at;
                 for (const std::vector<double>& blocks : runs[g])
-                    if (b < static_cast<int>(blocks.size()))
+                    if (b < blocks.size())
                         at.push_back(blocks[b]);
-                row.push_back(at.empty() ? "-" : Micro(Percentile(at, 0.5)));
+                medians.push_back(Percentile(at, 0.5));
             }
+            for (int b = 0; b < firstShown; ++b)
+                row.push_back(b < static_cast<int>(medians.size()) ? Micro(medians[b]) : "-");
             std::vector<double> all;
             std::map<size_t, int> slowestAt;
             for (const std::vector<double>& blocks : runs[g])
@@ -1223,6 +1230,9 @@ void CLV2HostBench::RunStartRows()
             row.push_back(Micro(Percentile(all, 0.999)));
             row.push_back(Micro(worst[g]));
             row.push_back(Format("%zu", mostOften + 1));
+            const size_t typical = static_cast<size_t>(
+                std::max_element(medians.begin(), medians.end()) - medians.begin());
+            row.push_back(Format("%s (%zu)", Micro(medians[typical]).c_str(), typical + 1));
             row.push_back(median > 0 ? Format("%.2f", worst[g] / median) : "-");
             row.push_back(fastestPeer > 0 ? Format("%.2f", worst[g] / fastestPeer) : "-");
             table.Add(row);
