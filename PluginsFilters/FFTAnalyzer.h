@@ -753,9 +753,7 @@ private:
         }
         else if (stride == 1)
         {
-            const float* x = buffer + from;
-            for (int i = 0; i < count; ++i)
-                frame[i] = static_cast<double>(x[i]) * window[i];
+            FillRun(frame, window, buffer + from, count);
         }
         else
         {
@@ -772,45 +770,120 @@ private:
         m_CurvesDirty = true;
         m_ValuesDirty = true;
         rdft(m_Size, 1, a, m_Fft.GetWorkArea(), m_Fft.GetTable());
-        const int half = m_Size / 2;
-        int bins = half + 1;
+        int bins = m_Size / 2 + 1;
         if (m_Spectrum.GetSize() < bins)
             bins = m_Spectrum.GetSize();
-        TValue* spectrum = m_Spectrum.GetData();
-        const double powerScale = m_PowerScale;
-        const float attack = m_Attack;
-        const float release = m_Release;
+        SmoothFrame(m_Spectrum.GetData(), a, m_Size, bins, m_PowerScale, m_Attack, m_Release);
+    }
+
+    // The smoothing of one transformed frame of n samples (packed as rdft leaves it) into the
+    // first `bins` smoothed powers (at most n / 2 + 1).
+    static void SmoothFrame(TValue* spectrum, const double* a, int n, int bins, double powerScale,
+                            float attack, float release)
+    {
+        const int half = n / 2;
         // Bins 0 and N/2 are packed in a[0] and a[1]; the rest is (re, im) pairs, taken in a
-        // loop of their own that the compiler can vectorise.
+        // pass of their own that the compiler turns into vector code.
         if (bins > 0)
             spectrum[0] =
                 Smooth(spectrum[0], static_cast<float>(a[0] * a[0]), powerScale, attack, release);
         const int inner = bins < half ? bins : half;
-        for (int i = 1; i < inner; ++i)
-        {
-            const double re = a[2 * i];
-            const double im = a[2 * i + 1];
-            spectrum[i] = Smooth(spectrum[i], static_cast<float>(re * re + im * im), powerScale,
-                                 attack, release);
-        }
+        if (inner > 1)
+            SmoothPairs(spectrum + 1, a + 2, inner - 1, powerScale, attack, release);
         if (bins > half && half > 0)
             spectrum[half] = Smooth(spectrum[half], static_cast<float>(a[1] * a[1]), powerScale,
                                     attack, release);
     }
 
+    // The frame's samples and its bins are where the time per sample goes: the two loops are
+    // built for the baseline instruction set and, on x86, for AVX2 (no FMA, so every lane does
+    // the operations the scalar code does, rounded the same way: both builds give the same
+    // bits), chosen on first use as the curve update's passes are.
+    ZEPHAL_ANALYZER_INLINE static void FillRunKernel(double* __restrict frame,
+                                                     const double* __restrict window,
+                                                     const float* __restrict x, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            frame[i] = static_cast<double>(x[i]) * window[i];
+    }
+    ZEPHAL_ANALYZER_INLINE static void SmoothPairsKernel(TValue* __restrict spectrum,
+                                                         const double* __restrict pairs, int count,
+                                                         double powerScale, float attack,
+                                                         float release)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const double re = pairs[2 * i];
+            const double im = pairs[2 * i + 1];
+            spectrum[i] = Smooth(spectrum[i], static_cast<float>(re * re + im * im), powerScale,
+                                 attack, release);
+        }
+    }
+    static void FillRunDefault(double* frame, const double* window, const float* x, int count)
+    {
+        FillRunKernel(frame, window, x, count);
+    }
+    static void SmoothPairsDefault(TValue* spectrum, const double* pairs, int count,
+                                   double powerScale, float attack, float release)
+    {
+        SmoothPairsKernel(spectrum, pairs, count, powerScale, attack, release);
+    }
+#if ZEPHAL_ANALYZER_AVX2
+    __attribute__((target("avx2"))) static void FillRunAVX2(double* frame, const double* window,
+                                                            const float* x, int count)
+    {
+        FillRunKernel(frame, window, x, count);
+    }
+    __attribute__((target("avx2"))) static void SmoothPairsAVX2(TValue* spectrum,
+                                                                const double* pairs, int count,
+                                                                double powerScale, float attack,
+                                                                float release)
+    {
+        SmoothPairsKernel(spectrum, pairs, count, powerScale, attack, release);
+    }
+#endif
+
+    // count samples x[i] times window[i] into the frame.
+    static void FillRun(double* frame, const double* window, const float* x, int count)
+    {
+#if ZEPHAL_ANALYZER_AVX2
+        if (HasAVX2())
+        {
+            FillRunAVX2(frame, window, x, count);
+            return;
+        }
+#endif
+        FillRunDefault(frame, window, x, count);
+    }
+
+    // count bins from (re, im) pairs into the smoothed powers.
+    static void SmoothPairs(TValue* spectrum, const double* pairs, int count, double powerScale,
+                            float attack, float release)
+    {
+#if ZEPHAL_ANALYZER_AVX2
+        if (HasAVX2())
+        {
+            SmoothPairsAVX2(spectrum, pairs, count, powerScale, attack, release);
+            return;
+        }
+#endif
+        SmoothPairsDefault(spectrum, pairs, count, powerScale, attack, release);
+    }
+
     // A bin's smoothed power from its last value s and the squared magnitude of a new frame.
-    static TValue Smooth(TValue s, float squares, double powerScale, float attack, float release)
+    ZEPHAL_ANALYZER_INLINE static TValue Smooth(TValue s, float squares, double powerScale,
+                                                float attack, float release)
     {
         const TValue power = static_cast<TValue>(static_cast<double>(squares) * powerScale);
         const float c = power < s ? release : attack;
         const TValue smoothed = static_cast<TValue>((s - power) * c + power);
         // Subnormals cost time and mean nothing here; a value that is not finite (from a NaN
-        // or infinite input sample) would never leave the bin again.
+        // or infinite input sample) would never leave the bin again. (Both tests on every
+        // point, with no branch between them, so that the loop stays vector code.)
         const TValue magnitude = std::fabs(smoothed);
-        return magnitude >= std::numeric_limits<TValue>::min() &&
-                       magnitude <= std::numeric_limits<TValue>::max()
-                   ? smoothed
-                   : TValue(0);
+        const bool kept = (magnitude >= std::numeric_limits<TValue>::min()) &
+                          (magnitude <= std::numeric_limits<TValue>::max());
+        return kept ? smoothed : TValue(0);
     }
 
     // Points per step of the refresh loops: the compiler turns the steps into vector code, and
