@@ -343,7 +343,9 @@ public:
         float threshold = Math::FunctionsLibrary::FromdB(2.0f * floor);
         if (m_AbsoluteThresholdOn && m_AbsoluteThreshold > threshold)
             threshold = m_AbsoluteThreshold;
-        if (m_RelativeThresholdOn)
+        // A fraction of 0 puts the relative threshold on the floor's own (the loudest power is
+        // finite and at least 1e-12, so its level times 0 adds nothing): no scan for it then.
+        if (m_RelativeThresholdOn && m_RelativeThreshold != 0.0f)
         {
             const TValue loudest = Loudest(m_Spectrum.GetData(), count);
             const float level =
@@ -978,7 +980,7 @@ private:
     // fast level needs the exact path (a power that is not a positive normal float, or a
     // level so close to the floor that a rounding could move it across).
     template <bool kSloped>
-    ZEPHAL_ANALYZER_INLINE static void RefreshPoint(const SRefresh& r, float* out, int i,
+    ZEPHAL_ANALYZER_INLINE static void RefreshPoint(const SRefresh& r, float* __restrict out, int i,
                                                     double& weights, double& moments,
                                                     uint32_t& suspect)
     {
@@ -998,17 +1000,21 @@ private:
 
     // The instant curve in one pass; true when a point needs the exact path.
     template <bool kSloped>
-    ZEPHAL_ANALYZER_INLINE static bool RefreshInstantKernel(SRefresh& r, float* out, int count)
+    ZEPHAL_ANALYZER_INLINE static bool RefreshInstantKernel(SRefresh& r, float* __restrict out,
+                                                            int count)
     {
+        // The settings copied where the stores to out cannot reach them (out holds floats, as
+        // the settings do), so that they stay in registers through the pass.
+        const SRefresh settings = r;
         double weights[kLanes] = {};
         double moments[kLanes] = {};
         uint32_t suspect[kLanes] = {};
         int i = 0;
         for (; i + kLanes <= count; i += kLanes)
             for (int j = 0; j < kLanes; ++j)
-                RefreshPoint<kSloped>(r, out, i + j, weights[j], moments[j], suspect[j]);
+                RefreshPoint<kSloped>(settings, out, i + j, weights[j], moments[j], suspect[j]);
         for (; i < count; ++i)
-            RefreshPoint<kSloped>(r, out, i, weights[0], moments[0], suspect[0]);
+            RefreshPoint<kSloped>(settings, out, i, weights[0], moments[0], suspect[0]);
         uint32_t any = 0;
         r.weights = 0.0;
         r.moments = 0.0;
@@ -1039,9 +1045,10 @@ private:
     }
 
     // The peak hold and the average from the new instant curve.
-    ZEPHAL_ANALYZER_INLINE static void RefreshHeldKernel(const float* instant, float* peak,
-                                                         float* average, int count, float fall,
-                                                         float weight, float scale)
+    ZEPHAL_ANALYZER_INLINE static void RefreshHeldKernel(const float* __restrict instant,
+                                                         float* __restrict peak,
+                                                         float* __restrict average, int count,
+                                                         float fall, float weight, float scale)
     {
         for (int i = 0; i < count; ++i)
         {

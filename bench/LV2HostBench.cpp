@@ -561,8 +561,9 @@ struct SMeasure
 
 // Thread CPU of one pass over the sound, the whole pass timed at once or each block timed. Kept
 // out of line so that a profiler can count the passes alone (callgrind --toggle-collect).
-__attribute__((noinline)) double RunPass(CInstance& instance, const std::vector<std::vector<float>>& sound, size_t frames,
-               int block, std::vector<double>* blocks)
+__attribute__((noinline)) double RunPass(CInstance& instance,
+                                         const std::vector<std::vector<float>>& sound,
+                                         size_t frames, int block, std::vector<double>* blocks)
 {
     if (blocks == nullptr)
     {
