@@ -633,6 +633,47 @@ public:
     float GetMinFrequency() const { return m_MinFrequency; }
     float GetMaxFrequency() const { return m_MaxFrequency; }
 
+    // The two per-sample and per-bin passes of a frame with the baseline build or the AVX2 one,
+    // in place of the one chosen for the machine: count samples x[i] times window[i] into a
+    // frame, and the smoothing of a frame of n samples transformed by rdft into the first
+    // `bins` (at most n / 2 + 1) smoothed powers. The builds must give the same bits, and this
+    // lets that be checked. False, with nothing written, when the AVX2 build is asked for on a
+    // machine without AVX2.
+    static bool FillRunWithBuild(bool avx2, double* frame, const double* window, const float* x,
+                                 int count)
+    {
+        if (!avx2)
+        {
+            FillRunDefault(frame, window, x, count);
+            return true;
+        }
+#if ZEPHAL_ANALYZER_AVX2
+        if (HasAVX2())
+        {
+            FillRunAVX2(frame, window, x, count);
+            return true;
+        }
+#endif
+        return false;
+    }
+    static bool SmoothFrameWithBuild(bool avx2, TValue* spectrum, const double* a, int n, int bins,
+                                     double powerScale, float attack, float release)
+    {
+        if (!avx2)
+        {
+            SmoothFrame(spectrum, a, n, bins, powerScale, attack, release, SmoothPairsDefault);
+            return true;
+        }
+#if ZEPHAL_ANALYZER_AVX2
+        if (HasAVX2())
+        {
+            SmoothFrame(spectrum, a, n, bins, powerScale, attack, release, SmoothPairsAVX2);
+            return true;
+        }
+#endif
+        return false;
+    }
+
 private:
     // Room for n elements in a vector, its size and elements kept.
     template <class V> static void ReserveRoom(V& vector, int n)
@@ -780,8 +821,10 @@ private:
 
     // The smoothing of one transformed frame of n samples (packed as rdft leaves it) into the
     // first `bins` smoothed powers (at most n / 2 + 1).
+    typedef void (*CSmoothPairs)(TValue* spectrum, const double* pairs, int count,
+                                 double powerScale, float attack, float release);
     static void SmoothFrame(TValue* spectrum, const double* a, int n, int bins, double powerScale,
-                            float attack, float release)
+                            float attack, float release, CSmoothPairs pairsPass = SmoothPairs)
     {
         const int half = n / 2;
         // Bins 0 and N/2 are packed in a[0] and a[1]; the rest is (re, im) pairs, taken in a
@@ -791,7 +834,7 @@ private:
                 Smooth(spectrum[0], static_cast<float>(a[0] * a[0]), powerScale, attack, release);
         const int inner = bins < half ? bins : half;
         if (inner > 1)
-            SmoothPairs(spectrum + 1, a + 2, inner - 1, powerScale, attack, release);
+            pairsPass(spectrum + 1, a + 2, inner - 1, powerScale, attack, release);
         if (bins > half && half > 0)
             spectrum[half] = Smooth(spectrum[half], static_cast<float>(a[1] * a[1]), powerScale,
                                     attack, release);
