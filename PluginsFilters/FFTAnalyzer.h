@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 // The refresh's kernels are inlined into each instruction-set build of its passes.
 #define ZEPHAL_ANALYZER_INLINE inline __attribute__((always_inline))
@@ -1041,6 +1042,118 @@ private:
         moments += static_cast<double>(i) * power;
     }
 
+    // Eight points as one vector of floats (two of doubles for the sums), for powers held as
+    // floats: lane j does what RefreshPoint does for point i + j, operation for operation, so
+    // the levels, the marks and the per-lane sums are the same bits; written out because the
+    // compiler does not turn the point-by-point steps into vector code well. Returns the
+    // points done (count rounded down to a multiple of eight).
+    typedef float CFloats8 __attribute__((vector_size(32)));
+    typedef float CFloats4 __attribute__((vector_size(16)));
+    typedef int32_t CInts8 __attribute__((vector_size(32)));
+    typedef uint32_t CBits8 __attribute__((vector_size(32)));
+    typedef double CDoubles4 __attribute__((vector_size(32)));
+    template <bool kSloped>
+    ZEPHAL_ANALYZER_INLINE static int RefreshEights(const SRefresh& r, float* __restrict out,
+                                                    int count, double* weights, double* moments,
+                                                    uint32_t* suspect)
+    {
+        const float* spectrum = reinterpret_cast<const float*>(r.spectrum);
+        CDoubles4 weightsLow = {0.0, 0.0, 0.0, 0.0};
+        CDoubles4 weightsHigh = weightsLow;
+        CDoubles4 momentsLow = weightsLow;
+        CDoubles4 momentsHigh = weightsLow;
+        CInts8 marks = {0, 0, 0, 0, 0, 0, 0, 0};
+        CDoubles4 indexLow = {0.0, 1.0, 2.0, 3.0};
+        CDoubles4 indexHigh = {4.0, 5.0, 6.0, 7.0};
+        const CBits8 floorBits = CBits8{} + Bits(r.floor);
+        const CBits8 floorPowerBits = CBits8{} + Bits(r.floorPower);
+        int i = 0;
+        for (; i + 8 <= count; i += 8)
+        {
+            CFloats8 p;
+            std::memcpy(&p, spectrum + i, sizeof(p));
+            p = p * r.gain;
+            if (kSloped)
+            {
+                CFloats4 low;
+                CFloats4 high;
+                std::memcpy(&low, &p, sizeof(low));
+                std::memcpy(&high, reinterpret_cast<const char*>(&p) + sizeof(low), sizeof(high));
+                CDoubles4 slopeLow;
+                CDoubles4 slopeHigh;
+                std::memcpy(&slopeLow, r.slopeFactors + i, sizeof(slopeLow));
+                std::memcpy(&slopeHigh, r.slopeFactors + i + 4, sizeof(slopeHigh));
+                low = __builtin_convertvector(__builtin_convertvector(low, CDoubles4) * slopeLow,
+                                              CFloats4);
+                high = __builtin_convertvector(__builtin_convertvector(high, CDoubles4) * slopeHigh,
+                                               CFloats4);
+                std::memcpy(&p, &low, sizeof(low));
+                std::memcpy(reinterpret_cast<char*>(&p) + sizeof(low), &high, sizeof(high));
+            }
+            CBits8 bits;
+            std::memcpy(&bits, &p, sizeof(bits));
+            // FastLevel, lane by lane.
+            const CInts8 e = reinterpret_cast<CInts8>(bits - 0x3F3504F3u) >> 23;
+            const CBits8 mantissaBits = bits - (reinterpret_cast<CBits8>(e) << 23);
+            CFloats8 m;
+            std::memcpy(&m, &mantissaBits, sizeof(m));
+            const CFloats8 f = m - 1.0f;
+            const CFloats8 s = f / (2.0f + f);
+            const CFloats8 z = s * s;
+            const CFloats8 w = z * z;
+            const CFloats8 odd = w * (0.40000972152f + w * 0.24279078841f);
+            const CFloats8 even = z * (0.66666662693f + w * 0.28498786688f);
+            const CFloats8 halfSquare = 0.5f * f * f;
+            const CFloats8 ln = f - (halfSquare - s * (halfSquare + (even + odd)));
+            const CFloats8 exponent = __builtin_convertvector(e, CFloats8);
+            const CFloats8 level = exponent * 3.01025390625f +
+                                   (exponent * 4.60503898120912e-05f + ln * 4.3429448190325175f);
+            // RefreshPoint's selections and marks.
+            const CInts8 above = p >= r.threshold;
+            CBits8 levelBits;
+            std::memcpy(&levelBits, &level, sizeof(levelBits));
+            const CBits8 aboveBits = reinterpret_cast<CBits8>(above);
+            const CBits8 vBits = (levelBits & aboveBits) | (floorBits & ~aboveBits);
+            CFloats8 v;
+            std::memcpy(&v, &vBits, sizeof(v));
+            const CInts8 special = (bits >> 23) - 1u >= 254u;
+            const CInts8 close = v <= r.nearFloor;
+            marks |= above & (special | close);
+            std::memcpy(out + i, &v, sizeof(v));
+            const CBits8 powerBits = (bits & aboveBits) | (floorPowerBits & ~aboveBits);
+            CFloats4 powerLow;
+            CFloats4 powerHigh;
+            std::memcpy(&powerLow, &powerBits, sizeof(powerLow));
+            std::memcpy(&powerHigh, reinterpret_cast<const char*>(&powerBits) + sizeof(powerLow),
+                        sizeof(powerHigh));
+            const CDoubles4 low = __builtin_convertvector(powerLow, CDoubles4);
+            const CDoubles4 high = __builtin_convertvector(powerHigh, CDoubles4);
+            weightsLow += low;
+            weightsHigh += high;
+            momentsLow += indexLow * low;
+            momentsHigh += indexHigh * high;
+            indexLow += 8.0;
+            indexHigh += 8.0;
+        }
+        for (int j = 0; j < 4; ++j)
+        {
+            weights[j] = weightsLow[j];
+            weights[j + 4] = weightsHigh[j];
+            moments[j] = momentsLow[j];
+            moments[j + 4] = momentsHigh[j];
+        }
+        for (int j = 0; j < 8; ++j)
+            suspect[j] = marks[j] != 0 ? 1u : 0u;
+        return i;
+    }
+
+    ZEPHAL_ANALYZER_INLINE static uint32_t Bits(float x)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &x, sizeof(bits));
+        return bits;
+    }
+
     // The instant curve in one pass; true when a point needs the exact path.
     template <bool kSloped>
     ZEPHAL_ANALYZER_INLINE static bool RefreshInstantKernel(SRefresh& r, float* __restrict out,
@@ -1053,6 +1166,8 @@ private:
         double moments[kLanes] = {};
         uint32_t suspect[kLanes] = {};
         int i = 0;
+        if (std::is_same<TValue, float>::value)
+            i = RefreshEights<kSloped>(settings, out, count, weights, moments, suspect);
         for (; i + kLanes <= count; i += kLanes)
             for (int j = 0; j < kLanes; ++j)
                 RefreshPoint<kSloped>(settings, out, i + j, weights[j], moments[j], suspect[j]);
