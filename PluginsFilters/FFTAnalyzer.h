@@ -991,17 +991,26 @@ private:
         const uint32_t mantissaBits = bits - (static_cast<uint32_t>(e) << 23);
         float m;
         std::memcpy(&m, &mantissaBits, sizeof(m));
-        const float f = m - 1.0f;
-        const float s = f / (2.0f + f);
-        const float z = s * s;
-        const float w = z * z;
-        const float odd = w * (0.40000972152f + w * 0.24279078841f);
-        const float even = z * (0.66666662693f + w * 0.28498786688f);
-        const float halfSquare = 0.5f * f * f;
-        const float ln = f - (halfSquare - s * (halfSquare + (even + odd)));
-        const float exponent = static_cast<float>(e);
-        return exponent * 3.01025390625f +
-               (exponent * 4.60503898120912e-05f + ln * 4.3429448190325175f);
+        float level;
+        LevelOf(m - 1.0f, static_cast<float>(e), level);
+        return level;
+    }
+
+    // FastLevel's arithmetic from f = m - 1 and the exponent, for a float or a vector of them
+    // (lane by lane the same operations, so the same bits). By reference: a vector passed by
+    // value would take a different calling convention in the two builds.
+    template <class F>
+    ZEPHAL_ANALYZER_INLINE static void LevelOf(const F& f, const F& exponent, F& level)
+    {
+        const F s = f / (2.0f + f);
+        const F z = s * s;
+        const F w = z * z;
+        const F odd = w * (0.40000972152f + w * 0.24279078841f);
+        const F even = z * (0.66666662693f + w * 0.28498786688f);
+        const F halfSquare = 0.5f * f * f;
+        const F ln = f - (halfSquare - s * (halfSquare + (even + odd)));
+        level = exponent * 3.01025390625f +
+                (exponent * 4.60503898120912e-05f + ln * 4.3429448190325175f);
     }
 
     // c ? a : b on the bits, so that both sides are computed for every point and the loop has
@@ -1098,16 +1107,9 @@ private:
             CFloats8 m;
             std::memcpy(&m, &mantissaBits, sizeof(m));
             const CFloats8 f = m - 1.0f;
-            const CFloats8 s = f / (2.0f + f);
-            const CFloats8 z = s * s;
-            const CFloats8 w = z * z;
-            const CFloats8 odd = w * (0.40000972152f + w * 0.24279078841f);
-            const CFloats8 even = z * (0.66666662693f + w * 0.28498786688f);
-            const CFloats8 halfSquare = 0.5f * f * f;
-            const CFloats8 ln = f - (halfSquare - s * (halfSquare + (even + odd)));
             const CFloats8 exponent = __builtin_convertvector(e, CFloats8);
-            const CFloats8 level = exponent * 3.01025390625f +
-                                   (exponent * 4.60503898120912e-05f + ln * 4.3429448190325175f);
+            CFloats8 level;
+            LevelOf(f, exponent, level);
             // RefreshPoint's selections and marks.
             const CInts8 above = p >= r.threshold;
             CBits8 levelBits;
