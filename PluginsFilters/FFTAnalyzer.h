@@ -927,9 +927,9 @@ private:
         // or infinite input sample) would never leave the bin again. (Both tests on every
         // point, with no branch between them, so that the loop stays vector code.)
         const TValue magnitude = std::fabs(smoothed);
-        const bool kept = (magnitude >= std::numeric_limits<TValue>::min()) &
-                          (magnitude <= std::numeric_limits<TValue>::max());
-        return kept ? smoothed : TValue(0);
+        const int kept = static_cast<int>(magnitude >= std::numeric_limits<TValue>::min()) &
+                         static_cast<int>(magnitude <= std::numeric_limits<TValue>::max());
+        return kept != 0 ? smoothed : TValue(0);
     }
 
     // Points per step of the refresh loops: the compiler turns the steps into vector code, and
