@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 // The refresh's kernels are inlined into each instruction-set build of its passes.
 #define ZEPHAL_ANALYZER_INLINE inline __attribute__((always_inline))
@@ -360,7 +361,9 @@ public:
         float threshold = Math::FunctionsLibrary::FromdB(2.0f * floor);
         if (m_AbsoluteThresholdOn && m_AbsoluteThreshold > threshold)
             threshold = m_AbsoluteThreshold;
-        if (m_RelativeThresholdOn)
+        // A fraction of 0 puts the relative threshold on the floor's own (the loudest power is
+        // finite and at least 1e-12, so its level times 0 adds nothing): no scan for it then.
+        if (m_RelativeThresholdOn && m_RelativeThreshold != 0.0f)
         {
             const TValue loudest = Loudest(m_Spectrum.GetData(), count);
             const float level =
@@ -648,6 +651,47 @@ public:
     float GetMinFrequency() const { return m_MinFrequency; }
     float GetMaxFrequency() const { return m_MaxFrequency; }
 
+    // The two per-sample and per-bin passes of a frame with the baseline build or the AVX2 one,
+    // in place of the one chosen for the machine: count samples x[i] times window[i] into a
+    // frame, and the smoothing of a frame of n samples transformed by rdft into the first
+    // `bins` (at most n / 2 + 1) smoothed powers. The builds must give the same bits, and this
+    // lets that be checked. False, with nothing written, when the AVX2 build is asked for on a
+    // machine without AVX2.
+    static bool FillRunWithBuild(bool avx2, double* frame, const double* window, const float* x,
+                                 int count)
+    {
+        if (!avx2)
+        {
+            FillRunDefault(frame, window, x, count);
+            return true;
+        }
+#if ZEPHAL_ANALYZER_AVX2
+        if (HasAVX2())
+        {
+            FillRunAVX2(frame, window, x, count);
+            return true;
+        }
+#endif
+        return false;
+    }
+    static bool SmoothFrameWithBuild(bool avx2, TValue* spectrum, const double* a, int n, int bins,
+                                     double powerScale, float attack, float release)
+    {
+        if (!avx2)
+        {
+            SmoothFrame(spectrum, a, n, bins, powerScale, attack, release, SmoothPairsDefault);
+            return true;
+        }
+#if ZEPHAL_ANALYZER_AVX2
+        if (HasAVX2())
+        {
+            SmoothFrame(spectrum, a, n, bins, powerScale, attack, release, SmoothPairsAVX2);
+            return true;
+        }
+#endif
+        return false;
+    }
+
 private:
     // The Hann window of the frames: the one of the current frame length, built when the length
     // changes, or (after Reserve) chosen among the windows of every power-of-two length up to
@@ -856,9 +900,7 @@ private:
         }
         else if (stride == 1)
         {
-            const float* x = buffer + from;
-            for (int i = 0; i < count; ++i)
-                frame[i] = static_cast<double>(x[i]) * window[i];
+            FillRun(frame, window, buffer + from, count);
         }
         else
         {
@@ -875,45 +917,122 @@ private:
         m_CurvesDirty = true;
         m_ValuesDirty = true;
         rdft(m_Size, 1, a, m_Fft.GetWorkArea(), m_Fft.GetTable());
-        const int half = m_Size / 2;
-        int bins = half + 1;
+        int bins = m_Size / 2 + 1;
         if (m_Spectrum.GetSize() < bins)
             bins = m_Spectrum.GetSize();
-        TValue* spectrum = m_Spectrum.GetData();
-        const double powerScale = m_PowerScale;
-        const float attack = m_Attack;
-        const float release = m_Release;
+        SmoothFrame(m_Spectrum.GetData(), a, m_Size, bins, m_PowerScale, m_Attack, m_Release);
+    }
+
+    // The smoothing of one transformed frame of n samples (packed as rdft leaves it) into the
+    // first `bins` smoothed powers (at most n / 2 + 1).
+    typedef void (*CSmoothPairs)(TValue* spectrum, const double* pairs, int count,
+                                 double powerScale, float attack, float release);
+    static void SmoothFrame(TValue* spectrum, const double* a, int n, int bins, double powerScale,
+                            float attack, float release, CSmoothPairs pairsPass = SmoothPairs)
+    {
+        const int half = n / 2;
         // Bins 0 and N/2 are packed in a[0] and a[1]; the rest is (re, im) pairs, taken in a
-        // loop of their own that the compiler can vectorise.
+        // pass of their own that the compiler turns into vector code.
         if (bins > 0)
             spectrum[0] =
                 Smooth(spectrum[0], static_cast<float>(a[0] * a[0]), powerScale, attack, release);
         const int inner = bins < half ? bins : half;
-        for (int i = 1; i < inner; ++i)
-        {
-            const double re = a[2 * i];
-            const double im = a[2 * i + 1];
-            spectrum[i] = Smooth(spectrum[i], static_cast<float>(re * re + im * im), powerScale,
-                                 attack, release);
-        }
+        if (inner > 1)
+            pairsPass(spectrum + 1, a + 2, inner - 1, powerScale, attack, release);
         if (bins > half && half > 0)
             spectrum[half] = Smooth(spectrum[half], static_cast<float>(a[1] * a[1]), powerScale,
                                     attack, release);
     }
 
+    // The frame's samples and its bins are where the time per sample goes: the two loops are
+    // built for the baseline instruction set and, on x86, for AVX2 (no FMA, so every lane does
+    // the operations the scalar code does, rounded the same way: both builds give the same
+    // bits), chosen on first use as the curve update's passes are.
+    ZEPHAL_ANALYZER_INLINE static void FillRunKernel(double* __restrict frame,
+                                                     const double* __restrict window,
+                                                     const float* __restrict x, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            frame[i] = static_cast<double>(x[i]) * window[i];
+    }
+    ZEPHAL_ANALYZER_INLINE static void SmoothPairsKernel(TValue* __restrict spectrum,
+                                                         const double* __restrict pairs, int count,
+                                                         double powerScale, float attack,
+                                                         float release)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const double re = pairs[2 * i];
+            const double im = pairs[2 * i + 1];
+            spectrum[i] = Smooth(spectrum[i], static_cast<float>(re * re + im * im), powerScale,
+                                 attack, release);
+        }
+    }
+    static void FillRunDefault(double* frame, const double* window, const float* x, int count)
+    {
+        FillRunKernel(frame, window, x, count);
+    }
+    static void SmoothPairsDefault(TValue* spectrum, const double* pairs, int count,
+                                   double powerScale, float attack, float release)
+    {
+        SmoothPairsKernel(spectrum, pairs, count, powerScale, attack, release);
+    }
+#if ZEPHAL_ANALYZER_AVX2
+    __attribute__((target("avx2"))) static void FillRunAVX2(double* frame, const double* window,
+                                                            const float* x, int count)
+    {
+        FillRunKernel(frame, window, x, count);
+    }
+    __attribute__((target("avx2"))) static void SmoothPairsAVX2(TValue* spectrum,
+                                                                const double* pairs, int count,
+                                                                double powerScale, float attack,
+                                                                float release)
+    {
+        SmoothPairsKernel(spectrum, pairs, count, powerScale, attack, release);
+    }
+#endif
+
+    // count samples x[i] times window[i] into the frame.
+    static void FillRun(double* frame, const double* window, const float* x, int count)
+    {
+#if ZEPHAL_ANALYZER_AVX2
+        if (HasAVX2())
+        {
+            FillRunAVX2(frame, window, x, count);
+            return;
+        }
+#endif
+        FillRunDefault(frame, window, x, count);
+    }
+
+    // count bins from (re, im) pairs into the smoothed powers.
+    static void SmoothPairs(TValue* spectrum, const double* pairs, int count, double powerScale,
+                            float attack, float release)
+    {
+#if ZEPHAL_ANALYZER_AVX2
+        if (HasAVX2())
+        {
+            SmoothPairsAVX2(spectrum, pairs, count, powerScale, attack, release);
+            return;
+        }
+#endif
+        SmoothPairsDefault(spectrum, pairs, count, powerScale, attack, release);
+    }
+
     // A bin's smoothed power from its last value s and the squared magnitude of a new frame.
-    static TValue Smooth(TValue s, float squares, double powerScale, float attack, float release)
+    ZEPHAL_ANALYZER_INLINE static TValue Smooth(TValue s, float squares, double powerScale,
+                                                float attack, float release)
     {
         const TValue power = static_cast<TValue>(static_cast<double>(squares) * powerScale);
         const float c = power < s ? release : attack;
         const TValue smoothed = static_cast<TValue>((s - power) * c + power);
         // Subnormals cost time and mean nothing here; a value that is not finite (from a NaN
-        // or infinite input sample) would never leave the bin again.
+        // or infinite input sample) would never leave the bin again. (Both tests on every
+        // point, with no branch between them, so that the loop stays vector code.)
         const TValue magnitude = std::fabs(smoothed);
-        return magnitude >= std::numeric_limits<TValue>::min() &&
-                       magnitude <= std::numeric_limits<TValue>::max()
-                   ? smoothed
-                   : TValue(0);
+        const int kept = static_cast<int>(magnitude >= std::numeric_limits<TValue>::min()) &
+                         static_cast<int>(magnitude <= std::numeric_limits<TValue>::max());
+        return kept != 0 ? smoothed : TValue(0);
     }
 
     // Points per step of the refresh loops: the compiler turns the steps into vector code, and
@@ -975,17 +1094,26 @@ private:
         const uint32_t mantissaBits = bits - (static_cast<uint32_t>(e) << 23);
         float m;
         std::memcpy(&m, &mantissaBits, sizeof(m));
-        const float f = m - 1.0f;
-        const float s = f / (2.0f + f);
-        const float z = s * s;
-        const float w = z * z;
-        const float odd = w * (0.40000972152f + w * 0.24279078841f);
-        const float even = z * (0.66666662693f + w * 0.28498786688f);
-        const float halfSquare = 0.5f * f * f;
-        const float ln = f - (halfSquare - s * (halfSquare + (even + odd)));
-        const float exponent = static_cast<float>(e);
-        return exponent * 3.01025390625f +
-               (exponent * 4.60503898120912e-05f + ln * 4.3429448190325175f);
+        float level;
+        LevelOf(m - 1.0f, static_cast<float>(e), level);
+        return level;
+    }
+
+    // FastLevel's arithmetic from f = m - 1 and the exponent, for a float or a vector of them
+    // (lane by lane the same operations, so the same bits). By reference: a vector passed by
+    // value would take a different calling convention in the two builds.
+    template <class F>
+    ZEPHAL_ANALYZER_INLINE static void LevelOf(const F& f, const F& exponent, F& level)
+    {
+        const F s = f / (2.0f + f);
+        const F z = s * s;
+        const F w = z * z;
+        const F odd = w * (0.40000972152f + w * 0.24279078841f);
+        const F even = z * (0.66666662693f + w * 0.28498786688f);
+        const F halfSquare = 0.5f * f * f;
+        const F ln = f - (halfSquare - s * (halfSquare + (even + odd)));
+        level = exponent * 3.01025390625f +
+                (exponent * 4.60503898120912e-05f + ln * 4.3429448190325175f);
     }
 
     // c ? a : b on the bits, so that both sides are computed for every point and the loop has
@@ -1008,7 +1136,7 @@ private:
     // fast level needs the exact path (a power that is not a positive normal float, or a
     // level so close to the floor that a rounding could move it across).
     template <bool kSloped>
-    ZEPHAL_ANALYZER_INLINE static void RefreshPoint(const SRefresh& r, float* out, int i,
+    ZEPHAL_ANALYZER_INLINE static void RefreshPoint(const SRefresh& r, float* __restrict out, int i,
                                                     double& weights, double& moments,
                                                     uint32_t& suspect)
     {
@@ -1026,19 +1154,130 @@ private:
         moments += static_cast<double>(i) * power;
     }
 
+    // Eight points as one vector of floats (two of doubles for the sums), for powers held as
+    // floats: lane j does what RefreshPoint does for point i + j, operation for operation, so
+    // the levels, the marks and the per-lane sums are the same bits; written out because the
+    // compiler does not turn the point-by-point steps into vector code well. Returns the
+    // points done (count rounded down to a multiple of eight).
+    typedef float CFloats8 __attribute__((vector_size(32)));
+    typedef float CFloats4 __attribute__((vector_size(16)));
+    typedef int32_t CInts8 __attribute__((vector_size(32)));
+    typedef uint32_t CBits8 __attribute__((vector_size(32)));
+    typedef double CDoubles4 __attribute__((vector_size(32)));
+    template <bool kSloped>
+    ZEPHAL_ANALYZER_INLINE static int RefreshEights(const SRefresh& r, float* __restrict out,
+                                                    int count, double* weights, double* moments,
+                                                    uint32_t* suspect)
+    {
+        const float* spectrum = reinterpret_cast<const float*>(r.spectrum);
+        CDoubles4 weightsLow = {0.0, 0.0, 0.0, 0.0};
+        CDoubles4 weightsHigh = weightsLow;
+        CDoubles4 momentsLow = weightsLow;
+        CDoubles4 momentsHigh = weightsLow;
+        CInts8 marks = {0, 0, 0, 0, 0, 0, 0, 0};
+        CDoubles4 indexLow = {0.0, 1.0, 2.0, 3.0};
+        CDoubles4 indexHigh = {4.0, 5.0, 6.0, 7.0};
+        const CBits8 floorBits = CBits8{} + Bits(r.floor);
+        const CBits8 floorPowerBits = CBits8{} + Bits(r.floorPower);
+        int i = 0;
+        for (; i + 8 <= count; i += 8)
+        {
+            CFloats8 p;
+            std::memcpy(&p, spectrum + i, sizeof(p));
+            p = p * r.gain;
+            if (kSloped)
+            {
+                CFloats4 low;
+                CFloats4 high;
+                std::memcpy(&low, &p, sizeof(low));
+                std::memcpy(&high, reinterpret_cast<const char*>(&p) + sizeof(low), sizeof(high));
+                CDoubles4 slopeLow;
+                CDoubles4 slopeHigh;
+                std::memcpy(&slopeLow, r.slopeFactors + i, sizeof(slopeLow));
+                std::memcpy(&slopeHigh, r.slopeFactors + i + 4, sizeof(slopeHigh));
+                low = __builtin_convertvector(__builtin_convertvector(low, CDoubles4) * slopeLow,
+                                              CFloats4);
+                high = __builtin_convertvector(__builtin_convertvector(high, CDoubles4) * slopeHigh,
+                                               CFloats4);
+                std::memcpy(&p, &low, sizeof(low));
+                std::memcpy(reinterpret_cast<char*>(&p) + sizeof(low), &high, sizeof(high));
+            }
+            CBits8 bits;
+            std::memcpy(&bits, &p, sizeof(bits));
+            // FastLevel, lane by lane.
+            const CInts8 e = reinterpret_cast<CInts8>(bits - 0x3F3504F3u) >> 23;
+            const CBits8 mantissaBits = bits - (reinterpret_cast<CBits8>(e) << 23);
+            CFloats8 m;
+            std::memcpy(&m, &mantissaBits, sizeof(m));
+            const CFloats8 f = m - 1.0f;
+            const CFloats8 exponent = __builtin_convertvector(e, CFloats8);
+            CFloats8 level;
+            LevelOf(f, exponent, level);
+            // RefreshPoint's selections and marks.
+            const CInts8 above = p >= r.threshold;
+            CBits8 levelBits;
+            std::memcpy(&levelBits, &level, sizeof(levelBits));
+            const CBits8 aboveBits = reinterpret_cast<CBits8>(above);
+            const CBits8 vBits = (levelBits & aboveBits) | (floorBits & ~aboveBits);
+            CFloats8 v;
+            std::memcpy(&v, &vBits, sizeof(v));
+            const CInts8 special = (bits >> 23) - 1u >= 254u;
+            const CInts8 close = v <= r.nearFloor;
+            marks |= above & (special | close);
+            std::memcpy(out + i, &v, sizeof(v));
+            const CBits8 powerBits = (bits & aboveBits) | (floorPowerBits & ~aboveBits);
+            CFloats4 powerLow;
+            CFloats4 powerHigh;
+            std::memcpy(&powerLow, &powerBits, sizeof(powerLow));
+            std::memcpy(&powerHigh, reinterpret_cast<const char*>(&powerBits) + sizeof(powerLow),
+                        sizeof(powerHigh));
+            const CDoubles4 low = __builtin_convertvector(powerLow, CDoubles4);
+            const CDoubles4 high = __builtin_convertvector(powerHigh, CDoubles4);
+            weightsLow += low;
+            weightsHigh += high;
+            momentsLow += indexLow * low;
+            momentsHigh += indexHigh * high;
+            indexLow += 8.0;
+            indexHigh += 8.0;
+        }
+        for (int j = 0; j < 4; ++j)
+        {
+            weights[j] = weightsLow[j];
+            weights[j + 4] = weightsHigh[j];
+            moments[j] = momentsLow[j];
+            moments[j + 4] = momentsHigh[j];
+        }
+        for (int j = 0; j < 8; ++j)
+            suspect[j] = marks[j] != 0 ? 1u : 0u;
+        return i;
+    }
+
+    ZEPHAL_ANALYZER_INLINE static uint32_t Bits(float x)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &x, sizeof(bits));
+        return bits;
+    }
+
     // The instant curve in one pass; true when a point needs the exact path.
     template <bool kSloped>
-    ZEPHAL_ANALYZER_INLINE static bool RefreshInstantKernel(SRefresh& r, float* out, int count)
+    ZEPHAL_ANALYZER_INLINE static bool RefreshInstantKernel(SRefresh& r, float* __restrict out,
+                                                            int count)
     {
+        // The settings copied where the stores to out cannot reach them (out holds floats, as
+        // the settings do), so that they stay in registers through the pass.
+        const SRefresh settings = r;
         double weights[kLanes] = {};
         double moments[kLanes] = {};
         uint32_t suspect[kLanes] = {};
         int i = 0;
+        if (std::is_same<TValue, float>::value)
+            i = RefreshEights<kSloped>(settings, out, count, weights, moments, suspect);
         for (; i + kLanes <= count; i += kLanes)
             for (int j = 0; j < kLanes; ++j)
-                RefreshPoint<kSloped>(r, out, i + j, weights[j], moments[j], suspect[j]);
+                RefreshPoint<kSloped>(settings, out, i + j, weights[j], moments[j], suspect[j]);
         for (; i < count; ++i)
-            RefreshPoint<kSloped>(r, out, i, weights[0], moments[0], suspect[0]);
+            RefreshPoint<kSloped>(settings, out, i, weights[0], moments[0], suspect[0]);
         uint32_t any = 0;
         r.weights = 0.0;
         r.moments = 0.0;
@@ -1069,9 +1308,10 @@ private:
     }
 
     // The peak hold and the average from the new instant curve.
-    ZEPHAL_ANALYZER_INLINE static void RefreshHeldKernel(const float* instant, float* peak,
-                                                         float* average, int count, float fall,
-                                                         float weight, float scale)
+    ZEPHAL_ANALYZER_INLINE static void RefreshHeldKernel(const float* __restrict instant,
+                                                         float* __restrict peak,
+                                                         float* __restrict average, int count,
+                                                         float fall, float weight, float scale)
     {
         for (int i = 0; i < count; ++i)
         {

@@ -34,7 +34,8 @@
 // the same program measures a build from before a change; --full measures every block length,
 // FFT size and sound (minutes), the default is the quick mode (tens of seconds); --repeats <n>;
 // --idle-seconds <n>; --part instances, idle, frames, run or start measures one part of the
-// table.
+// table; --only <name part>, --fft <size> and --block <frames> narrow the run part to one row
+// (for profiling under callgrind).
 //
 // Threads: the program's own; the plug-ins may start threads of their own, which the idle rows
 // count.
@@ -567,9 +568,11 @@ struct SMeasure
     std::vector<double> blocks; // thread CPU of each block of the per-block passes
 };
 
-// Thread CPU of one pass over the sound, the whole pass timed at once or each block timed.
-double RunPass(CInstance& instance, const std::vector<std::vector<float>>& sound, size_t frames,
-               int block, std::vector<double>* blocks)
+// Thread CPU of one pass over the sound, the whole pass timed at once or each block timed. Kept
+// out of line so that a profiler can count the passes alone (callgrind --toggle-collect).
+__attribute__((noinline)) double RunPass(CInstance& instance,
+                                         const std::vector<std::vector<float>>& sound,
+                                         size_t frames, int block, std::vector<double>* blocks)
 {
     if (blocks == nullptr)
     {
@@ -653,6 +656,11 @@ struct SSettings
     double idleSeconds = 0.0;
     double soundSeconds = 0.0;
     std::string part; // empty for every part
+    // One row of the run part, for profiling: plug-ins whose name holds this text, one FFT size
+    // and one block length (empty or 0 for all).
+    std::string only;
+    int fftSize = 0;
+    int block = 0;
 };
 
 class CLV2HostBench
@@ -697,12 +705,16 @@ public:
 private:
     std::vector<int> FFTSizes() const
     {
+        if (m_Settings.fftSize > 0)
+            return {m_Settings.fftSize};
         return m_Settings.full
                    ? std::vector<int>(std::begin(kFullFFTSizes), std::end(kFullFFTSizes))
                    : std::vector<int>(std::begin(kQuickFFTSizes), std::end(kQuickFFTSizes));
     }
     std::vector<int> Blocks() const
     {
+        if (m_Settings.block > 0)
+            return {m_Settings.block};
         return m_Settings.full ? std::vector<int>(std::begin(kFullBlocks), std::end(kFullBlocks))
                                : std::vector<int>(std::begin(kQuickBlocks), std::end(kQuickBlocks));
     }
@@ -1055,7 +1067,8 @@ void CLV2HostBench::RunCostRows()
                 std::vector<size_t> group;
                 for (size_t i = 0; i < m_Plugins.size(); ++i)
                     if (m_Plugins[i] != nullptr && kSubjects[i].channels == channels &&
-                        (kSubjects[i].fftPort != nullptr || size == sizes.front()))
+                        (kSubjects[i].fftPort != nullptr || size == sizes.front()) &&
+                        strstr(kSubjects[i].name, m_Settings.only.c_str()) != nullptr)
                         group.push_back(i);
                 std::vector<std::unique_ptr<CInstance>> instances;
                 for (size_t i : group)
@@ -1272,6 +1285,12 @@ int main(int argc, char** argv)
             settings.part = argv[++i];
         else if (a == "--idle-seconds" && hasValue)
             settings.idleSeconds = atof(argv[++i]);
+        else if (a == "--only" && hasValue)
+            settings.only = argv[++i];
+        else if (a == "--fft" && hasValue)
+            settings.fftSize = atoi(argv[++i]);
+        else if (a == "--block" && hasValue)
+            settings.block = std::min(atoi(argv[++i]), kMaxBlock);
         else if ((a == "--probe-first" || a == "--probe-idle") && hasValue)
         {
             probe = argv[i];
@@ -1279,12 +1298,12 @@ int main(int argc, char** argv)
         }
         else
         {
-            fprintf(
-                stderr,
-                "usage: %s [--quick | --full] [--bundle <Quorvane.lv2 folder>] "
-                "[--repeats <n>] [--idle-seconds <s>] [--part instances|idle|frames|run|start]\n"
-                "  QUORVANE_LV2_BUNDLE=<folder> and QUORVANE_LV2_BENCH_FULL=1 do the same.\n",
-                argv[0]);
+            fprintf(stderr,
+                    "usage: %s [--quick | --full] [--bundle <Quorvane.lv2 folder>] "
+                    "[--repeats <n>] [--idle-seconds <s>] [--part instances|idle|frames|run|start]\n"
+                    "  [--only <plug-in name part>] [--fft <size>] [--block <frames>]\n"
+                    "  QUORVANE_LV2_BUNDLE=<folder> and QUORVANE_LV2_BENCH_FULL=1 do the same.\n",
+                    argv[0]);
             return 2;
         }
     }

@@ -1,0 +1,368 @@
+// The per-sample and per-bin passes of a frame: the baseline and the AVX2 build of the frame fill
+// and of the smoothing give the bits of the plain formulas (a sample at a time, a bin at a time)
+// on every length (vector steps and their remainders) and on the values that take the edge
+// paths (zeros, subnormals, NaN, infinities, powers that overflow a float); and an
+// engine fed a contiguous stream (the vector fill) smooths to the same bits as one fed the same
+// samples through a strided stream (the sample-at-a-time fill), whatever the block lengths.
+
+#include "PluginsFilters/FFTAnalyzer.h"
+
+#include "Zephal/Math/LUTFunction.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace FFTAnalyzerFrameTests
+{
+
+using Zephal::Audio::DSP::CAudioStream;
+using Zephal::Audio::DSP::CAudioStreams;
+
+typedef Zephal::Audio::DSP::Algorithm::TFFTAnalyzer<float, float,
+                                                    Zephal::Math::CConstrainedSplineLookupTable>
+    CEngine;
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInfinity = std::numeric_limits<float>::infinity();
+const float kSubnormal = std::numeric_limits<float>::denorm_min() * 3.0f;
+
+uint32_t Bits(float x)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof(bits));
+    return bits;
+}
+
+uint64_t Bits(double x)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof(bits));
+    return bits;
+}
+
+// A bin's smoothing as written out: the squared magnitude rounded to float, scaled in double,
+// the release toward a lower power, the attack otherwise, and 0 for what is not a normal finite
+// number.
+float PlainSmooth(float s, double squares, double powerScale, float attack, float release)
+{
+    const float power =
+        static_cast<float>(static_cast<double>(static_cast<float>(squares)) * powerScale);
+    const float c = power < s ? release : attack;
+    const float smoothed = (s - power) * c + power;
+    const float magnitude = std::fabs(smoothed);
+    if (magnitude >= std::numeric_limits<float>::min() &&
+        magnitude <= std::numeric_limits<float>::max())
+        return smoothed;
+    return 0.0f;
+}
+
+// The smoothing of a packed frame of n samples into `bins` powers, a bin at a time.
+void PlainSmoothFrame(float* spectrum, const double* a, int n, int bins, double powerScale,
+                      float attack, float release)
+{
+    const int half = n / 2;
+    for (int k = 0; k < bins; ++k)
+    {
+        double squares;
+        if (k == 0)
+            squares = a[0] * a[0];
+        else if (k == half)
+            squares = a[1] * a[1];
+        else
+            squares = a[2 * k] * a[2 * k] + a[2 * k + 1] * a[2 * k + 1];
+        spectrum[k] = PlainSmooth(spectrum[k], squares, powerScale, attack, release);
+    }
+}
+
+// A frame's worth of values: noise in [-scale, scale] with some special values put in.
+std::vector<double> Frame(int size, double scale, unsigned seed, const std::vector<double>& special)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> uniform(-scale, scale);
+    std::vector<double> a(static_cast<size_t>(size));
+    for (double& x : a)
+        x = uniform(random);
+    for (size_t i = 0; i < special.size() && i < a.size(); ++i)
+        a[(i * 7 + 3) % a.size()] = special[i];
+    return a;
+}
+
+std::vector<float> Powers(int count, float scale, unsigned seed, const std::vector<float>& special)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> uniform(0.0f, scale);
+    std::vector<float> s(static_cast<size_t>(count));
+    for (float& x : s)
+        x = uniform(random);
+    for (size_t i = 0; i < special.size() && i < s.size(); ++i)
+        s[(i * 5 + 1) % s.size()] = special[i];
+    return s;
+}
+
+struct SSmoothCase
+{
+    const char* name;
+    int n;        // frame length
+    int bins;     // smoothed powers, at most n / 2 + 1
+    double scale; // of the frame's values
+    float powers; // of the smoothed powers before the frame
+    double powerScale;
+    float attack;
+    float release;
+    std::vector<double> specialSamples;
+    std::vector<float> specialPowers;
+};
+
+TEST(FFTAnalyzerFrameTest, SmoothingBuildsGiveTheBitsOfThePlainFormula)
+{
+    const double large = 1e30;
+    const SSmoothCase cases[] = {
+        {"noise, every bin", 1024, 513, 1.0, 1e-3f, 4.0 / (1024.0 * 1024.0), 0.3f, 0.9f, {}, {}},
+        {"bins below the half, a vector step and a rest",
+         1024,
+         470,
+         1.0,
+         1e-3f,
+         1e-6,
+         0.0f,
+         0.95f,
+         {},
+         {}},
+        {"the smallest frame", 4, 3, 0.5, 0.1f, 0.25, 0.5f, 0.5f, {}, {}},
+        {"a frame of 32, every rest length below a vector step",
+         32,
+         17,
+         1.0,
+         0.2f,
+         1e-3,
+         0.1f,
+         0.8f,
+         {},
+         {}},
+        {"one bin", 64, 1, 1.0, 0.2f, 1e-3, 0.1f, 0.8f, {}, {}},
+        {"two bins", 64, 2, 1.0, 0.2f, 1e-3, 0.1f, 0.8f, {}, {}},
+        {"nine bins", 64, 9, 1.0, 0.2f, 1e-3, 0.1f, 0.8f, {}, {}},
+        {"no smoothing", 256, 129, 1.0, 1.0f, 1e-4, 0.0f, 0.0f, {}, {}},
+        {"non-finite samples and zeros",
+         256,
+         129,
+         1.0,
+         1e-2f,
+         1e-4,
+         0.2f,
+         0.9f,
+         {std::nan(""), std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity(), 0.0, -0.0, 0.0, 0.0},
+         {}},
+        {"squares past the float range", 128, 65, large, 1.0f, 1.0, 0.2f, 0.9f, {}, {}},
+        {"subnormal results and powers",
+         128,
+         65,
+         1e-22,
+         1e-40f,
+         1.0,
+         0.5f,
+         0.5f,
+         {},
+         {kSubnormal, 0.0f, std::numeric_limits<float>::min()}},
+        {"powers that are not finite",
+         128,
+         65,
+         1.0,
+         1.0f,
+         1e-2,
+         0.5f,
+         0.5f,
+         {},
+         {kInfinity, kNaN, std::numeric_limits<float>::max()}},
+    };
+    for (const SSmoothCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (unsigned seed = 1; seed <= 3; ++seed)
+        {
+            const std::vector<double> a = Frame(c.n, c.scale, seed, c.specialSamples);
+            const std::vector<float> before = Powers(c.bins, c.powers, seed + 10, c.specialPowers);
+            std::vector<float> expected = before;
+            PlainSmoothFrame(expected.data(), a.data(), c.n, c.bins, c.powerScale, c.attack,
+                             c.release);
+            for (int avx2 = 0; avx2 <= 1; ++avx2)
+            {
+                std::vector<float> got = before;
+                // One guard past the bins, which nothing may write.
+                got.push_back(-1.0f);
+                if (!CEngine::SmoothFrameWithBuild(avx2 != 0, got.data(), a.data(), c.n, c.bins,
+                                                   c.powerScale, c.attack, c.release))
+                    continue; // no AVX2 on this machine
+                for (int k = 0; k < c.bins; ++k)
+                    ASSERT_EQ(Bits(expected[k]), Bits(got[k]))
+                        << "build " << (avx2 ? "AVX2" : "baseline") << ", seed " << seed << ", bin "
+                        << k << ": " << expected[k] << " vs " << got[k];
+                EXPECT_EQ(-1.0f, got.back()) << "written past the bins";
+            }
+        }
+    }
+}
+
+struct SFillCase
+{
+    const char* name;
+    int count;
+    std::vector<float> special;
+};
+
+TEST(FFTAnalyzerFrameTest, FillBuildsGiveTheBitsOfThePlainProduct)
+{
+    const SFillCase cases[] = {
+        {"none", 0, {}},
+        {"one", 1, {}},
+        {"three, below a vector step", 3, {}},
+        {"a block of 32", 32, {}},
+        {"an odd run", 333, {}},
+        {"a whole frame", 4096, {}},
+        {"special samples", 45, {kNaN, kInfinity, -kInfinity, kSubnormal, -0.0f, 0.0f}},
+    };
+    for (const SFillCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(static_cast<unsigned>(c.count) + 5);
+        std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+        std::vector<float> x(static_cast<size_t>(c.count));
+        for (float& v : x)
+            v = uniform(random);
+        for (size_t i = 0; i < c.special.size() && i < x.size(); ++i)
+            x[i * 3 % x.size()] = c.special[i];
+        std::vector<double> window(static_cast<size_t>(c.count));
+        for (int i = 0; i < c.count; ++i)
+            window[static_cast<size_t>(i)] = 0.5 - 0.5 * std::cos(0.01 * i);
+        for (int avx2 = 0; avx2 <= 1; ++avx2)
+        {
+            std::vector<double> frame(static_cast<size_t>(c.count) + 1, -2.0);
+            if (!CEngine::FillRunWithBuild(avx2 != 0, frame.data(), window.data(), x.data(),
+                                           c.count))
+                continue;
+            for (int i = 0; i < c.count; ++i)
+            {
+                const double expected =
+                    static_cast<double>(x[static_cast<size_t>(i)]) * window[static_cast<size_t>(i)];
+                ASSERT_EQ(Bits(expected), Bits(frame[static_cast<size_t>(i)]))
+                    << "build " << (avx2 ? "AVX2" : "baseline") << ", sample " << i;
+            }
+            EXPECT_EQ(-2.0, frame.back()) << "written past the run";
+        }
+    }
+}
+
+struct SStreamCase
+{
+    const char* name;
+    int n;
+    int analyzers;
+    float phase;
+    std::vector<int> blocks; // taken in turn until the sound ends
+};
+
+void FeedBlock(CEngine& engine, float* buffer, int floats, int stride, int samples)
+{
+    CAudioStream stream(buffer, floats, stride);
+    CAudioStreams inputs(1, &stream);
+    engine.ProcessBlock(&inputs, nullptr, samples, nullptr);
+}
+
+TEST(FFTAnalyzerFrameTest, ContiguousAndStridedStreamsSmoothAlike)
+{
+    const SStreamCase cases[] = {
+        {"32 points, blocks of 1", 32, 1, 0.0f, {1}},
+        {"32 points, three analyzers, uneven blocks", 32, 3, 0.37f, {7, 1, 13, 64, 5}},
+        {"1024 points, host blocks", 1024, 1, 0.5f, {32, 512, 333, 4096}},
+        {"1024 points, four analyzers", 1024, 4, 0.25f, {64, 1000, 3}},
+        {"4096 points, long blocks", 4096, 2, 0.0f, {4096, 4095, 17}},
+    };
+    const int samples = 3 * 4096 + 77;
+    std::mt19937 random(42);
+    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+    std::vector<float> sound(samples);
+    for (float& x : sound)
+        x = uniform(random);
+    std::vector<float> strided(2 * static_cast<size_t>(samples), 100.0f);
+    for (int i = 0; i < samples; ++i)
+        strided[2 * static_cast<size_t>(i)] = sound[static_cast<size_t>(i)];
+
+    for (const SStreamCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CEngine contiguous;
+        CEngine spread;
+        for (CEngine* engine : {&contiguous, &spread})
+        {
+            engine->SetPhase(c.phase);
+            engine->Setup(48000.0, c.n, 100.0f, 2000.0f, c.analyzers, 22000.0f);
+            engine->Reset();
+        }
+        int at = 0;
+        for (size_t b = 0; at < samples; ++b)
+        {
+            int length = c.blocks[b % c.blocks.size()];
+            if (length > samples - at)
+                length = samples - at;
+            FeedBlock(contiguous, sound.data() + at, length, 1, length);
+            FeedBlock(spread, strided.data() + 2 * static_cast<size_t>(at), 2 * length, 2, length);
+            at += length;
+            for (int k = 0; k < c.analyzers; ++k)
+                ASSERT_EQ(contiguous.GetPosition(k), spread.GetPosition(k)) << "block " << b;
+        }
+        ASSERT_EQ(contiguous.GetPointsCount(), spread.GetPointsCount());
+        int nonzero = 0;
+        for (int i = 0; i < contiguous.GetPointsCount(); ++i)
+        {
+            ASSERT_EQ(Bits(contiguous.GetPower(i)), Bits(spread.GetPower(i))) << "point " << i;
+            nonzero += contiguous.GetPower(i) > 0.0f ? 1 : 0;
+        }
+        // The frames were analysed at all.
+        EXPECT_GT(nonzero, contiguous.GetPointsCount() / 2);
+    }
+}
+
+TEST(FFTAnalyzerFrameTest, RelativeThresholdOfZeroShowsWhatNoneShows)
+{
+    // A loud tone over quiet noise, on an engine that never had a relative threshold and on
+    // ones given a fraction of 0 (on, at the floor), and of a little more (which must cut).
+    const int n = 256;
+    std::vector<float> x(4 * n);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> uniform(-1e-4f, 1e-4f);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = 0.9f * static_cast<float>(std::sin(0.3 * static_cast<double>(i))) + uniform(random);
+    const float fractions[] = {-1.0f, 0.0f, -0.0f, 0.5f};
+    std::vector<std::vector<float>> curves;
+    for (float fraction : fractions)
+    {
+        CEngine engine;
+        engine.SetPhase(0.0f);
+        engine.Setup(48000.0, n, 0.0f, 0.0f, 1, 22000.0f);
+        engine.Reset();
+        if (fraction >= -0.5f)
+            engine.SetRelativeThreshold(fraction);
+        FeedBlock(engine, x.data(), static_cast<int>(x.size()), 1, static_cast<int>(x.size()));
+        engine.UpdateOutputCurves();
+        const float* values = engine.GetInstant().GetTable().GetValues();
+        curves.emplace_back(values, values + engine.GetPointsCount());
+    }
+    for (size_t k = 1; k <= 2; ++k)
+        for (size_t i = 0; i < curves[0].size(); ++i)
+            ASSERT_EQ(Bits(curves[0][i]), Bits(curves[k][i]))
+                << "fraction " << fractions[k] << ", point " << i;
+    int cut = 0;
+    for (size_t i = 0; i < curves[0].size(); ++i)
+        cut += curves[3][i] != curves[0][i] ? 1 : 0;
+    EXPECT_GT(cut, 0) << "half way to the loudest bin cuts the noise";
+}
+
+} // namespace FFTAnalyzerFrameTests
