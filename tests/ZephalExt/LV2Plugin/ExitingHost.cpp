@@ -6,7 +6,10 @@
 //   lv2_exiting_host URI WHAT STATUS
 //
 // The bundles come from LV2_PATH and the display from DISPLAY. WHAT is "editor" (the editor
-// alone), "menu", "settings" or "alert". Once it is open the host says "open: WHAT" on its
+// alone), "menu", "settings" or "alert"; or "unload-other": with the editor open, the host loads
+// the module of another plug-in of the bundle, asks it for its descriptors and unloads it (it
+// made no instance), as a host that looks into a module and lets it go, and then opens the menu.
+// Once it is open the host says "open: WHAT" on its
 // standard output and calls exit(STATUS). When it cannot get there it says why on its standard
 // error and ends with status 90 (no plug-in, UI or display) or 91 (what was asked for did not
 // open): never a status a run that got there is asked for.
@@ -42,6 +45,7 @@ constexpr int kNoHost = 90;
 constexpr int kNotOpened = 91;
 
 std::map<std::string, LV2_URID> g_URIDs;
+LilvWorld* g_World = nullptr;
 
 LV2_URID MapURI(LV2_URID_Map_Handle, const char* uri)
 {
@@ -124,12 +128,33 @@ template <class F> bool Await(const LV2UI_Idle_Interface* idle, LV2UI_Handle ui,
     return true;
 }
 
+// The file of a plug-in module of the bundle other than the plug-in's own (empty for none).
+std::string OtherModule(const LilvPlugin* plugin)
+{
+    const LilvNode* own = lilv_plugin_get_library_uri(plugin);
+    const LilvPlugins* all = lilv_world_get_all_plugins(g_World);
+    LILV_FOREACH(plugins, i, all)
+    {
+        const LilvPlugin* candidate = lilv_plugins_get(all, i);
+        const LilvNode* library = lilv_plugin_get_library_uri(candidate);
+        if (library == nullptr || lilv_node_equals(library, own) ||
+            !lilv_node_equals(lilv_plugin_get_bundle_uri(candidate),
+                              lilv_plugin_get_bundle_uri(plugin)))
+            continue;
+        char* path = lilv_file_uri_parse(lilv_node_as_uri(library), nullptr);
+        const std::string file = path != nullptr ? path : "";
+        lilv_free(path);
+        return file;
+    }
+    return std::string();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 4)
-        Fail(kNoHost, "usage: lv2_exiting_host URI editor|menu|settings|alert STATUS");
+        Fail(kNoHost, "usage: lv2_exiting_host URI editor|menu|settings|alert|unload-other STATUS");
     const std::string what = argv[2];
     const int status = std::atoi(argv[3]);
     // The item of the editor's menu that opens what is asked for (the mono editor's menu).
@@ -138,10 +163,10 @@ int main(int argc, char** argv)
         itemX = 70, itemY = 198;
     else if (what == "alert")
         itemX = 40, itemY = 296;
-    else if (what != "menu" && what != "editor")
+    else if (what != "menu" && what != "editor" && what != "unload-other")
         Fail(kNoHost, "nothing to open called " + what);
 
-    LilvWorld* world = lilv_world_new();
+    LilvWorld* world = g_World = lilv_world_new();
     lilv_world_load_all(world);
     LilvNode* uri = lilv_new_uri(world, argv[1]);
     const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
@@ -218,6 +243,23 @@ int main(int argc, char** argv)
         descriptor->extension_data ? descriptor->extension_data(LV2_UI__idleInterface) : nullptr);
     const Window editor = static_cast<Window>(reinterpret_cast<uintptr_t>(widget));
 
+    if (what == "unload-other")
+    {
+        const std::string other = OtherModule(plugin);
+        if (other.empty())
+            Fail(kNoHost, "the bundle has no other plug-in module");
+        void* loaded = dlopen(other.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (loaded == nullptr)
+            Fail(kNoHost, "the other module does not load: " + std::string(dlerror()));
+        auto listing =
+            reinterpret_cast<const LV2_Descriptor* (*)(uint32_t)>(dlsym(loaded, "lv2_descriptor"));
+        for (uint32_t i = 0; listing != nullptr && listing(i) != nullptr; ++i)
+        {
+        }
+        dlclose(loaded);
+        if (dlopen(other.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD) != nullptr)
+            Fail(kNoHost, "the other module stays loaded: its unloading cannot be tried");
+    }
     if (what != "editor")
     {
         // The editor's Menu button.

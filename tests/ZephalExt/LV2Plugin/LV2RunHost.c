@@ -12,16 +12,23 @@
  *   longer block         a block longer than any before: the host's maximum, or, when it names
  *                        none, twice the plug-in's own
  *
- * usage: lv2-run-host URI [--max-block N] [--flip SYMBOL]
+ * usage: lv2-run-host URI [--max-block N] [--flip SYMBOL] [--idle SECONDS]
  * With --max-block the instance gets the host's maximum and nominal block lengths (options);
- * without, it gets no options at all. Blocks are 256 frames at 48 kHz, of noise. Exits 0 when
- * the plug-in was run, 1 otherwise (with the reason on stderr). */
+ * without, it gets no options at all. With --idle the instance is made and activated and never
+ * run: once what it started has settled (half a second), the host sleeps SECONDS and then says
+ * how often the process's other threads woke meanwhile ("idle wake-ups N threads T": their
+ * context switches, from /proc/self/task/<tid>/status), and ends. Blocks are 256 frames at 48 kHz,
+ * of noise. Exits 0 when the plug-in was run, 1 otherwise (with the reason on stderr). */
 #define _GNU_SOURCE
+#include <dirent.h>
 #include <dlfcn.h>
+#include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
@@ -83,6 +90,46 @@ static LilvInstance* g_instance;
 static RowFunction g_row;
 static LV2_URID g_sequence, g_chunk;
 
+/* The context switches of the process's threads but the calling one, and how many there are. */
+static long OtherThreadsSwitches(int* threads)
+{
+    long total = 0;
+    *threads = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == NULL)
+        return -1;
+    char self[32];
+    snprintf(self, sizeof(self), "%ld", (long)gettid());
+    for (struct dirent* task = readdir(tasks); task != NULL; task = readdir(tasks))
+    {
+        if (task->d_name[0] == '.' || strcmp(task->d_name, self) == 0)
+            continue;
+        char path[300];
+        snprintf(path, sizeof(path), "/proc/self/task/%s/status", task->d_name);
+        FILE* status = fopen(path, "r");
+        if (status == NULL)
+            continue; /* it ended meanwhile */
+        ++*threads;
+        char line[256];
+        long count;
+        while (fgets(line, sizeof(line), status) != NULL)
+            if (sscanf(line, "voluntary_ctxt_switches: %ld", &count) == 1 ||
+                sscanf(line, "nonvoluntary_ctxt_switches: %ld", &count) == 1)
+                total += count;
+        fclose(status);
+    }
+    closedir(tasks);
+    return total;
+}
+
+static void SleepSeconds(double seconds)
+{
+    struct timespec rest = {(time_t)seconds, (long)((seconds - (double)(time_t)seconds) * 1e9)};
+    while (nanosleep(&rest, &rest) != 0 && errno == EINTR)
+    {
+    }
+}
+
 static void Row(const char* name)
 {
     if (g_row != NULL)
@@ -143,12 +190,15 @@ int main(int argc, char** argv)
     }
     int32_t maxBlock = 0;
     const char* flip = NULL;
+    double idle = 0;
     for (int i = 2; i + 1 < argc; i += 2)
     {
         if (strcmp(argv[i], "--max-block") == 0)
             maxBlock = atoi(argv[i + 1]);
         else if (strcmp(argv[i], "--flip") == 0)
             flip = argv[i + 1];
+        else if (strcmp(argv[i], "--idle") == 0)
+            idle = atof(argv[i + 1]);
     }
     g_row = (RowFunction)dlsym(RTLD_DEFAULT, "lv2_counter_row");
 
@@ -237,6 +287,25 @@ int main(int argc, char** argv)
         }
     }
     lilv_instance_activate(g_instance);
+
+    if (idle > 0)
+    {
+        SleepSeconds(0.5);
+        int threads = 0;
+        const long before = OtherThreadsSwitches(&threads);
+        SleepSeconds(idle);
+        const long after = OtherThreadsSwitches(&threads);
+        if (before < 0 || after < 0)
+        {
+            fprintf(stderr, "lv2-run-host: the threads cannot be counted\n");
+            return 1;
+        }
+        printf("idle wake-ups %ld threads %d\n", after - before, threads);
+        lilv_instance_deactivate(g_instance);
+        lilv_instance_free(g_instance);
+        lilv_world_free(world);
+        return 0;
+    }
 
     Row("first block");
     Block(BLOCK);

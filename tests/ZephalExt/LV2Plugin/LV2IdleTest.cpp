@@ -1,0 +1,70 @@
+// An instance a host has made and activated but never runs, with no editor open, leaves the
+// process's threads asleep: the tests' own lilv host (LV2RunHost.c, --idle) sleeps for a fixed
+// span and counts how often the other threads of its process woke meanwhile (their context
+// switches). Nothing periodic may remain: a thread polling every 50 ms wakes 20 times a second,
+// one polling every half second 4 times in the span.
+#include "Platform/Kit/X11/XvfbServer.h"
+#include "Support/TempFolder.h"
+#include "ZephalExt/LV2Plugin/LV2Programs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+using namespace LV2Testing;
+
+namespace
+{
+
+constexpr double kSpanSeconds = 2.0;
+// A wake-up or two of what the instance started late (a page of the model loaded, the display's
+// first events) is not a period.
+constexpr long kMostWakeUps = 2;
+
+TEST(LV2Idle, AnIdleInstanceWakesNoThreadOverTwoSeconds)
+{
+    Zephal::Testing::CTempFolder home("lv2-idle");
+    ASSERT_FALSE(home.GetPath().empty());
+    ::Testing::CXvfbServer xvfb;
+    const bool display = xvfb.Start("640x480x24");
+    const struct
+    {
+        const char* name;
+        const char* uri;
+        bool display; // the editor's thread runs (a display is there), no editor open
+    } cases[] = {
+        {"mono, no display", kMonoURI, false},
+        {"stereo, no display", kStereoURI, false},
+        {"mono, a display", kMonoURI, true},
+        {"stereo, a display", kStereoURI, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.display && !display)
+        {
+            std::printf("skipped (no Xvfb): %s\n", c.name);
+            continue;
+        }
+        const std::string command =
+            "timeout 60 " + HostEnvironment() + " XDG_CONFIG_HOME=" + Quote(home.GetPath()) +
+            (c.display ? " DISPLAY=" + Quote(xvfb.GetName()) : std::string(" DISPLAY=")) + " " +
+            Quote(LV2_RUN_HOST) + " " + c.uri + " --idle " + std::to_string(kSpanSeconds);
+        std::string output;
+        ASSERT_EQ(0, RunCommand(command, output)) << output;
+        long wakeUps = -1;
+        int threads = 0;
+        const size_t at = output.find("idle wake-ups ");
+        ASSERT_NE(std::string::npos, at) << output;
+        ASSERT_EQ(
+            2, std::sscanf(output.c_str() + at, "idle wake-ups %ld threads %d", &wakeUps, &threads))
+            << output;
+        // The instance's own threads are there to be counted (its model's loop, and the
+        // editors' thread where there is a display).
+        EXPECT_GE(threads, c.display ? 2 : 1) << output;
+        EXPECT_LE(wakeUps, kMostWakeUps) << output;
+    }
+}
+
+} // namespace
