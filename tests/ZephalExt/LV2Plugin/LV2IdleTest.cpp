@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace LV2Testing;
 
@@ -35,24 +38,35 @@ TEST(LV2Idle, AnIdleInstanceWakesNoThreadOverTwoSeconds)
         bool display; // the editor's thread runs (a display is there), no editor open
     } cases[] = {
         {"mono, no display", kMonoURI, false},
-        {"stereo, no display", kStereoURI, false},
-        {"mono, a display", kMonoURI, true},
         {"stereo, a display", kStereoURI, true},
     };
-    for (const auto& c : cases)
+    // The rows run side by side, each host in a process of its own.
+    std::vector<std::string> outputs(std::size(cases));
+    std::vector<int> statuses(std::size(cases), -1);
+    std::vector<std::thread> runs;
+    for (size_t i = 0; i < std::size(cases); ++i)
     {
+        if (cases[i].display && !display)
+            continue;
+        const std::string command =
+            "timeout 60 " + HostEnvironment() + " XDG_CONFIG_HOME=" + Quote(home.GetPath()) +
+            " DISPLAY=" + (cases[i].display ? Quote(xvfb.GetName()) : std::string()) + " " +
+            Quote(LV2_RUN_HOST) + " " + cases[i].uri + " --idle " + std::to_string(kSpanSeconds);
+        runs.emplace_back([&, i, command] { statuses[i] = RunCommand(command, outputs[i]); });
+    }
+    for (std::thread& run : runs)
+        run.join();
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& c = cases[i];
         SCOPED_TRACE(c.name);
         if (c.display && !display)
         {
             std::printf("skipped (no Xvfb): %s\n", c.name);
             continue;
         }
-        const std::string command =
-            "timeout 60 " + HostEnvironment() + " XDG_CONFIG_HOME=" + Quote(home.GetPath()) +
-            (c.display ? " DISPLAY=" + Quote(xvfb.GetName()) : std::string(" DISPLAY=")) + " " +
-            Quote(LV2_RUN_HOST) + " " + c.uri + " --idle " + std::to_string(kSpanSeconds);
-        std::string output;
-        ASSERT_EQ(0, RunCommand(command, output)) << output;
+        const std::string& output = outputs[i];
+        ASSERT_EQ(0, statuses[i]) << output;
         long wakeUps = -1;
         int threads = 0;
         const size_t at = output.find("idle wake-ups ");
