@@ -303,7 +303,9 @@ struct CEditorLoop::SImpl
                     break;
             }
             const uint64_t drawn = K::CNSWindow::GetDrawingDisplayCount();
-            if (Presenter || !K::CNSWindow::GetOrderedWindows().empty())
+            // Only a window shown keeps the loop pumping: a presenter that outlives the last
+            // editor is served from the run loop's sources (its connection) like any other.
+            if (!K::CNSWindow::GetOrderedWindows().empty())
                 CEditorLoop::Pump(20);
             else
             {

@@ -8,7 +8,10 @@
 // The bundles come from LV2_PATH and the display from DISPLAY. WHAT is "editor" (the editor
 // alone), "menu", "settings" or "alert"; or "unload-other": with the editor open, the host loads
 // the module of another plug-in of the bundle, asks it for its descriptors and unloads it (it
-// made no instance), as a host that looks into a module and lets it go, and then opens the menu.
+// made no instance), as a host that looks into a module and lets it go, and then opens the menu;
+// or "closed-idle": the host closes the editor again (its cleanup), leaves the instance idle and,
+// once that has settled (half a second), sleeps 2 s and says how often the process's other
+// threads woke meanwhile ("idle wake-ups N threads T", ThreadWakeUps.h) before it exits.
 // Once it is open the host says "open: WHAT" on its
 // standard output and calls exit(STATUS). When it cannot get there it says why on its standard
 // error and ends with status 90 (no plug-in, UI or display) or 91 (what was asked for did not
@@ -16,6 +19,7 @@
 //
 // Threads: the process's main thread only (the plug-in's UI has threads of its own).
 #include "ZephalExt/LV2Plugin/HostInput.h"
+#include "ZephalExt/LV2Plugin/ThreadWakeUps.h"
 
 #include <X11/Xlib.h>
 #include <lilv/lilv.h>
@@ -154,7 +158,8 @@ std::string OtherModule(const LilvPlugin* plugin)
 int main(int argc, char** argv)
 {
     if (argc != 4)
-        Fail(kNoHost, "usage: lv2_exiting_host URI editor|menu|settings|alert|unload-other STATUS");
+        Fail(kNoHost, "usage: lv2_exiting_host URI "
+                      "editor|menu|settings|alert|unload-other|closed-idle STATUS");
     const std::string what = argv[2];
     const int status = std::atoi(argv[3]);
     // The item of the editor's menu that opens what is asked for (the mono editor's menu).
@@ -163,7 +168,7 @@ int main(int argc, char** argv)
         itemX = 70, itemY = 198;
     else if (what == "alert")
         itemX = 40, itemY = 296;
-    else if (what != "menu" && what != "editor" && what != "unload-other")
+    else if (what != "menu" && what != "editor" && what != "unload-other" && what != "closed-idle")
         Fail(kNoHost, "nothing to open called " + what);
 
     LilvWorld* world = g_World = lilv_world_new();
@@ -243,6 +248,27 @@ int main(int argc, char** argv)
         descriptor->extension_data ? descriptor->extension_data(LV2_UI__idleInterface) : nullptr);
     const Window editor = static_cast<Window>(reinterpret_cast<uintptr_t>(widget));
 
+    if (what == "closed-idle")
+    {
+        for (int i = 0; i < 5; ++i)
+        {
+            if (idle != nullptr)
+                idle->idle(handle);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        descriptor->cleanup(handle);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        int threads = 0;
+        const long before = OtherThreadsSwitches(&threads);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const long after = OtherThreadsSwitches(&threads);
+        if (before < 0 || after < 0)
+            Fail(kNoHost, "the threads cannot be counted");
+        std::printf("idle wake-ups %ld threads %d\nopen: %s\n", after - before, threads,
+                    what.c_str());
+        std::fflush(stdout);
+        std::exit(status);
+    }
     if (what == "unload-other")
     {
         const std::string other = OtherModule(plugin);

@@ -1,8 +1,10 @@
 // An instance a host has made and activated but never runs, with no editor open, leaves the
-// process's threads asleep: the tests' own lilv host (LV2RunHost.c, --idle) sleeps for a fixed
-// span and counts how often the other threads of its process woke meanwhile (their context
-// switches). Nothing periodic may remain: a thread polling every 50 ms wakes 20 times a second,
-// one polling every half second 4 times in the span.
+// process's threads asleep: the tests' own lilv hosts (LV2RunHost.c --idle; ExitingHost.cpp
+// closed-idle, after an editor was opened and closed again) sleep for a fixed span of 2 s and
+// count how often the other threads of their process woke meanwhile (their context switches).
+// Nothing periodic may remain: a thread polling every 50 ms wakes 40 times in the span, one
+// polling every half second 4 times, the editors' loop pumping on after the last editor closed
+// some 200 times.
 #include "Platform/Kit/X11/XvfbServer.h"
 #include "Support/TempFolder.h"
 #include "ZephalExt/LV2Plugin/LV2Programs.h"
@@ -35,10 +37,12 @@ TEST(LV2Idle, AnIdleInstanceWakesNoThreadOverTwoSeconds)
     {
         const char* name;
         const char* uri;
-        bool display; // the editor's thread runs (a display is there), no editor open
+        bool display; // the editor's thread runs (a display is there)
+        bool closed;  // an editor was opened and closed again
     } cases[] = {
-        {"mono, no display", kMonoURI, false},
-        {"stereo, a display", kStereoURI, true},
+        {"mono, no display", kMonoURI, false, false},
+        {"stereo, a display, no editor opened", kStereoURI, true, false},
+        {"mono, an editor opened and closed", kMonoURI, true, true},
     };
     // The rows run side by side, each host in a process of its own.
     std::vector<std::string> outputs(std::size(cases));
@@ -51,7 +55,9 @@ TEST(LV2Idle, AnIdleInstanceWakesNoThreadOverTwoSeconds)
         const std::string command =
             "timeout 60 " + HostEnvironment() + " XDG_CONFIG_HOME=" + Quote(home.GetPath()) +
             " DISPLAY=" + (cases[i].display ? Quote(xvfb.GetName()) : std::string()) + " " +
-            Quote(LV2_RUN_HOST) + " " + cases[i].uri + " --idle " + std::to_string(kSpanSeconds);
+            (cases[i].closed ? Quote(LV2_EXITING_HOST) + " " + cases[i].uri + " closed-idle 0"
+                             : Quote(LV2_RUN_HOST) + " " + cases[i].uri + " --idle " +
+                                   std::to_string(kSpanSeconds));
         runs.emplace_back([&, i, command] { statuses[i] = RunCommand(command, outputs[i]); });
     }
     for (std::thread& run : runs)

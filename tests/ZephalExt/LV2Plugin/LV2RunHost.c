@@ -20,7 +20,6 @@
  * context switches, from /proc/self/task/<tid>/status), and ends. Blocks are 256 frames at 48 kHz,
  * of noise. Exits 0 when the plug-in was run, 1 otherwise (with the reason on stderr). */
 #define _GNU_SOURCE
-#include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <stdint.h>
@@ -35,6 +34,8 @@
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
+
+#include "ThreadWakeUps.h"
 
 #define RATE 48000.0
 #define BLOCK 256
@@ -89,38 +90,6 @@ static uint32_t g_portCount;
 static LilvInstance* g_instance;
 static RowFunction g_row;
 static LV2_URID g_sequence, g_chunk;
-
-/* The context switches of the process's threads but the calling one, and how many there are. */
-static long OtherThreadsSwitches(int* threads)
-{
-    long total = 0;
-    *threads = 0;
-    DIR* tasks = opendir("/proc/self/task");
-    if (tasks == NULL)
-        return -1;
-    char self[32];
-    snprintf(self, sizeof(self), "%ld", (long)gettid());
-    for (struct dirent* task = readdir(tasks); task != NULL; task = readdir(tasks))
-    {
-        if (task->d_name[0] == '.' || strcmp(task->d_name, self) == 0)
-            continue;
-        char path[300];
-        snprintf(path, sizeof(path), "/proc/self/task/%s/status", task->d_name);
-        FILE* status = fopen(path, "r");
-        if (status == NULL)
-            continue; /* it ended meanwhile */
-        ++*threads;
-        char line[256];
-        long count;
-        while (fgets(line, sizeof(line), status) != NULL)
-            if (sscanf(line, "voluntary_ctxt_switches: %ld", &count) == 1 ||
-                sscanf(line, "nonvoluntary_ctxt_switches: %ld", &count) == 1)
-                total += count;
-        fclose(status);
-    }
-    closedir(tasks);
-    return total;
-}
 
 static void SleepSeconds(double seconds)
 {
