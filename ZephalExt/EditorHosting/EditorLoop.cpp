@@ -303,12 +303,16 @@ struct CEditorLoop::SImpl
                     break;
             }
             const uint64_t drawn = K::CNSWindow::GetDrawingDisplayCount();
-            if (Presenter || !K::CNSWindow::GetOrderedWindows().empty())
+            // Only a window shown keeps the loop pumping: a presenter that outlives the last
+            // editor is served from the run loop's sources (its connection) like any other.
+            if (!K::CNSWindow::GetOrderedWindows().empty())
                 CEditorLoop::Pump(20);
             else
             {
-                // Nothing shown: the loop sleeps until it is given something to do.
-                K::CNSRunLoop::GetCurrent()->RunPass(K::kCFRunLoopDefaultMode, 0.5);
+                // Nothing shown: the loop sleeps until it is given something to do (a task, a
+                // perform) or one of its timers falls due, without a wake-up of its own: every
+                // start, stop and end of the process queues its task or writes the pipe.
+                K::CNSRunLoop::GetCurrent()->RunPass(K::kCFRunLoopDefaultMode, 3600.0);
                 K::NSApp()->DispatchQueuedEvents();
                 K::CNSWindow::DisplayAllWindows();
             }

@@ -38,8 +38,9 @@
 //   runs; GetPresenter is null while none runs. A display lost while showing stops the
 //   presenter (the editors go on headless, nothing of them lost) and the next ShowOn starts
 //   it again.
-// - While no editor is shown the thread sleeps in its run loop (at most a few wake-ups per
-//   second); Post, Call and the editors' own timers wake it.
+// - While no editor is shown the thread sleeps in its run loop, with no wake-up of its own:
+//   Post, Call, Stop, the process's end, the display's events and the editors' own timers
+//   wake it.
 //
 // Threads: Pump on the Kit's UI thread. Start, Stop, Call, CallUnwound and Post on any thread
 // but the loop's own for the waiting ones (there they run at once); ShowOn, GetPresenter and

@@ -16,6 +16,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +70,10 @@ double SecondsNow()
         .count();
 }
 
+// Whether this module has used the editor thread: it is pinned from then on, so that its
+// unloading is the process's end.
+std::atomic<bool> g_UsedEditorLoop{false};
+
 // The editor thread must be the Kit's UI thread before the first instance is made (the
 // instance makes its skinned editor only where the Kit runs), where there is a display to show
 // editors on. The module stays loaded from then on: the thread runs its code, and the process's
@@ -81,6 +86,7 @@ bool StartEditorLoop()
     Dl_info info;
     if (dladdr(reinterpret_cast<void*>(&StartEditorLoop), &info) != 0 && info.dli_fname)
         dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    g_UsedEditorLoop = true;
     return CEditorLoop::Shared().Start();
 }
 
@@ -112,8 +118,14 @@ struct SEditorLoopHook
         g_AfterInstance = &LetEditorLoopGo;
         g_OnUIThread = &CallOnEditorThread;
     }
-    // The module is unloaded, or the process ends with instances left: the thread ends.
-    ~SEditorLoopHook() { CEditorLoop::Shared().Stop(); }
+    // The process ends with instances left: the thread ends. A module that never used the
+    // thread may be unloaded while the process's other module (or another load of this one)
+    // still does: the thread is theirs and lives on.
+    ~SEditorLoopHook()
+    {
+        if (g_UsedEditorLoop)
+            CEditorLoop::Shared().Stop();
+    }
 } g_EditorLoopHook;
 
 } // namespace

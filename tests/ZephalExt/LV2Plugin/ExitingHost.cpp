@@ -6,13 +6,20 @@
 //   lv2_exiting_host URI WHAT STATUS
 //
 // The bundles come from LV2_PATH and the display from DISPLAY. WHAT is "editor" (the editor
-// alone), "menu", "settings" or "alert". Once it is open the host says "open: WHAT" on its
+// alone), "menu", "settings" or "alert"; or "unload-other": with the editor open, the host loads
+// the module of another plug-in of the bundle, asks it for its descriptors and unloads it (it
+// made no instance), as a host that looks into a module and lets it go, and then opens the menu;
+// or "closed-idle": the host closes the editor again (its cleanup), leaves the instance idle and,
+// once that has settled (half a second), sleeps 2 s and says how often the process's other
+// threads woke meanwhile ("idle wake-ups N threads T", ThreadWakeUps.h) before it exits.
+// Once it is open the host says "open: WHAT" on its
 // standard output and calls exit(STATUS). When it cannot get there it says why on its standard
 // error and ends with status 90 (no plug-in, UI or display) or 91 (what was asked for did not
 // open): never a status a run that got there is asked for.
 //
 // Threads: the process's main thread only (the plug-in's UI has threads of its own).
 #include "ZephalExt/LV2Plugin/HostInput.h"
+#include "ZephalExt/LV2Plugin/ThreadWakeUps.h"
 
 #include <X11/Xlib.h>
 #include <lilv/lilv.h>
@@ -42,6 +49,7 @@ constexpr int kNoHost = 90;
 constexpr int kNotOpened = 91;
 
 std::map<std::string, LV2_URID> g_URIDs;
+LilvWorld* g_World = nullptr;
 
 LV2_URID MapURI(LV2_URID_Map_Handle, const char* uri)
 {
@@ -124,12 +132,34 @@ template <class F> bool Await(const LV2UI_Idle_Interface* idle, LV2UI_Handle ui,
     return true;
 }
 
+// The file of a plug-in module of the bundle other than the plug-in's own (empty for none).
+std::string OtherModule(const LilvPlugin* plugin)
+{
+    const LilvNode* own = lilv_plugin_get_library_uri(plugin);
+    const LilvPlugins* all = lilv_world_get_all_plugins(g_World);
+    LILV_FOREACH(plugins, i, all)
+    {
+        const LilvPlugin* candidate = lilv_plugins_get(all, i);
+        const LilvNode* library = lilv_plugin_get_library_uri(candidate);
+        if (library == nullptr || lilv_node_equals(library, own) ||
+            !lilv_node_equals(lilv_plugin_get_bundle_uri(candidate),
+                              lilv_plugin_get_bundle_uri(plugin)))
+            continue;
+        char* path = lilv_file_uri_parse(lilv_node_as_uri(library), nullptr);
+        const std::string file = path != nullptr ? path : "";
+        lilv_free(path);
+        return file;
+    }
+    return std::string();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 4)
-        Fail(kNoHost, "usage: lv2_exiting_host URI editor|menu|settings|alert STATUS");
+        Fail(kNoHost, "usage: lv2_exiting_host URI "
+                      "editor|menu|settings|alert|unload-other|closed-idle STATUS");
     const std::string what = argv[2];
     const int status = std::atoi(argv[3]);
     // The item of the editor's menu that opens what is asked for (the mono editor's menu).
@@ -138,10 +168,10 @@ int main(int argc, char** argv)
         itemX = 70, itemY = 198;
     else if (what == "alert")
         itemX = 40, itemY = 296;
-    else if (what != "menu" && what != "editor")
+    else if (what != "menu" && what != "editor" && what != "unload-other" && what != "closed-idle")
         Fail(kNoHost, "nothing to open called " + what);
 
-    LilvWorld* world = lilv_world_new();
+    LilvWorld* world = g_World = lilv_world_new();
     lilv_world_load_all(world);
     LilvNode* uri = lilv_new_uri(world, argv[1]);
     const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
@@ -218,6 +248,44 @@ int main(int argc, char** argv)
         descriptor->extension_data ? descriptor->extension_data(LV2_UI__idleInterface) : nullptr);
     const Window editor = static_cast<Window>(reinterpret_cast<uintptr_t>(widget));
 
+    if (what == "closed-idle")
+    {
+        for (int i = 0; i < 5; ++i)
+        {
+            if (idle != nullptr)
+                idle->idle(handle);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        descriptor->cleanup(handle);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        int threads = 0;
+        const long before = OtherThreadsSwitches(&threads);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const long after = OtherThreadsSwitches(&threads);
+        if (before < 0 || after < 0)
+            Fail(kNoHost, "the threads cannot be counted");
+        std::printf("idle wake-ups %ld threads %d\nopen: %s\n", after - before, threads,
+                    what.c_str());
+        std::fflush(stdout);
+        std::exit(status);
+    }
+    if (what == "unload-other")
+    {
+        const std::string other = OtherModule(plugin);
+        if (other.empty())
+            Fail(kNoHost, "the bundle has no other plug-in module");
+        void* loaded = dlopen(other.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (loaded == nullptr)
+            Fail(kNoHost, "the other module does not load: " + std::string(dlerror()));
+        auto listing =
+            reinterpret_cast<const LV2_Descriptor* (*)(uint32_t)>(dlsym(loaded, "lv2_descriptor"));
+        for (uint32_t i = 0; listing != nullptr && listing(i) != nullptr; ++i)
+        {
+        }
+        dlclose(loaded);
+        if (dlopen(other.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD) != nullptr)
+            Fail(kNoHost, "the other module stays loaded: its unloading cannot be tried");
+    }
     if (what != "editor")
     {
         // The editor's Menu button.

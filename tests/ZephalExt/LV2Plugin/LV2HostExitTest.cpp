@@ -21,7 +21,10 @@ namespace
 
 // Each case opens its thing (nothing but the editor, the menu, the settings dialog, the About
 // alert) and exits with a status of its own. Before the editor's thread stopped at the host's
-// exit, each run ended in a use of freed memory on that thread. The cases run side by side,
+// exit, each run ended in a use of freed memory on that thread. "unload-other" first loads and
+// unloads the bundle's other module, which makes no instance, and then opens the menu: the
+// editor thread the two modules share lives on for the editor that uses it (it used to be
+// stopped with the unloaded module, and the menu never came). The cases run side by side,
 // each on a display of its own (the host looks for the windows the editor shows on the root).
 TEST(LV2HostExit, ExitFromMainWithTheEditorOpenEndsWithTheHostsStatus)
 {
@@ -30,7 +33,7 @@ TEST(LV2HostExit, ExitFromMainWithTheEditorOpenEndsWithTheHostsStatus)
     {
         const char* What;
         int ExitStatus;
-    } cases[] = {{"editor", 3}, {"menu", 4}, {"settings", 5}, {"alert", 6}};
+    } cases[] = {{"editor", 3}, {"menu", 4}, {"settings", 5}, {"alert", 6}, {"unload-other", 7}};
     constexpr int kRounds = 1;
     Zephal::Testing::CTempFolder home("lv2-host-exit");
     ASSERT_FALSE(home.GetPath().empty());

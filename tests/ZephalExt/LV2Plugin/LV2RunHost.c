@@ -12,22 +12,30 @@
  *   longer block         a block longer than any before: the host's maximum, or, when it names
  *                        none, twice the plug-in's own
  *
- * usage: lv2-run-host URI [--max-block N] [--flip SYMBOL]
+ * usage: lv2-run-host URI [--max-block N] [--flip SYMBOL] [--idle SECONDS]
  * With --max-block the instance gets the host's maximum and nominal block lengths (options);
- * without, it gets no options at all. Blocks are 256 frames at 48 kHz, of noise. Exits 0 when
- * the plug-in was run, 1 otherwise (with the reason on stderr). */
+ * without, it gets no options at all. With --idle the instance is made and activated and never
+ * run: once what it started has settled (half a second), the host sleeps SECONDS and then says
+ * how often the process's other threads woke meanwhile ("idle wake-ups N threads T": their
+ * context switches, from /proc/self/task/<tid>/status), and ends. Blocks are 256 frames at 48 kHz,
+ * of noise. Exits 0 when the plug-in was run, 1 otherwise (with the reason on stderr). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
+
+#include "ThreadWakeUps.h"
 
 #define RATE 48000.0
 #define BLOCK 256
@@ -82,6 +90,14 @@ static uint32_t g_portCount;
 static LilvInstance* g_instance;
 static RowFunction g_row;
 static LV2_URID g_sequence, g_chunk;
+
+static void SleepSeconds(double seconds)
+{
+    struct timespec rest = {(time_t)seconds, (long)((seconds - (double)(time_t)seconds) * 1e9)};
+    while (nanosleep(&rest, &rest) != 0 && errno == EINTR)
+    {
+    }
+}
 
 static void Row(const char* name)
 {
@@ -143,12 +159,15 @@ int main(int argc, char** argv)
     }
     int32_t maxBlock = 0;
     const char* flip = NULL;
+    double idle = 0;
     for (int i = 2; i + 1 < argc; i += 2)
     {
         if (strcmp(argv[i], "--max-block") == 0)
             maxBlock = atoi(argv[i + 1]);
         else if (strcmp(argv[i], "--flip") == 0)
             flip = argv[i + 1];
+        else if (strcmp(argv[i], "--idle") == 0)
+            idle = atof(argv[i + 1]);
     }
     g_row = (RowFunction)dlsym(RTLD_DEFAULT, "lv2_counter_row");
 
@@ -237,6 +256,25 @@ int main(int argc, char** argv)
         }
     }
     lilv_instance_activate(g_instance);
+
+    if (idle > 0)
+    {
+        SleepSeconds(0.5);
+        int threads = 0;
+        const long before = OtherThreadsSwitches(&threads);
+        SleepSeconds(idle);
+        const long after = OtherThreadsSwitches(&threads);
+        if (before < 0 || after < 0)
+        {
+            fprintf(stderr, "lv2-run-host: the threads cannot be counted\n");
+            return 1;
+        }
+        printf("idle wake-ups %ld threads %d\n", after - before, threads);
+        lilv_instance_deactivate(g_instance);
+        lilv_instance_free(g_instance);
+        lilv_world_free(world);
+        return 0;
+    }
 
     Row("first block");
     Block(BLOCK);
