@@ -86,8 +86,10 @@ TEST(LV2Allocation, RunAllocatesNothingCallsNothingAndWaitsForNothingUnderRealHo
         // the copies handed to the editor must already have their room before the first block.
         {"own host mono at 22.05 kHz, maximum 16384",
          host + " " + kMonoURI + " --rate 22050 --max-block 16384 --flip precision"},
-        {"own host stereo at 32 kHz, maximum 4096",
-         host + " " + kStereoURI + " --rate 32000 --max-block 4096 --flip precision"},
+        // The host's maximum of 16384 frames is twice the block the stereo plug-in keeps
+        // room for by itself.
+        {"own host stereo at 32 kHz, maximum 16384",
+         host + " " + kStereoURI + " --rate 32000 --max-block 16384 --flip precision"},
         // A host that names no maximum and still runs a block of 16384 frames.
         {"own host mono, no maximum, a block of 16384", host + " " + kMonoURI + " --longest 16384"},
         {"own host stereo, no maximum, a block of 16384",
