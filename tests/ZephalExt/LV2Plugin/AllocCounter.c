@@ -298,7 +298,9 @@ void* aligned_alloc(size_t alignment, size_t size)
     return real(alignment, size);
 }
 
-/* operator new (size), new[] (size), and their aligned forms. */
+/* operator new (size), new[] (size), and their aligned forms. Each counts one allocation: what
+ * the next definition asks of the allocators below it in turn (new[] asks new, new asks malloc)
+ * is the same block, not counted again. */
 #define COUNTED_NEW(symbol)                                                                        \
     void* symbol(size_t size)                                                                      \
     {                                                                                              \
@@ -306,7 +308,11 @@ void* aligned_alloc(size_t alignment, size_t size)
         if (!real)                                                                                 \
             real = (void* (*)(size_t))NextOrCxx(#symbol);                                          \
         Count(kAllocation, (long)size);                                                            \
-        return real(size);                                                                         \
+        const int inside = t_inside;                                                               \
+        t_inside = 1;                                                                              \
+        void* block = real(size);                                                                  \
+        t_inside = inside;                                                                         \
+        return block;                                                                              \
     }
 COUNTED_NEW(_Znwm)
 COUNTED_NEW(_Znam)
@@ -317,7 +323,11 @@ COUNTED_NEW(_Znam)
         if (!real)                                                                                 \
             real = (void* (*)(size_t, size_t))NextOrCxx(#symbol);                                  \
         Count(kAllocation, (long)size);                                                            \
-        return real(size, alignment);                                                              \
+        const int inside = t_inside;                                                               \
+        t_inside = 1;                                                                              \
+        void* block = real(size, alignment);                                                       \
+        t_inside = inside;                                                                         \
+        return block;                                                                              \
     }
 COUNTED_ALIGNED_NEW(_ZnwmSt11align_val_t)
 COUNTED_ALIGNED_NEW(_ZnamSt11align_val_t)
