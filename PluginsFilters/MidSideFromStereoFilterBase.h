@@ -11,6 +11,13 @@
 // Derived classes give the own parameter its record and say, through SetMidSideTerm, how a
 // value vector sets the mode terms.
 //
+// Blocks longer than the scratch inputs' room (kReservedBlock) go to an S without audio outputs
+// in pieces of that room, one after the other, so that no block length allocates: the matrix
+// runs on over the pieces as over one block, and S hears the block's variations with the first
+// piece only (a block's values hold from its first sample; the pieces after it bring none, as
+// a block in which nothing moved). S then analyses the block as it would have whole, provided
+// it takes a block's values at its start. An S with audio outputs gets every block whole.
+//
 // Threads: one thread at a time: the host's audio thread while blocks are processed, the main
 // thread while the filter is initialised or its settings change between blocks. Nothing is locked.
 
@@ -19,6 +26,7 @@
 #include "Zephal/Containers/VectorMux.h"
 #include "Zephal/CoreUtilities/Collection.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Zephal
@@ -91,7 +99,8 @@ public:
     }
 
     // The scratch inputs get room for blocks of up to kReservedBlock samples here, off the
-    // audio thread: a block up to that long never grows them while it is processed.
+    // audio thread: a block up to that long never grows them while it is processed, and a
+    // longer one goes to S in pieces of that length (see above).
     static constexpr int kReservedBlock = 8192;
 
     void Initialize(double sampleRate, bool& resetParameters) override
@@ -146,6 +155,11 @@ public:
         if (CountOf(block.inputs) < innerInputs || CountOf(block.outputs) < innerOutputs)
             return;
         const int n = block.samplesCount > 0 ? block.samplesCount : 0;
+        if (innerInputs > 0 && innerOutputs == 0 && n > kReservedBlock)
+        {
+            ProcessInPieces(block, n);
+            return;
+        }
         for (int k = 0; k < m_ScratchInputs.GetCount(); ++k)
             m_ScratchInputs.GetItems()[k].SetSamplesCount(n);
         if (innerInputs > 0)
@@ -295,10 +309,36 @@ private:
         m_InnerVariations.Trim();
     }
 
-    // The samples a stream can give or take from index 0 (a stride-0 stream any number).
-    static int Reach(const IAudioStream& stream)
+    // A block longer than the scratch's room, through S in pieces no longer than the room (S
+    // with inputs and without audio outputs): the mode's terms are taken once and run on over
+    // the pieces; S gets the block's variations with the first piece and none after it.
+    void ProcessInPieces(const CProcessBlock& block, int n)
     {
-        return stream.GetStride() == 0 ? INT32_MAX : stream.GetSamplesCount();
+        const int a = TakeModeTerms(block.variations);
+        BuildInnerVariations(block.variations);
+        for (int from = 0; from < n; from += kReservedBlock)
+        {
+            const int count = n - from < kReservedBlock ? n - from : kReservedBlock;
+            for (int k = 0; k < m_ScratchInputs.GetCount(); ++k)
+                m_ScratchInputs.GetItems()[k].SetSamplesCount(count);
+            MatrixFrom(a, block.inputs, from, &m_ScratchInputs, count, false);
+            CProcessBlock inner;
+            inner.inputs = &m_ScratchInputs;
+            inner.outputs = block.outputs;
+            inner.samplesCount = count;
+            inner.variations = from == 0 ? &m_InnerVariations : nullptr;
+            inner.passThrough = block.passThrough;
+            m_Inner.Process(inner);
+        }
+    }
+
+    // The samples a stream can give or take from index 0 (a stride-0 stream any number).
+    static int Reach(const IAudioStream& stream, int from = 0)
+    {
+        if (stream.GetStride() == 0)
+            return INT32_MAX;
+        const int count = stream.GetSamplesCount();
+        return count > from ? count - from : 0;
     }
 
     // Takes the mode terms of a block from its variations (at most three; none keeps the
@@ -334,7 +374,14 @@ private:
     void Matrix(const IAudioStreams* inputs, IAudioStreams* outputs, int samplesCount,
                 const IParamsVariations* variations, bool decode)
     {
-        const int a = TakeModeTerms(variations);
+        MatrixFrom(TakeModeTerms(variations), inputs, 0, outputs, samplesCount, decode);
+    }
+
+    // samplesCount samples through the matrix of the a mode terms in place, from sample from of
+    // the inputs to sample 0 of the outputs; the terms step once per sample.
+    void MatrixFrom(int a, const IAudioStreams* inputs, int from, IAudioStreams* outputs,
+                    int samplesCount, bool decode)
+    {
         if (CountOf(inputs) < 2 || CountOf(outputs) < 2 || samplesCount <= 0)
         {
             StepModeTerms(a, samplesCount);
@@ -345,19 +392,25 @@ private:
         const IAudioStream& in1 = *inputs->Get(1);
         IAudioStream& out0 = *outputs->Get(0);
         IAudioStream& out1 = *outputs->Get(1);
-        const float* x0 = in0.GetBuffer();
-        const float* x1 = in1.GetBuffer();
-        float* y0 = out0.GetBuffer();
-        float* y1 = out1.GetBuffer();
         const int sx0 = in0.GetStride();
         const int sx1 = in1.GetStride();
+        const float* x0 = in0.GetBuffer();
+        const float* x1 = in1.GetBuffer();
+        if (x0 != nullptr && Reach(in0, from) > 0)
+            x0 += static_cast<std::ptrdiff_t>(from) * sx0;
+        if (x1 != nullptr && Reach(in1, from) > 0)
+            x1 += static_cast<std::ptrdiff_t>(from) * sx1;
+        float* y0 = out0.GetBuffer();
+        float* y1 = out1.GetBuffer();
         const int sy0 = out0.GetStride();
         const int sy1 = out1.GetStride();
 
         int n = samplesCount;
-        const int reaches[4] = {
-            x0 != nullptr ? Reach(in0) : INT32_MAX, x1 != nullptr ? Reach(in1) : INT32_MAX,
-            y0 != nullptr ? Reach(out0) : INT32_MAX, y1 != nullptr ? Reach(out1) : INT32_MAX};
+        // An input gives what it holds past from (nothing when from is beyond it).
+        const int reaches[4] = {x0 != nullptr ? Reach(in0, from) : INT32_MAX,
+                                x1 != nullptr ? Reach(in1, from) : INT32_MAX,
+                                y0 != nullptr ? Reach(out0) : INT32_MAX,
+                                y1 != nullptr ? Reach(out1) : INT32_MAX};
         for (int reach : reaches)
             if (reach < n)
                 n = reach;

@@ -1,12 +1,14 @@
 #include "PluginsFilters/MSLRQuorvanePro.h"
 
 #include "PluginsFilters/QuorvaneProTestSupport.h"
+#include "Support/AllocationCount.h"
 
 #include "Zephal/Audio/DSP/BaseCoreDSPFilter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -434,6 +436,137 @@ TEST(MSLRQuorvaneProTest, ToneOnTheLeftInBothModes)
     EXPECT_NEAR(left.level - 6.02f, side.level, 0.1f);
 }
 
+// Noise of the tests' own (a fixed generator), one value in [-0.5, 0.5) a sample.
+std::vector<float> Noise(int samples, uint32_t seed)
+{
+    std::vector<float> x(static_cast<size_t>(samples));
+    for (float& v : x)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        v = static_cast<float>(static_cast<int32_t>(seed)) / 4294967296.0f;
+    }
+    return x;
+}
+
+// Bit for bit: the same count of floats with the same bits (a NaN equals itself).
+void ExpectSameBits(const float* a, int countA, const float* b, int countB, const std::string& what)
+{
+    ASSERT_EQ(countA, countB) << what;
+    EXPECT_EQ(0, std::memcmp(a, b, sizeof(float) * static_cast<size_t>(countA))) << what;
+}
+
+void ExpectSameAnalysis(const CQuorvanePro& got, const CQuorvanePro& whole, const std::string& what)
+{
+    const auto& a = got.GetEngine();
+    const auto& b = whole.GetEngine();
+    const auto same = [&](const auto& x, const auto& y, const char* curve)
+    {
+        ExpectSameBits(x.GetTable().GetEntries(), x.GetTable().GetEntriesCount(),
+                       y.GetTable().GetEntries(), y.GetTable().GetEntriesCount(), what + curve);
+    };
+    same(a.GetInstant(), b.GetInstant(), " instant");
+    same(a.GetPeak(), b.GetPeak(), " peak");
+    same(a.GetAverage(), b.GetAverage(), " average");
+    const auto& va = got.GetOutputParamValues();
+    const auto& vb = whole.GetOutputParamValues();
+    ASSERT_EQ(va.GetCount(), vb.GetCount()) << what;
+    for (int i = 0; i < va.GetCount(); ++i)
+    {
+        const float x = va.Get(i);
+        const float y = vb.Get(i);
+        EXPECT_EQ(0, std::memcmp(&x, &y, sizeof(float))) << what << " output " << i;
+    }
+}
+
+// A block longer than the room the wrapper keeps for its mid-side inputs allocates nothing on
+// the audio thread: it goes through the analyzers in pieces, and the curves, the output values
+// and the mode come out bit for bit as from analyzers fed the same block whole (encoded by the
+// wrapper's own matrix).
+TEST(MSLRQuorvaneProTest, ALongBlockAllocatesNothingAndAnalysesAsOneWholeBlock)
+{
+    struct SCase
+    {
+        const char* name;
+        int samples;
+        float mode;
+        int terms; // variations of the block: none, the values, or the values and a ramp
+    };
+    const int room = CMSLRQuorvanePro::kReservedBlock;
+    const SCase cases[] = {
+        {"mid-side, the values", 2 * room, 1.0f, 1},
+        {"left-right ramping to mid-side, attack ramping too", 2 * room + 3616, 0.0f, 2},
+        {"mid-side, one past the room, no variations", room + 1, 1.0f, 0},
+        {"left-right, three rooms", 3 * room, 0.0f, 1},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int n = c.samples;
+        // The same settings for the wrapper under test, for the wrapper whose matrix encodes
+        // the reference block, and for the stereo analyzer fed that block whole.
+        CMSLRQuorvanePro pieces;
+        CMSLRQuorvanePro encoder;
+        CStereoQuorvanePro whole;
+        CQuorvanePro* analyzers[] = {&pieces.GetInner().GetLeft(),
+                                     &pieces.GetInner().GetRight(),
+                                     &encoder.GetInner().GetLeft(),
+                                     &encoder.GetInner().GetRight(),
+                                     &whole.GetLeft(),
+                                     &whole.GetRight()};
+        for (CQuorvanePro* analyzer : analyzers)
+            analyzer->SetFramePhase(0.0f);
+        std::vector<float> values(21);
+        for (int i = 0; i < 21; ++i)
+            values[i] = pieces.GetInputParamInfos().Get(i)->GetDefault();
+        values[20] = c.mode;
+        IFilter* filters[] = {&pieces, &encoder, &whole};
+        for (IFilter* filter : filters)
+        {
+            bool reset = true;
+            filter->Initialize(44100.0, reset);
+        }
+        SetValues(pieces, values);
+        SetValues(encoder, values);
+        SetValues(whole, std::vector<float>(values.begin(), values.begin() + 20));
+
+        CDynamicParamsVariations variations(c.terms, 21);
+        CDynamicParamsVariations innerVariations(c.terms, 20);
+        for (int k = 0; k < c.terms; ++k)
+            for (int i = 0; i < 21; ++i)
+            {
+                float v = k == 0 ? values[i] : 0.0f;
+                if (k == 1 && i == 20)
+                    v = 1.0f / static_cast<float>(n);
+                if (k == 1 && i == CQuorvanePro::kAttack)
+                    v = 0.001f;
+                variations.GetTerm(k).SetValue(i, v);
+                if (i < 20)
+                    innerVariations.GetTerm(k).SetValue(i, v);
+            }
+
+        SBlock block(Noise(n, 7), Noise(n, 11));
+        block.block.variations = c.terms > 0 ? &variations : nullptr;
+        TestSupport::CAllocationCount count;
+        pieces.Process(block.block);
+        EXPECT_EQ(0, count.Stop());
+        pieces.UpdateOutputs();
+
+        SBlock encoded{std::vector<float>(n), std::vector<float>(n)};
+        encoder.EncodeMidSide(&block.inputs, &encoded.inputs, n, block.block.variations);
+        encoded.block.variations = c.terms > 0 ? &innerVariations : nullptr;
+        whole.Process(encoded.block);
+        whole.UpdateOutputs();
+
+        ExpectSameAnalysis(pieces.GetInner().GetLeft(), whole.GetLeft(), "left");
+        ExpectSameAnalysis(pieces.GetInner().GetRight(), whole.GetRight(), "right");
+        for (int k = 0; k < 3; ++k)
+        {
+            const float a = pieces.GetModeTerm(k);
+            const float b = encoder.GetModeTerm(k);
+            EXPECT_EQ(0, std::memcmp(&a, &b, sizeof(float))) << "mode term " << k;
+        }
+    }
+}
 } // namespace
 
 // The stereo build's filter passes a new host rate, parameters kept, to both analyzers.

@@ -255,6 +255,18 @@ void CAudioPluginInternalsBase::SetSampleRate(double sampleRate, bool& resetPara
     m_BypassManager.SetSampleRate(sampleRate);
     m_BypassManager.SetFadeTime(kBypassFadeTimeMs);
     m_Filter->Initialize(sampleRate, resetParameters);
+    ReserveOutputs();
+}
+
+void CAudioPluginInternalsBase::ReserveOutputs()
+{
+    const DSP::IFilter& filter = *m_Filter;
+    const DSP::IFilter::ICurves& curves = filter.GetOutputCurves();
+    for (int i = 0; i < m_OutputCurves.GetCount() && i < curves.GetCount(); ++i)
+        m_OutputCurves.GetHolder(i).Reserve(curves.Get(i));
+    const DSP::IFilter::ISurfaces& surfaces = filter.GetOutputSurfaces();
+    for (int i = 0; i < m_OutputSurfaces.GetCount() && i < surfaces.GetCount(); ++i)
+        m_OutputSurfaces.GetHolder(i).Reserve(surfaces.Get(i));
 }
 
 DSP::IOutputDataSync& CAudioPluginInternalsBase::GetOutputDataSync()

@@ -88,7 +88,9 @@ public:
     void DetachGUI();
 
     // Own clock first, then the bypass manager (fade 10 ms), then the filter's Initialize with
-    // the caller's flag.
+    // the caller's flag; then the hand-off holders of the curves and surfaces get the room the
+    // filter's own outputs now have (the filter sizes them at Initialize for every setting at
+    // this rate), so that no publication on the audio thread grows them.
     void SetSampleRate(double sampleRate, bool& resetParameters);
 
     // The clock in force: the filter's own, else the core's.
@@ -186,6 +188,8 @@ public:
 private:
     // PublishOutputs' body, with the outputs lock held.
     void PublishOutputsLocked();
+    // The holders' room for the filter's outputs as they are now (SetSampleRate).
+    void ReserveOutputs();
 
     void OnInputCCSettingsChanged();
     void OnOutputCCSettingsChanged();

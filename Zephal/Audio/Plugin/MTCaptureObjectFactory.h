@@ -133,6 +133,29 @@ public:
     // Publication, with the outputs lock already held by the caller: stores a copy without
     // notifying; answers whether the stored value changed (texts: only when they differ).
     bool Store(Value value) { return m_Stored.Store(value); }
+    // Off the audio thread, before the publications it prepares (objects only, not texts):
+    // gives the stored copy at least the room of like, a value of the class the publisher
+    // stores (a copy keeps the room of what it copies), so that storing like later, at any size
+    // within its own room, takes the new value in place without allocating. The stored value
+    // stays as it is and nobody is notified; an empty holder takes a copy of like. Takes the
+    // lock, waiting for it.
+    void Reserve(Value like)
+    {
+        typedef Core::TValueFactoryTraits<Value> Traits;
+        Core::CAutoLock guard(*this);
+        const typename Traits::Stored stored = m_Stored.GetStored();
+        if (stored == nullptr)
+        {
+            m_Stored.Store(like);
+            return;
+        }
+        // The stored value copied into a copy of like, then taken back in place: the stored
+        // copy grows to that room once, here.
+        typename Traits::Stored room = Traits::Copy(like);
+        if (room != nullptr && Traits::CopyInto(room, *stored))
+            m_Stored.Store(*room);
+        Traits::Free(room);
+    }
     // Publication, after every store: tells the readers, without waiting for the event's lock.
     void NotifyValueChanged() { m_ValueChangedEvent.NotifyWithoutWaiting(); }
     // Publication, with the lock held: whether the stored text equals the given one.

@@ -123,6 +123,21 @@ static void* Next(const char* name)
     return RealDlsym()(RTLD_NEXT, name);
 }
 
+/* The definition after the counter's, or the C++ library's where the program has none: the C++
+ * library may be the plug-in's alone (loaded with it, outside the global scope), as it is in a
+ * host written in C. */
+static void* NextOrCxx(const char* name)
+{
+    void* found = Next(name);
+    if (found == NULL)
+    {
+        void* library = dlopen("libstdc++.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        if (library != NULL)
+            found = RealDlsym()(library, name);
+    }
+    return found;
+}
+
 /* A row by its name, made on first use (no allocation: the rows are a fixed table). */
 static int RowNamed(const char* name)
 {
@@ -283,15 +298,21 @@ void* aligned_alloc(size_t alignment, size_t size)
     return real(alignment, size);
 }
 
-/* operator new (size), new[] (size), and their aligned forms. */
+/* operator new (size), new[] (size), and their aligned forms. Each counts one allocation: what
+ * the next definition asks of the allocators below it in turn (new[] asks new, new asks malloc)
+ * is the same block, not counted again. */
 #define COUNTED_NEW(symbol)                                                                        \
     void* symbol(size_t size)                                                                      \
     {                                                                                              \
         static void* (*real)(size_t);                                                              \
         if (!real)                                                                                 \
-            real = (void* (*)(size_t))Next(#symbol);                                               \
+            real = (void* (*)(size_t))NextOrCxx(#symbol);                                          \
         Count(kAllocation, (long)size);                                                            \
-        return real(size);                                                                         \
+        const int inside = t_inside;                                                               \
+        t_inside = 1;                                                                              \
+        void* block = real(size);                                                                  \
+        t_inside = inside;                                                                         \
+        return block;                                                                              \
     }
 COUNTED_NEW(_Znwm)
 COUNTED_NEW(_Znam)
@@ -300,9 +321,13 @@ COUNTED_NEW(_Znam)
     {                                                                                              \
         static void* (*real)(size_t, size_t);                                                      \
         if (!real)                                                                                 \
-            real = (void* (*)(size_t, size_t))Next(#symbol);                                       \
+            real = (void* (*)(size_t, size_t))NextOrCxx(#symbol);                                  \
         Count(kAllocation, (long)size);                                                            \
-        return real(size, alignment);                                                              \
+        const int inside = t_inside;                                                               \
+        t_inside = 1;                                                                              \
+        void* block = real(size, alignment);                                                       \
+        t_inside = inside;                                                                         \
+        return block;                                                                              \
     }
 COUNTED_ALIGNED_NEW(_ZnwmSt11align_val_t)
 COUNTED_ALIGNED_NEW(_ZnamSt11align_val_t)
@@ -394,14 +419,7 @@ int __cxa_guard_acquire(int64_t* guard)
 {
     static int (*real)(int64_t*);
     if (!real)
-        real = (int (*)(int64_t*))Next("__cxa_guard_acquire");
-    /* The C++ library may be the plug-in's alone (loaded with it, outside the global scope). */
-    if (!real)
-    {
-        void* library = dlopen("libstdc++.so.6", RTLD_LAZY | RTLD_NOLOAD);
-        if (library != NULL)
-            real = (int (*)(int64_t*))RealDlsym()(library, "__cxa_guard_acquire");
-    }
+        real = (int (*)(int64_t*))NextOrCxx("__cxa_guard_acquire");
     Count(kLock, 11);
     return real(guard);
 }

@@ -4,7 +4,8 @@
 // makes them readable). The lilv tools run blocks as they come; the tests' own lilv host
 // (LV2RunHost.c) runs the blocks that size things: the first one, every control changed at
 // every block, Precision automated for 3 s, a block of 1 frame and one longer than any before,
-// with and without the host's maximum block length.
+// with and without the host's maximum block length (16384 frames either way), at rates whose
+// curves are longer than at the rate an instance is first made at.
 
 #include "Support/TempFolder.h"
 #include "ZephalExt/LV2Plugin/LV2Programs.h"
@@ -23,11 +24,6 @@ struct SHostRun
 {
     const char* name;
     std::string command; // after the environment; '@' is the test's folder
-    // The row in which Precision first rises above where it started, and the allocations it may
-    // still make there: the editor's published copy of each curve grows once to the largest
-    // table (one allocation a copy). Known, left to mend; any more is a fault.
-    const char* firstRise;
-    long firstRiseAllocations;
 };
 
 std::string Expand(const std::string& text, const std::string& folder)
@@ -78,16 +74,26 @@ TEST(LV2Allocation, RunAllocatesNothingCallsNothingAndWaitsForNothingUnderRealHo
     const std::string host = Quote(LV2_RUN_HOST);
     const SHostRun runs[] = {
         {"lv2apply stereo",
-         std::string("lv2apply -i @/in.wav -o @/out.wav -c precision 10 ") + kStereoURI,
-         "first block", 18},
-        {"lv2bench mono 512", std::string("lv2bench -b 512 -n 48000 ") + kMonoURI, "", 0},
-        {"lv2bench stereo 333", std::string("lv2bench -b 333 -n 48000 ") + kStereoURI, "", 0},
+         std::string("lv2apply -i @/in.wav -o @/out.wav -c precision 10 ") + kStereoURI},
+        {"lv2bench mono 512", std::string("lv2bench -b 512 -n 48000 ") + kMonoURI},
+        {"lv2bench stereo 333", std::string("lv2bench -b 333 -n 48000 ") + kStereoURI},
         {"own host mono, maximum 4096",
-         host + " " + kMonoURI + " --max-block 4096 --flip precision", "precision every block", 3},
+         host + " " + kMonoURI + " --max-block 4096 --flip precision"},
         {"own host stereo, maximum 4096",
-         host + " " + kStereoURI + " --max-block 4096 --flip precision", "precision every block",
-         18},
-        {"own host stereo, no maximum", host + " " + kStereoURI, "precision every block", 18},
+         host + " " + kStereoURI + " --max-block 4096 --flip precision"},
+        {"own host stereo, no maximum", host + " " + kStereoURI},
+        // Below the rate the module first sizes an instance at, the largest curves are longer:
+        // the copies handed to the editor must already have their room before the first block.
+        {"own host mono at 22.05 kHz, maximum 16384",
+         host + " " + kMonoURI + " --rate 22050 --max-block 16384 --flip precision"},
+        // The host's maximum of 16384 frames is twice the block the stereo plug-in keeps
+        // room for by itself.
+        {"own host stereo at 32 kHz, maximum 16384",
+         host + " " + kStereoURI + " --rate 32000 --max-block 16384 --flip precision"},
+        // A host that names no maximum and still runs a block of 16384 frames.
+        {"own host mono, no maximum, a block of 16384", host + " " + kMonoURI + " --longest 16384"},
+        {"own host stereo, no maximum, a block of 16384",
+         host + " " + kStereoURI + " --longest 16384"},
     };
     for (const SHostRun& run : runs)
     {
@@ -122,9 +128,7 @@ TEST(LV2Allocation, RunAllocatesNothingCallsNothingAndWaitsForNothingUnderRealHo
             if (row.syscalls < 0)
                 std::printf("[ %s / %s: system calls not counted here ]\n", run.name,
                             row.name.c_str());
-            const long allowed = row.name == run.firstRise ? run.firstRiseAllocations : 0;
-            EXPECT_GE(allowed, row.allocations) << "scripts/alloc-trace " << trace << ":\n"
-                                                << text.str();
+            EXPECT_EQ(0, row.allocations) << "scripts/alloc-trace " << trace << ":\n" << text.str();
             EXPECT_GE(0, row.syscalls) << "scripts/alloc-trace " << trace << ":\n" << text.str();
             EXPECT_EQ(0, row.locks) << "scripts/alloc-trace " << trace << ":\n" << text.str();
         }

@@ -9,16 +9,17 @@
  *   every control every block  all of them at once
  *   <symbol> every 4 blocks, 3 s   one control flipped between two values, as automation does
  *   block of 1 frame     a block of one frame
- *   longer block         a block longer than any before: the host's maximum, or, when it names
- *                        none, twice the plug-in's own
+ *   longer block         a block longer than any before: --longest N frames, else the host's
+ *                        maximum, or, when it names none, twice the plug-in's own
  *
- * usage: lv2-run-host URI [--max-block N] [--flip SYMBOL] [--idle SECONDS]
- * With --max-block the instance gets the host's maximum and nominal block lengths (options);
- * without, it gets no options at all. With --idle the instance is made and activated and never
- * run: once what it started has settled (half a second), the host sleeps SECONDS and then says
- * how often the process's other threads woke meanwhile ("idle wake-ups N threads T": their
- * context switches, from /proc/self/task/<tid>/status), and ends. Blocks are 256 frames at 48 kHz,
- * of noise. Exits 0 when the plug-in was run, 1 otherwise (with the reason on stderr). */
+ * usage: lv2-run-host URI [--max-block N] [--flip SYMBOL] [--rate HZ] [--longest N] [--idle
+ * SECONDS] With --max-block the instance gets the host's maximum and nominal block lengths
+ * (options); without, it gets no options at all. With --idle the instance is made and activated and
+ * never run: once what it started has settled (half a second), the host sleeps SECONDS and then
+ * says how often the process's other threads woke meanwhile ("idle wake-ups N threads T": their
+ * context switches, from /proc/self/task/<tid>/status), and ends. Blocks are 256 frames at 48 kHz
+ * (or --rate), of noise. Exits 0 when the plug-in was run, 1 otherwise (with the reason on stderr).
+ */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -37,7 +38,6 @@
 
 #include "ThreadWakeUps.h"
 
-#define RATE 48000.0
 #define BLOCK 256
 #define MAX_URIDS 256
 #define MAX_PORTS 128
@@ -90,6 +90,7 @@ static uint32_t g_portCount;
 static LilvInstance* g_instance;
 static RowFunction g_row;
 static LV2_URID g_sequence, g_chunk;
+static double g_rate = 48000.0;
 
 static void SleepSeconds(double seconds)
 {
@@ -154,12 +155,15 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
     {
-        fprintf(stderr, "usage: lv2-run-host URI [--max-block N] [--flip SYMBOL]\n");
+        fprintf(
+            stderr,
+            "usage: lv2-run-host URI [--max-block N] [--flip SYMBOL] [--rate HZ] [--longest N]\n");
         return 1;
     }
     int32_t maxBlock = 0;
     const char* flip = NULL;
     double idle = 0;
+    int32_t longestAsked = 0;
     for (int i = 2; i + 1 < argc; i += 2)
     {
         if (strcmp(argv[i], "--max-block") == 0)
@@ -168,6 +172,10 @@ int main(int argc, char** argv)
             flip = argv[i + 1];
         else if (strcmp(argv[i], "--idle") == 0)
             idle = atof(argv[i + 1]);
+        else if (strcmp(argv[i], "--rate") == 0)
+            g_rate = atof(argv[i + 1]);
+        else if (strcmp(argv[i], "--longest") == 0)
+            longestAsked = atoi(argv[i + 1]);
     }
     g_row = (RowFunction)dlsym(RTLD_DEFAULT, "lv2_counter_row");
 
@@ -195,15 +203,18 @@ int main(int argc, char** argv)
     const LV2_Feature optionsFeature = {LV2_OPTIONS__options, (void*)options};
     const LV2_Feature* features[] = {&mapFeature, maxBlock > 0 ? &optionsFeature : NULL, NULL};
 
-    g_instance = lilv_plugin_instantiate(plugin, RATE, features);
+    g_instance = lilv_plugin_instantiate(plugin, g_rate, features);
     if (g_instance == NULL)
     {
         fprintf(stderr, "lv2-run-host: %s made no instance\n", argv[1]);
         return 1;
     }
 
-    /* The longest block: the host's maximum, or twice the plug-in's own (4096). */
-    const uint32_t longest = maxBlock > 0 ? (uint32_t)maxBlock : 8192;
+    /* The longest block: the one asked for, the host's maximum, or twice the plug-in's own
+     * (4096). */
+    const uint32_t longest = longestAsked > 0 ? (uint32_t)longestAsked
+                             : maxBlock > 0   ? (uint32_t)maxBlock
+                                              : 8192;
     LilvNode* audio = lilv_new_uri(world, LV2_CORE__AudioPort);
     LilvNode* control = lilv_new_uri(world, LV2_CORE__ControlPort);
     LilvNode* atom = lilv_new_uri(world, LV2_ATOM__AtomPort);
@@ -322,7 +333,7 @@ int main(int argc, char** argv)
     {
         snprintf(name, sizeof(name), "%s every 4 blocks, 3 s", flip);
         Row(name);
-        const int blocks = (int)(3.0 * RATE / BLOCK);
+        const int blocks = (int)(3.0 * g_rate / BLOCK);
         for (int b = 0; b < blocks; ++b)
         {
             if (b % 4 == 0)

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "Support/FunctionCommand.h"
 #include "Zephal/DataModel/Objects/CurveInfo.h"
 #include "Zephal/DataModel/Objects/StringInfo.h"
 #include "Zephal/Math/Constant.h"
+#include "Zephal/Math/LUTFunction.h"
 #include "Zephal/System/CriticalSection.h"
 
 using namespace Zephal;
@@ -167,4 +169,59 @@ TEST(MTCaptureObjectFactoryTest, NoOutputsGiveAnEmptyCollection)
     Containers::TPointersValueVector<Math::IFunction> values(0);
     CCurves curves(infos, values, nullptr);
     EXPECT_EQ(0, curves.GetCount());
+}
+
+// Reserve, off the audio thread, sizes the stored copy after the filter's own curve and leaves
+// the readers' value alone: what was stored stays (a holder that had nothing takes the curve),
+// nobody is told, and the lock is taken once.
+TEST(MTCaptureObjectFactoryTest, ReserveKeepsTheStoredValue)
+{
+    struct SCase
+    {
+        const char* name;
+        int storedPoints; // 0: the holder starts empty
+        int likePoints;
+        float expected; // the curve read afterwards, at x = 0
+        int expectedPoints;
+    };
+    const SCase cases[] = {
+        {"smaller stored, larger curve", 3, 4096, 1.0f, 3},
+        {"larger stored, smaller curve", 4096, 3, 1.0f, 4096},
+        {"empty holder takes the curve", 0, 4096, 7.0f, 4096},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CoreUtilities::TCollection<CCurveInfo, IConstCurveInfo> infos(1);
+        Math::CLinearLUTFunction stored(c.storedPoints, nullptr, 0.0f, 1.0f);
+        for (int k = 0; k < c.storedPoints; ++k)
+            stored.GetTable().SetValue(k, 1.0f);
+        // No value for the holder: it starts empty.
+        Containers::TPointersValueVector<Math::IFunction> values(c.storedPoints > 0 ? 1 : 0);
+        if (c.storedPoints > 0)
+            values.SetPointer(0, &stored);
+        CCountingLock lock;
+        CCurves curves(infos, values, &lock);
+        Math::CLinearLUTFunction like(c.likePoints, nullptr, 0.0f, 1.0f);
+        for (int k = 0; k < c.likePoints; ++k)
+            like.GetTable().SetValue(k, 7.0f);
+        int fired = 0;
+        Testing::CFunctionCommand listener([&fired] { ++fired; });
+        curves.Get(0)->GetValueChangedEvent().AddListener(listener);
+
+        curves.GetHolder(0).Reserve(like);
+        EXPECT_EQ(1, lock.m_Locks);
+        EXPECT_EQ(0, fired);
+        std::unique_ptr<Math::IFunction> read(curves.Get(0)->GetValue());
+        ASSERT_NE(nullptr, read);
+        EXPECT_EQ(c.expected, read->Evaluate(0.0f));
+        const auto* table = dynamic_cast<const Math::CLinearLUTFunction*>(read.get());
+        ASSERT_NE(nullptr, table);
+        EXPECT_EQ(c.expectedPoints, table->GetTable().GetCount());
+        // Storing the curve afterwards takes it as a publication does.
+        EXPECT_TRUE(curves.GetHolder(0).Store(like));
+        read.reset(curves.Get(0)->GetValue());
+        EXPECT_EQ(7.0f, read->Evaluate(0.5f));
+        curves.Get(0)->GetValueChangedEvent().RemoveListener(&listener);
+    }
 }
