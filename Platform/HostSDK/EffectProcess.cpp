@@ -136,6 +136,15 @@ int32_t CEffectProcess::UpdateControlValue(int32_t index, int32_t value)
     return PlugSDK_NoError;
 }
 
+int32_t CEffectProcess::StoreControlValue(int32_t index, int32_t value)
+{
+    CPluginControl* control = GetControl(index);
+    if (control == nullptr)
+        return PlugSDK_ErrUnknownControl;
+    control->SetValue(value);
+    return PlugSDK_NoError;
+}
+
 int32_t CEffectProcess::GetControlValue(int32_t index, int32_t* value) const
 {
     CPluginControl* control = GetControl(index);

@@ -57,6 +57,10 @@ public:
     // Updates a control the way a host change does: the control-update hook, nothing told to
     // the host.
     int32_t UpdateControlValue(int32_t index, int32_t value);
+    // Stores the value of a control whose plug-in side already holds it (a measurement the
+    // plug-in publishes, on any thread): the control alone, no hook runs. Answers as
+    // UpdateControlValue.
+    int32_t StoreControlValue(int32_t index, int32_t value);
     int32_t GetControlValue(int32_t index, int32_t* value) const;
 
     // Parameter value <-> control value (see ControlConversion.h).

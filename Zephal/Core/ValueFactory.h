@@ -9,7 +9,8 @@
 //
 // A holder that stores an object again keeps its stored object when that object can take the new
 // value in place (TIAssignable): publishing a curve of the same class and size then allocates
-// nothing, which the audio thread relies on. Readers still get new copies.
+// nothing, which the audio thread relies on, and finds the object's assignable side without a
+// cast (the holder looks it up when it makes a copy). Readers still get new copies.
 //
 // Threads: as above: a holder that hands copies across threads is guarded by its owner's lock; the
 // others are used by one thread at a time.
@@ -43,6 +44,7 @@ template <class T> struct TValueFactoryTraits<T const&>
 {
     typedef T* Stored;
     typedef T* Result;
+    typedef TIAssignable<T> Assignable;
 
     static Stored Copy(T const& value) { return value.Clone(); }
     static Result CopyStored(Stored stored)
@@ -50,12 +52,16 @@ template <class T> struct TValueFactoryTraits<T const&>
         return stored != nullptr ? stored->Clone() : nullptr;
     }
     static void Free(Stored stored) { delete stored; }
+    // The stored object's side that takes values in place (see TIAssignable), or null. A cast
+    // across the class's bases: a holder looks it up once per object it keeps, not per store.
+    static Assignable* AssignableOf(Stored stored)
+    {
+        return stored != nullptr ? dynamic_cast<Assignable*>(stored) : nullptr;
+    }
     // Copies value into the stored object when it can take it in place (see TIAssignable).
     static bool CopyInto(Stored stored, T const& value)
     {
-        if (stored == nullptr)
-            return false;
-        TIAssignable<T>* target = dynamic_cast<TIAssignable<T>*>(stored);
+        Assignable* target = AssignableOf(stored);
         return target != nullptr && target->AssignFrom(value);
     }
     // Copies the stored object into a copy handed out before, in place (see TIAssignable).
@@ -70,6 +76,9 @@ template <> struct TValueFactoryTraits<char const*>
 {
     typedef char* Stored;
     typedef char* Result;
+    // Texts are copied whole: nothing takes them in place.
+    typedef void Assignable;
+    static Assignable* AssignableOf(Stored) { return nullptr; }
 
     static Stored Copy(char const* value)
     {
@@ -129,28 +138,25 @@ public:
     typedef typename Traits::Stored Stored;
     typedef typename Traits::Result Result;
 
-    TValueFactory() : m_Stored(nullptr) {}
+    TValueFactory() : m_Stored(nullptr), m_Assignable(nullptr) {}
     // A copy holds a copy of the other's value and no listeners.
     TValueFactory(TValueFactory const& other)
         : IValueChangedEventProvider(), TIConstValueFactory<T>(), TIValueFactory<T>(),
-          m_Stored(Traits::CopyStored(other.m_Stored))
+          m_Stored(Traits::CopyStored(other.m_Stored)), m_Assignable(Traits::AssignableOf(m_Stored))
     {
     }
     // Takes a copy of the other's value without notifying; keeps this holder's listeners.
     TValueFactory& operator=(TValueFactory const& other)
     {
         if (this != &other)
-        {
-            Stored copy = Traits::CopyStored(other.m_Stored);
-            Traits::Free(m_Stored);
-            m_Stored = copy;
-        }
+            Keep(Traits::CopyStored(other.m_Stored));
         return *this;
     }
     ~TValueFactory() override
     {
         Traits::Free(m_Stored);
         m_Stored = nullptr;
+        m_Assignable = nullptr;
     }
 
     IEventProvider& GetValueChangedEvent() override { return m_ValueChangedEvent; }
@@ -173,32 +179,39 @@ public:
     bool IsEmpty() const { return m_Stored == nullptr; }
 
 private:
+    // Replaces the stored object by a copy made before (the old one may be what it was made
+    // from) and looks up the new one's assignable side.
+    void Keep(Stored copy)
+    {
+        Traits::Free(m_Stored);
+        m_Stored = copy;
+        m_Assignable = Traits::AssignableOf(copy);
+    }
     template <class V> bool StoreImpl(V const& value)
     {
         // Storing the stored object itself changes nothing, but still counts as a store.
         if (m_Stored == &value)
             return true;
-        if (Traits::CopyInto(m_Stored, value))
+        if (m_Assignable != nullptr && m_Assignable->AssignFrom(value))
             return true;
         // Copy first: the argument may be part of the stored object.
         Stored copy = Traits::Copy(value);
         if (copy == nullptr)
             return false;
-        Traits::Free(m_Stored);
-        m_Stored = copy;
+        Keep(copy);
         return true;
     }
     bool StoreImpl(char const* value)
     {
         if (Traits::Equals(value, m_Stored))
             return false;
-        Stored copy = Traits::Copy(value);
-        Traits::Free(m_Stored);
-        m_Stored = copy;
+        Keep(Traits::Copy(value));
         return true;
     }
 
     Stored m_Stored;
+    // The stored object's side that takes values in place (null: none, or no object).
+    typename Traits::Assignable* m_Assignable;
     EventProvider m_ValueChangedEvent;
 };
 

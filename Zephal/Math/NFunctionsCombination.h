@@ -27,6 +27,7 @@ public:
                            int owned)
         : m_Func1(func1), m_Func2(func2), m_CombineFunction(combineFunction), m_Owned(owned)
     {
+        FindAssignables();
     }
 
     // Every member is cloned; the copy owns its members.
@@ -34,6 +35,7 @@ public:
         : I(other), m_Func1(CloneOf(other.m_Func1)), m_Func2(CloneOf(other.m_Func2)),
           m_CombineFunction(CloneOf(other.m_CombineFunction)), m_Owned(1)
     {
+        FindAssignables();
     }
 
     TNFunctionsCombination& operator=(const TNFunctionsCombination&) = delete;
@@ -68,6 +70,7 @@ public:
         const bool combineRead =
             TMemberReader<IBinaryFunction>::Read(stream, "combineFunction", combine);
         m_CombineFunction = combineRead ? combine : DefaultCombineFunction();
+        FindAssignables();
         return firstRead && secondRead && combineRead;
     }
 
@@ -88,6 +91,7 @@ public:
         m_Func2 = func2;
         m_CombineFunction = combineFunction;
         m_Owned = owned;
+        FindAssignables();
     }
 
 protected:
@@ -101,17 +105,14 @@ protected:
             return true;
         if (m_Owned != 1)
             return false;
-        // Each member's assignable side is looked up once, for the check and the copy.
-        Core::TIAssignable<I>* first = nullptr;
-        Core::TIAssignable<I>* second = nullptr;
-        Core::TIAssignable<IBinaryFunction>* combine = nullptr;
-        if (!CanAssign(m_Func1, other.m_Func1, first) ||
-            !CanAssign(m_Func2, other.m_Func2, second) ||
-            !CanAssign(m_CombineFunction, other.m_CombineFunction, combine))
+        // Each member's assignable side was looked up when the member came.
+        if (!CanAssign(m_Func1, m_Assignable1, other.m_Func1) ||
+            !CanAssign(m_Func2, m_Assignable2, other.m_Func2) ||
+            !CanAssign(m_CombineFunction, m_AssignableCombine, other.m_CombineFunction))
             return false;
-        AssignMember(first, other.m_Func1);
-        AssignMember(second, other.m_Func2);
-        AssignMember(combine, other.m_CombineFunction);
+        AssignMember(m_Assignable1, other.m_Func1);
+        AssignMember(m_Assignable2, other.m_Func2);
+        AssignMember(m_AssignableCombine, other.m_CombineFunction);
         return true;
     }
 
@@ -130,23 +131,37 @@ protected:
     int m_Owned;
 
 private:
+    // The members' assignable sides (FindAssignables), kept with the members.
+    Core::TIAssignable<I>* m_Assignable1 = nullptr;
+    Core::TIAssignable<I>* m_Assignable2 = nullptr;
+    Core::TIAssignable<IBinaryFunction>* m_AssignableCombine = nullptr;
+
     static IBinaryFunction* DefaultCombineFunction()
     {
         return TBinaryFunction<&FunctionsLibrary::Average>::Instance().Clone();
     }
 
     // Objects of one class that take values in place succeed in AssignFrom; assignable is the
-    // target's assignable side (null for two null members).
+    // target's assignable side (null for a member that has none, or no member).
     template <class T>
-    static bool CanAssign(const T* target, const T* source, Core::TIAssignable<T>*& assignable)
+    static bool CanAssign(const T* target, const Core::TIAssignable<T>* assignable, const T* source)
     {
-        assignable = nullptr;
         if (target == nullptr || source == nullptr)
             return target == source;
-        if (typeid(*target) != typeid(*source))
-            return false;
-        assignable = dynamic_cast<Core::TIAssignable<T>*>(const_cast<T*>(target));
-        return assignable != nullptr;
+        return assignable != nullptr && typeid(*target) == typeid(*source);
+    }
+    // The side of a member that takes values in place, or null: a cast across its bases, made
+    // when the member comes rather than at each assignment.
+    template <class T> static Core::TIAssignable<T>* AssignableOf(const T* member)
+    {
+        return member != nullptr ? dynamic_cast<Core::TIAssignable<T>*>(const_cast<T*>(member))
+                                 : nullptr;
+    }
+    void FindAssignables()
+    {
+        m_Assignable1 = AssignableOf(m_Func1);
+        m_Assignable2 = AssignableOf(m_Func2);
+        m_AssignableCombine = AssignableOf(m_CombineFunction);
     }
     // An owned member through the assignable side CanAssign found.
     template <class T> static void AssignMember(Core::TIAssignable<T>* target, const T* source)

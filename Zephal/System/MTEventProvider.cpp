@@ -14,10 +14,18 @@ bool CMTEventProvider::RunPending() const
     return RunListeners();
 }
 
+void CMTEventProvider::CountListeners()
+{
+    m_Listened.store(Core::CEventProvider::GetListenersCount(), std::memory_order_seq_cst);
+    // The listener reads the values it follows after this: not before the count is seen.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+
 void CMTEventProvider::AddListener(Core::ICommand* command)
 {
     m_Lock.Lock();
     Core::CEventProvider::AddListener(command);
+    CountListeners();
     if (RunPending())
         m_Lock.Unlock();
 }
@@ -32,6 +40,7 @@ void CMTEventProvider::RemoveListener(Core::ICommand*& command, bool deleteIt)
 {
     m_Lock.Lock();
     Core::CEventProvider::RemoveListener(command, deleteIt);
+    CountListeners();
     if (RunPending())
         m_Lock.Unlock();
 }
@@ -40,6 +49,7 @@ void CMTEventProvider::RemoveListener(Core::ICommand* command)
 {
     m_Lock.Lock();
     Core::CEventProvider::RemoveListener(command);
+    CountListeners();
     if (RunPending())
         m_Lock.Unlock();
 }
@@ -58,6 +68,12 @@ void CMTEventProvider::Notify() const
 
 bool CMTEventProvider::NotifyWithoutWaiting() const
 {
+    // The value this notification announces was stored before: a listener added from here on
+    // reads it, one added before is counted.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (m_Listened.load(std::memory_order_relaxed) == 0 &&
+        !m_Pending.load(std::memory_order_relaxed))
+        return true;
     if (!m_Lock.TryLock())
     {
         m_Pending.store(true, std::memory_order_release);

@@ -11,6 +11,13 @@
 // the change late, never not at all. Listeners of such a provider must not block or allocate
 // (they mark the change, e.g. an atomic flag a timer reads).
 //
+// A provider nobody listens to is not locked at all by NotifyWithoutWaiting: the publisher of a
+// value asks the provider (IsListened) and skips what only a listener would need. A listener
+// added while a value is being published still learns of it: either the publisher sees the new
+// listener and notifies, or the listener, reading the value after AddListener returns, reads
+// the value just stored (AddListener and NotifyWithoutWaiting each order the listener count
+// and the values around it with a full fence).
+//
 // Threads: any thread, under the provider's own lock.
 
 #include <atomic>
@@ -42,14 +49,20 @@ public:
     bool NotifyWithoutWaiting() const;
 
     int GetListenersCount() const;
+    // Whether anyone listens, read without the lock (any thread, the audio thread included):
+    // the count as the last AddListener or RemoveListener left it.
+    bool IsListened() const { return m_Listened.load(std::memory_order_acquire) > 0; }
 
 private:
     // With the lock held: runs the listeners of a pending notification (false when a listener
     // destroyed the provider: touch nothing then).
     bool RunPending() const;
+    // With the lock held, after the list changed: publishes the count IsListened reads.
+    void CountListeners();
 
     mutable CCriticalSection m_Lock;
     mutable std::atomic<bool> m_Pending{false};
+    std::atomic<int> m_Listened{0};
 };
 
 } // namespace System

@@ -248,6 +248,7 @@ bool CLV2Instance::Initialize(double sampleRate, const LV2_Feature* const* featu
                  port.kind == EPortKind::kLatency)
             m_ControlOuts.push_back(p);
     }
+    m_OutputValues.assign(m_ControlOuts.size(), 0.0f);
     SyncAppliedPorts();
     m_InPieces.assign(static_cast<size_t>(channels), nullptr);
     m_OutPieces.assign(static_cast<size_t>(channels), nullptr);
@@ -358,19 +359,32 @@ void CLV2Instance::QueueMIDIInput()
         PlugSDK_QueueMIDIInput(m_Instance, m_MIDIEvents.data(), count);
 }
 
+void CLV2Instance::ReadOutputs()
+{
+    // The count first: a value stored while the adapters are read moves it again, and the next
+    // block reads them once more.
+    const uint32_t stores = m_Process->GetOutputStores();
+    if (m_OutputsRead && stores == m_OutputStores)
+        return;
+    m_OutputStores = stores;
+    m_OutputsRead = true;
+    for (size_t k = 0; k < m_ControlOuts.size(); ++k)
+    {
+        const SPort& port = *m_Ports.GetPort(m_ControlOuts[k]);
+        m_OutputValues[k] = port.kind == EPortKind::kLatency || port.adapter == nullptr
+                                ? 0.0f
+                                : CLV2Ports::OutputPortValue(port, port.adapter->GetValue());
+    }
+}
+
 void CLV2Instance::WriteOutputs(uint32_t frames)
 {
-    for (const uint32_t p : m_ControlOuts)
-    {
-        float* buffer = static_cast<float*>(m_Buffers[p]);
-        if (buffer == nullptr)
-            continue;
-        const SPort& port = *m_Ports.GetPort(p);
-        if (port.kind == EPortKind::kLatency)
-            *buffer = 0.0f;
-        else if (port.adapter != nullptr)
-            *buffer = CLV2Ports::OutputPortValue(port, port.adapter->GetValue());
-    }
+    // Every block writes every output port (a host may reuse or clear its buffers between
+    // blocks); the values are made again only when an output changed.
+    ReadOutputs();
+    for (size_t k = 0; k < m_ControlOuts.size(); ++k)
+        if (float* buffer = static_cast<float*>(m_Buffers[m_ControlOuts[k]]))
+            *buffer = m_OutputValues[k];
     // The CC the user sends out, into the host's sequence (its size is the room it gave).
     auto* out =
         static_cast<LV2_Atom_Sequence*>(m_Buffers[static_cast<size_t>(m_Ports.GetMIDIOut())]);

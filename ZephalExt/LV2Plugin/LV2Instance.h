@@ -123,6 +123,8 @@ private:
     // made, and after a state was restored: the state holds until the host changes a port).
     void SyncAppliedPorts();
     void QueueMIDIInput();
+    // Reads the output adapters into m_OutputValues when they changed.
+    void ReadOutputs();
     void WriteOutputs(uint32_t frames);
 
     PlugSDK_Instance* m_Instance = nullptr;
@@ -135,8 +137,14 @@ private:
     // latency), by index, so that a block walks only those.
     std::vector<uint32_t> m_ControlIns;
     std::vector<uint32_t> m_ControlOuts;
-    std::vector<float*> m_InPieces;            // per input channel: the piece being rendered
-    std::vector<float*> m_OutPieces;           // per output channel
+    // Per output port of m_ControlOuts: the value written at each block, made again from the
+    // output adapters only when their store count moved (they change at the output refresh,
+    // not at every block).
+    std::vector<float> m_OutputValues;
+    uint32_t m_OutputStores = 0;
+    bool m_OutputsRead = false;      // m_OutputValues hold the adapters' values of m_OutputStores
+    std::vector<float*> m_InPieces;  // per input channel: the piece being rendered
+    std::vector<float*> m_OutPieces; // per output channel
     std::vector<unsigned char> m_DefaultState; // the state chunk of a fresh instance
     std::vector<PlugSDK_MIDIEventRecord> m_MIDIEvents;
     uint32_t m_MaxBlock = kDefaultMaxBlock;

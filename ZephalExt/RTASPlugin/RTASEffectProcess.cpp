@@ -97,7 +97,10 @@ CRTASEffectProcess::CRTASEffectProcess(Zephal::Audio::DSP::IFilter* filter, doub
     m_OutputAdapters.Fill(this, m_Core.GetOutputParamInfos(), n + 1);
     // The outputs carry the analyzer's measurements as measured.
     for (int32_t i = 0; i < m_OutputAdapters.GetCount(); ++i)
+    {
         m_OutputAdapters.GetAdapter(i).SetMeasurement(true);
+        m_OutputAdapters.GetAdapter(i).SetStoreCounter(&m_OutputStores);
+    }
 
     m_Core.ConnectGUI(&m_InputAdapters, &m_OutputAdapters);
 

@@ -127,6 +127,10 @@ public:
     // Steps of the render path (audio thread).
     void MapMIDIInput(int32_t frames);
     void PublishOutputValues();
+    // A count that every value stored into an output adapter advances (any thread): equal
+    // counts read before two readings of the outputs mean equal values, so a reader that keeps
+    // what it made of them reads them again only when the count moved.
+    uint32_t GetOutputStores() const { return m_OutputStores.load(std::memory_order_acquire); }
 
     // The state document as XML text (a new array the caller frees with delete[]), or null.
     char* MakeStateText();
@@ -171,8 +175,9 @@ private:
     // and the count the last block that applied them saw: equal counts and no ramp left mean
     // the block's variations are those of the last one (none), without reading a parameter.
     std::atomic<uint32_t> m_InputStores{0};
-    uint32_t m_AppliedStores = 0;        // audio thread
-    CRTASPluginViewHelper* m_ViewHelper; // owned
+    uint32_t m_AppliedStores = 0;            // audio thread
+    std::atomic<uint32_t> m_OutputStores{0}; // values stored into the output adapters
+    CRTASPluginViewHelper* m_ViewHelper;     // owned
 };
 
 // Initialises the filter at 44100 Hz (parameters reset) and builds an instance over it, as

@@ -73,12 +73,12 @@ float CRTASParamAdapter::FromControl(int32_t control, double minimum, double max
 
 float CRTASParamAdapter::Representable(float value) const
 {
+    if (m_Measurement)
+        return value;
     const IConstParamInfo& info = GetInfo();
     // Whoever sets the parameter (the editor, a preset, the state, a MIDI controller or the
     // host), it holds a value of its domain, the one its display shows; an on/off control one
     // of its ends, by the on/off reading every parameter has.
-    if (m_Measurement)
-        return value;
     if (!m_OnOff)
         return Zephal::DataModel::Objects::ToDomain(value, info);
     if (std::isnan(value))
@@ -121,6 +121,10 @@ void CRTASParamAdapter::Change(float value, ESend send)
         int32_t control = GetControlValue();
         if (send == kSendAsEdit)
             m_Process->SetControlValue(m_ControlNumber, control);
+        else if (m_Measurement)
+            // The host's echo of a measurement would find this very value here and change
+            // nothing: the control takes it directly (the outputs publish every refresh).
+            m_Process->StoreControlValue(m_ControlNumber, control);
         else
             m_Process->UpdateControlValue(m_ControlNumber, control);
     }

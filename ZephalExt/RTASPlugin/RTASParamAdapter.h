@@ -59,7 +59,9 @@ public:
     // value, release), then announced. An unchanged value (or a NaN) does nothing.
     void SetValue(float value) override;
     // The same, but the control is updated the way a host change would be: nothing is
-    // reported to the host as an edit (outputs without automation).
+    // reported to the host as an edit (outputs without automation). A measurement's control
+    // takes the value without the process's control-update hook, which would only find the
+    // value this adapter holds.
     void SetValueWithoutAutomation(float value);
     // A control value from the host; nothing happens when it equals the cached value in
     // control units. A stepped parameter takes the step nearest to it (GetControlValue then

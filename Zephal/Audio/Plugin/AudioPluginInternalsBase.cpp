@@ -139,6 +139,10 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(
       m_StringCount(0), m_StringChanged(nullptr), m_Listeners{nullptr, nullptr, nullptr, nullptr},
       m_OwnOutputDataSync(), m_Presets(nullptr), m_HasXMLPresets(false)
 {
+    for (int i = 0; i < m_OutputCurves.GetCount(); ++i)
+        m_CurveReaders.emplace_back(m_OutputCurves.GetHolder(i).GetValueChangedEvent());
+    for (int i = 0; i < m_OutputSurfaces.GetCount(); ++i)
+        m_SurfaceReaders.emplace_back(m_OutputSurfaces.GetHolder(i).GetValueChangedEvent());
     m_StringCount = m_OutputStrings.GetCount();
     if (m_StringCount > 0)
     {
@@ -319,14 +323,20 @@ void CAudioPluginInternalsBase::PublishOutputsLocked()
         stringCount = strings.GetCount();
 
     // Store every changed value first, so that a notified reader always reads a complete set.
+    // A curve or surface nobody listens to (no editor shows it) is not copied: it stays dirty,
+    // and the first publication after a reader comes brings it, changed since or not.
+    // Whether a reader listens is read once per output: what was stored is what is announced.
     for (int i = 0; i < curveCount; ++i)
     {
-        if (curvesDirty.Get(i)->IsDirty())
+        m_CurveReaders[i].stored = curvesDirty.Get(i)->IsDirty() && m_CurveReaders[i].IsListened();
+        if (m_CurveReaders[i].stored)
             m_OutputCurves.GetHolder(i).Store(curves.Get(i));
     }
     for (int i = 0; i < surfaceCount; ++i)
     {
-        if (surfacesDirty.Get(i)->IsDirty())
+        m_SurfaceReaders[i].stored =
+            surfacesDirty.Get(i)->IsDirty() && m_SurfaceReaders[i].IsListened();
+        if (m_SurfaceReaders[i].stored)
             m_OutputSurfaces.GetHolder(i).Store(surfaces.Get(i));
     }
     for (int i = 0; i < stringCount; ++i)
@@ -340,19 +350,17 @@ void CAudioPluginInternalsBase::PublishOutputsLocked()
 
     for (int i = 0; i < curveCount; ++i)
     {
-        Core::IDirty* dirty = curvesDirty.Get(i);
-        if (dirty->IsDirty())
+        if (m_CurveReaders[i].stored)
         {
-            dirty->ClearDirty();
+            curvesDirty.Get(i)->ClearDirty();
             m_OutputCurves.GetHolder(i).NotifyValueChanged();
         }
     }
     for (int i = 0; i < surfaceCount; ++i)
     {
-        Core::IDirty* dirty = surfacesDirty.Get(i);
-        if (dirty->IsDirty())
+        if (m_SurfaceReaders[i].stored)
         {
-            dirty->ClearDirty();
+            surfacesDirty.Get(i)->ClearDirty();
             m_OutputSurfaces.GetHolder(i).NotifyValueChanged();
         }
     }

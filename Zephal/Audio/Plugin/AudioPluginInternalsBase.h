@@ -18,6 +18,7 @@
 //   ["AutomationOutputSettings"] (each settings list only while its default flag is false).
 
 #include <cstdint>
+#include <vector>
 
 #include "Zephal/Audio/DSP/Filter.h"
 #include "Zephal/Audio/DSP/FilterBypassManager.h"
@@ -38,6 +39,7 @@
 #include "Zephal/Serialization/IncrementalHistoryManager.h"
 #include "Zephal/Serialization/XmlDataObject.h"
 #include "Zephal/System/CriticalSection.h"
+#include "Zephal/System/MTEventProvider.h"
 
 namespace Zephal
 {
@@ -99,7 +101,9 @@ public:
     void AddProcessedSamples(int32_t count);
     // Copies the changed output curves, surfaces and strings into the hand-off holders, then
     // notifies their readers; audio thread, when the clock is due. False (nothing published,
-    // call again later) when a reader held the outputs lock.
+    // call again later) when a reader held the outputs lock. A curve or surface whose holder
+    // nobody listens to is left where it is (still dirty): copies are made at the rate someone
+    // reads them, and a reader that subscribes gets the value at the next publication.
     bool PublishOutputs();
 
     // One block through the bypass manager and the filter (normal and silent path).
@@ -191,6 +195,20 @@ private:
     // The holders' room for the filter's outputs as they are now (SetSampleRate).
     void ReserveOutputs();
 
+    // Who reads one curve or surface holder: its value event, asked without a lock whether
+    // anyone listens (an event of another kind counts as listened: the holder is always
+    // copied), and whether the publication under way stored a new value into the holder.
+    struct SReaders
+    {
+        explicit SReaders(Core::IEventProvider& event)
+            : changed(dynamic_cast<const System::CMTEventProvider*>(&event))
+        {
+        }
+        bool IsListened() const { return changed == nullptr || changed->IsListened(); }
+        const System::CMTEventProvider* changed;
+        bool stored = false;
+    };
+
     void OnInputCCSettingsChanged();
     void OnOutputCCSettingsChanged();
     void OnAutomationSettingsChanged();
@@ -223,6 +241,8 @@ private:
     COutputCurves m_OutputCurves;
     COutputStrings m_OutputStrings;
     COutputSurfaces m_OutputSurfaces;
+    std::vector<SReaders> m_CurveReaders;   // one per holder, made with the holders
+    std::vector<SReaders> m_SurfaceReaders; // likewise
     int32_t m_StringCount;
     bool* m_StringChanged;
     CListener* m_Listeners[4];

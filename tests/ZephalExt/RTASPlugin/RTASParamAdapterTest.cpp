@@ -280,6 +280,59 @@ TEST(RTASParamAdapterTest, WithoutAutomationUpdatesTheControlSilently)
     EXPECT_EQ(INT32_MAX, value);
 }
 
+// An output's measurement, published without automation at every refresh, reaches its host
+// control directly: the process's control-update hook (the host's echo, which would find the
+// adapter holding the value already) does not run. A parameter that is no measurement still
+// goes through the hook, which may act on it (the master bypass does).
+TEST(RTASParamAdapterTest, AMeasurementReachesItsControlWithoutTheUpdateHook)
+{
+    const struct
+    {
+        const char* name;
+        bool measurement;
+        bool stepped;
+        float value;
+        float held;      // the adapter's value after it
+        int32_t control; // the control's value after it
+        size_t hooks;    // control-update hooks run
+    } cases[] = {
+        {"a measurement in range", true, false, 25.0f, 25.0f, 0, 0},
+        {"a measurement past the range: held as given, sent clamped", true, false, 150.0f, 150.0f,
+         INT32_MAX, 0},
+        {"a stepped measurement between two steps", true, true, 30.5f, 30.5f,
+         CRTASParamAdapter::ToControl(30.5, -25.0, 75.0), 0},
+        {"a NaN: nothing", true, false, std::nanf(""), 0.0f, INT32_MIN, 0},
+        {"an unchanged value: nothing", true, false, 0.0f, 0.0f, INT32_MIN, 0},
+        {"a parameter: the hook runs", false, false, 25.0f, 25.0f, 0, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CInfos infos(1);
+        CParamInfo& info = *dynamic_cast<CParamInfo*>(infos.Get(0));
+        SetRange(info, -25.0f, 75.0f, 0.0f);
+        if (c.stepped)
+            info.SetType(IConstParamInfo::kInteger);
+        CRecordingProcess process(1);
+        CRTASParamsAdapter adapters;
+        adapters.Fill(&process, infos, 1);
+        CRTASParamAdapter& adapter = adapters.GetAdapter(0);
+        adapter.SetMeasurement(c.measurement);
+        process.StoreControlValue(1, INT32_MIN);
+        SCounter changed;
+        adapter.GetValueChangedEvent().AddListener(changed);
+
+        adapter.SetValueWithoutAutomation(c.value);
+        EXPECT_EQ(c.held, adapter.GetValue());
+        int32_t control = 0;
+        process.GetControlValue(1, &control);
+        EXPECT_EQ(c.control, control);
+        EXPECT_EQ(c.hooks, process.updates.size());
+        EXPECT_EQ(c.held != 0.0f ? 1 : 0, changed.count);
+        adapter.GetValueChangedEvent().RemoveListener(&changed);
+    }
+}
+
 TEST(RTASParamAdapterTest, CaptureTouchesOnTransitionsOnly)
 {
     CInfos infos(1);

@@ -412,6 +412,57 @@ TEST_F(AudioPluginInternalsBaseTest, PublishOutputsCopiesOnlyWhatChanged)
     text.GetValueChangedEvent().RemoveListener(&onText);
 }
 
+// Curves are copied for their readers only: a curve nobody listens to (no editor open) stays
+// dirty in the filter, and the first publication after a reader subscribes brings it, whether or
+// not it changed again since.
+TEST_F(AudioPluginInternalsBaseTest, PublishOutputsCopiesACurveOnlyForItsReaders)
+{
+    CTestFilter* filter = new CTestFilter();
+    filter->SetCurve(1.0f, false);
+    std::unique_ptr<CAudioPluginInternalsBase> core(NewCore(filter));
+    auto& curve = core->GetOutputCurves().GetHolder(0);
+    int notes = 0;
+    Testing::CFunctionCommand onCurve([&] { ++notes; });
+    enum EListen
+    {
+        kKeep,
+        kSubscribe,
+        kUnsubscribe
+    };
+    const struct
+    {
+        const char* step;
+        EListen listen;
+        float value; // the filter's curve before the publication (NaN: left as it is)
+        float held;  // what a reader copies from the holder after it
+        int notes;   // notifications so far
+        bool dirty;  // the filter's flag after it
+    } steps[] = {
+        {"nobody listens: no copy, the curve stays dirty", kKeep, 2.0f, 1.0f, 0, true},
+        {"a second refresh nobody reads", kKeep, 3.0f, 1.0f, 0, true},
+        {"a reader comes: the curve it missed, unchanged since", kSubscribe, NAN, 3.0f, 1, false},
+        {"the reader follows each refresh", kKeep, 4.0f, 4.0f, 2, false},
+        {"the reader leaves: copies stop", kUnsubscribe, 5.0f, 4.0f, 2, true},
+        {"a reader comes back", kSubscribe, NAN, 5.0f, 3, false},
+    };
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(s.step);
+        if (s.listen == kSubscribe)
+            curve.GetValueChangedEvent().AddListener(onCurve);
+        else if (s.listen == kUnsubscribe)
+            curve.GetValueChangedEvent().RemoveListener(&onCurve);
+        if (!std::isnan(s.value))
+            filter->SetCurve(s.value, true);
+        EXPECT_TRUE(core->PublishOutputs());
+        std::unique_ptr<Math::IFunction> copy(curve.GetValue());
+        EXPECT_EQ(s.held, copy->Evaluate(0.0f));
+        EXPECT_EQ(s.notes, notes);
+        EXPECT_EQ(s.dirty, filter->IsCurveDirty());
+    }
+    curve.GetValueChangedEvent().RemoveListener(&onCurve);
+}
+
 TEST_F(AudioPluginInternalsBaseTest, OwnClockFollowsSampleRateAndGlobalRefreshRate)
 {
     std::unique_ptr<CAudioPluginInternalsBase> core(NewCore(new CTestFilter()));
