@@ -133,6 +133,36 @@ void OnTouch(LV2UI_Feature_Handle handle, uint32_t port, bool grabbed)
 // The host's own connection lists the windows on the root and then asks after each, as hosts
 // do: one the editor's thread took away in between is gone, no fault of the host or the plug-in
 // (a toolkit's own handler passes over it too). Xlib's default handler would end the process.
+// The skin settings of a state chunk's editor part (its GUI element's state), "" without them.
+std::string SkinSettingsOf(const std::string& record)
+{
+    const size_t gui = record.find("<GUI>");
+    const size_t end = record.find("</GUI>", gui == std::string::npos ? 0 : gui);
+    const size_t state = record.find("<state>", gui == std::string::npos ? 0 : gui);
+    if (gui == std::string::npos || end == std::string::npos || state > end)
+        return "";
+    return record.substr(state, end - state);
+}
+
+// The chunk with one skin setting (a value of the skin's own, name = value) in its editor part
+// in place of none; the chunk unchanged when its editor part holds settings already.
+std::string WithSkinSetting(const std::string& record, const std::string& name,
+                            const std::string& value)
+{
+    const std::string none = "<paramStates><paramCount>0</paramCount></paramStates>";
+    const size_t gui = record.find("<GUI>");
+    const size_t at = record.find(none, gui == std::string::npos ? record.size() : gui);
+    if (at == std::string::npos)
+        return record;
+    std::string set = record;
+    set.replace(at, none.size(),
+                "<paramStates><paramCount>1</paramCount><param0><name>" + name + "</name><value>" +
+                    value + "</value></param0></paramStates>");
+    const int32_t length = static_cast<int32_t>(set.size());
+    std::memcpy(&set[0], &length, sizeof(length));
+    return set;
+}
+
 int PassOverVanishedWindows(Display*, XErrorEvent* error)
 {
     if (error->error_code != BadWindow && error->error_code != BadDrawable)
@@ -974,6 +1004,89 @@ TEST_F(LV2EditorHostTest, AStateWhoseSkinCannotBeReadWaitsOnNobody)
     CloseEditor(plugin);
     std::filesystem::remove_all(folder);
     std::filesystem::remove_all(moved);
+}
+
+// While the factory skin stands in for the skin a restored state names (a file of the user's,
+// outside the data folder, that cannot be read), the state saved keeps that skin's settings as
+// they came, also once the editor is closed. With the file back, the session a host saved
+// meanwhile (the skin a path of the host's, through state:mapPath) brings the skin back with
+// its settings.
+TEST_F(LV2EditorHostTest, AStandInSkinSavesTheSettingsOfTheSkinItStandsFor)
+{
+    char folder[] = "/tmp/lv2-own-skin-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const std::string skin = std::string(folder) + "/own.xml";
+    SPlugin& plugin = AddPlugin(0);
+    const LV2_State_Interface* state = StateOf(plugin);
+    ASSERT_NE(nullptr, state);
+    const LV2_Feature map{LV2_URID__map, &m_Host.Map};
+    const LV2_Feature* features[] = {&map, nullptr};
+    const LV2_URID chunkKey =
+        m_Host.Map.map(m_Host.Map.handle, "https://www.velmora-audio.com/ns/lv2#stateChunk");
+    const LV2_URID skinKey =
+        m_Host.Map.map(m_Host.Map.handle, "https://www.velmora-audio.com/ns/lv2#skinFile");
+    SSavedState restored;
+    restored.Key = chunkKey;
+    ASSERT_EQ(LV2_STATE_SUCCESS,
+              state->save(plugin.DSP, &SSavedState::Store, &restored, 0, features));
+    restored.Value =
+        WithSkinSetting(LV2Testing::WithSkinChoice(restored.Value, skin), "mine", "0.25");
+    const std::string settings = SkinSettingsOf(restored.Value);
+    ASSERT_NE(std::string::npos, settings.find("<name>mine</name><value>0.25</value>"))
+        << restored.Value;
+
+    ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            Idle(plugin);
+            return plugin.Width > 0;
+        },
+        10));
+    state->restore(plugin.DSP, &SSavedState::Retrieve, &restored, 0, features);
+    EXPECT_NE(std::string::npos, m_Host.GetLog().find(skin + ": file does not exist"))
+        << m_Host.GetLog();
+    EXPECT_TRUE(WaitUntil([&] { return ShownOnRoot() > 0; }, 10)) << "no alert after the call";
+
+    // Saved by a host that maps paths while the factory skin stands in.
+    SSavedState session;
+    session.Key = chunkKey;
+    session.Folder = std::string(folder) + "/";
+    const LV2_Feature mapPath{LV2_STATE__mapPath, &session.MapPath};
+    const LV2_Feature* withMapPath[] = {&map, &mapPath, nullptr};
+    ASSERT_EQ(LV2_STATE_SUCCESS,
+              state->save(plugin.DSP, &SSavedState::Store, &session, 0, withMapPath));
+    ASSERT_EQ(1u, session.Properties.count(skinKey));
+    EXPECT_EQ(std::string("own.xml", 8), session.Properties[skinKey].Value);
+    EXPECT_EQ(settings, SkinSettingsOf(session.Value)) << "the skin settings as they came";
+    CloseEditor(plugin);
+    EXPECT_TRUE(WaitUntil([&] { return ShownOnRoot() == 0; }, 10));
+    SSavedState closed;
+    closed.Key = chunkKey;
+    ASSERT_EQ(LV2_STATE_SUCCESS,
+              state->save(plugin.DSP, &SSavedState::Store, &closed, 0, features));
+    EXPECT_EQ(settings, SkinSettingsOf(closed.Value)) << "closing the editor captures nothing";
+
+    // The file back, the session brings the skin back with its settings.
+    std::ofstream(skin) << "<SKIN width=\"200\" height=\"100\"><PARAM id=\"mine\" max=\"1\" "
+                           "persistent=\"true\"/></SKIN>";
+    ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
+    state->restore(plugin.DSP, &SSavedState::Retrieve, &session, 0, withMapPath);
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            Idle(plugin);
+            return plugin.Width == 200;
+        },
+        10));
+    EXPECT_EQ(100, plugin.Height);
+    SSavedState back;
+    back.Key = chunkKey;
+    ASSERT_EQ(LV2_STATE_SUCCESS, state->save(plugin.DSP, &SSavedState::Store, &back, 0, features));
+    EXPECT_NE(std::string::npos, back.Value.find("<skinFile>" + skin + "</skinFile>"));
+    EXPECT_EQ(settings, SkinSettingsOf(back.Value)) << "the skin shown takes them";
+    CloseEditor(plugin);
+    std::filesystem::remove_all(folder);
 }
 
 // The display goes away under open editors: nothing ends, the editors close as the host asks,
