@@ -358,6 +358,33 @@ protected:
             plugin.Module->DSP->extension_data(LV2_STATE__interface));
     }
 
+    // What a test of the saved state works with: a plug-in of the first module, its state
+    // interface, the host's features without state:mapPath, the URIDs of the chunk and of the
+    // skin's path, and a folder of its own for skin files (removed by the test).
+    struct SStateTest
+    {
+        SPlugin* Plugin = nullptr;
+        const LV2_State_Interface* State = nullptr;
+        LV2_Feature Map{};
+        const LV2_Feature* Features[2] = {&Map, nullptr};
+        LV2_URID ChunkKey = 0;
+        LV2_URID SkinKey = 0;
+        std::string Folder;
+    };
+    void StartStateTest(SStateTest& test, const char* folderPrefix)
+    {
+        test.Plugin = &AddPlugin(0);
+        test.State = StateOf(*test.Plugin);
+        test.Map = LV2_Feature{LV2_URID__map, &m_Host.Map};
+        test.ChunkKey =
+            m_Host.Map.map(m_Host.Map.handle, "https://www.velmora-audio.com/ns/lv2#stateChunk");
+        test.SkinKey =
+            m_Host.Map.map(m_Host.Map.handle, "https://www.velmora-audio.com/ns/lv2#skinFile");
+        std::string folder = std::string("/tmp/") + folderPrefix + "-XXXXXX";
+        if (mkdtemp(&folder[0]) != nullptr)
+            test.Folder = folder;
+    }
+
     // The host's call on a thread of its own, given `seconds` to return; answers whether it did.
     // One that waits on a person is let go by ending the editor thread's modal sessions (as a
     // host's cleanup would), so that the test goes on.
@@ -385,6 +412,19 @@ protected:
             plugin.Module->UI->extension_data(LV2_UI__idleInterface));
         if (plugin.UI && idle)
             idle->idle(plugin.UI);
+    }
+
+    // Runs the editor's idle until its width is one that fits (at most 10 s); answers whether
+    // it came to one.
+    bool IdleUntilWidth(SPlugin& plugin, const std::function<bool(int)>& fits)
+    {
+        return WaitUntil(
+            [&]
+            {
+                Idle(plugin);
+                return fits(plugin.Width);
+            },
+            10);
     }
 
     void CloseEditor(SPlugin& plugin)
@@ -897,18 +937,18 @@ TEST_F(LV2EditorHostTest, AutomationTheAudioThreadTookMovesTheKnob)
 // the file back the same state brings its skin back.
 TEST_F(LV2EditorHostTest, AStateWhoseSkinCannotBeReadWaitsOnNobody)
 {
-    char folder[] = "/tmp/lv2-skin-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(folder));
-    const std::string skin = std::string(folder) + "/gone.xml";
-    SPlugin& plugin = AddPlugin(0);
-    const LV2_State_Interface* state = StateOf(plugin);
-    ASSERT_NE(nullptr, state);
-    const LV2_Feature map{LV2_URID__map, &m_Host.Map};
-    const LV2_Feature* features[] = {&map, nullptr};
-    const LV2_URID chunkKey =
-        m_Host.Map.map(m_Host.Map.handle, "https://www.velmora-audio.com/ns/lv2#stateChunk");
-    const LV2_URID skinKey =
-        m_Host.Map.map(m_Host.Map.handle, "https://www.velmora-audio.com/ns/lv2#skinFile");
+    SStateTest test;
+    StartStateTest(test, "lv2-skin");
+    ASSERT_NE(nullptr, test.State);
+    ASSERT_FALSE(test.Folder.empty());
+    const char* const folder = test.Folder.c_str();
+    const std::string skin = test.Folder + "/gone.xml";
+    SPlugin& plugin = *test.Plugin;
+    const LV2_State_Interface* state = test.State;
+    const LV2_Feature& map = test.Map;
+    const LV2_Feature* const* features = test.Features;
+    const LV2_URID chunkKey = test.ChunkKey;
+    const LV2_URID skinKey = test.SkinKey;
     SSavedState saved;
     saved.Key = chunkKey;
     ASSERT_EQ(LV2_STATE_SUCCESS, state->save(plugin.DSP, &SSavedState::Store, &saved, 0, features));
@@ -920,13 +960,7 @@ TEST_F(LV2EditorHostTest, AStateWhoseSkinCannotBeReadWaitsOnNobody)
 
     // Restored into the open editor.
     ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
-    ASSERT_TRUE(WaitUntil(
-        [&]
-        {
-            Idle(plugin);
-            return plugin.Width > 0;
-        },
-        10));
+    ASSERT_TRUE(IdleUntilWidth(plugin, [](int width) { return width > 0; }));
     const int factoryWidth = plugin.Width, factoryHeight = plugin.Height;
     EXPECT_TRUE(ReturnsWithin(10, restore, &took)) << "restore() waited " << took << " s";
     std::printf("restore with the editor open: returned in %.2f s\n", took);
@@ -963,13 +997,7 @@ TEST_F(LV2EditorHostTest, AStateWhoseSkinCannotBeReadWaitsOnNobody)
     std::ofstream(skin) << "<SKIN width=\"200\" height=\"100\"/>";
     log = m_Host.GetLog();
     EXPECT_TRUE(ReturnsWithin(10, restore, &took));
-    EXPECT_TRUE(WaitUntil(
-        [&]
-        {
-            Idle(plugin);
-            return plugin.Width == 200;
-        },
-        10));
+    EXPECT_TRUE(IdleUntilWidth(plugin, [](int width) { return width == 200; }));
     EXPECT_EQ(100, plugin.Height);
     EXPECT_EQ(std::string::npos, m_Host.GetLog().find(line, log.size())) << m_Host.GetLog();
 
@@ -1013,22 +1041,17 @@ TEST_F(LV2EditorHostTest, AStateWhoseSkinCannotBeReadWaitsOnNobody)
 // its settings.
 TEST_F(LV2EditorHostTest, AStandInSkinSavesTheSettingsOfTheSkinItStandsFor)
 {
-    char folder[] = "/tmp/lv2-own-skin-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(folder));
-    const std::string skin = std::string(folder) + "/own.xml";
-    SPlugin& plugin = AddPlugin(0);
-    const LV2_State_Interface* state = StateOf(plugin);
-    ASSERT_NE(nullptr, state);
-    const LV2_Feature map{LV2_URID__map, &m_Host.Map};
-    const LV2_Feature* features[] = {&map, nullptr};
-    const LV2_URID chunkKey =
-        m_Host.Map.map(m_Host.Map.handle, "https://www.velmora-audio.com/ns/lv2#stateChunk");
-    const LV2_URID skinKey =
-        m_Host.Map.map(m_Host.Map.handle, "https://www.velmora-audio.com/ns/lv2#skinFile");
+    SStateTest test;
+    StartStateTest(test, "lv2-own-skin");
+    ASSERT_NE(nullptr, test.State);
+    ASSERT_FALSE(test.Folder.empty());
+    const std::string skin = test.Folder + "/own.xml";
+    SPlugin& plugin = *test.Plugin;
+    const LV2_State_Interface* state = test.State;
     SSavedState restored;
-    restored.Key = chunkKey;
+    restored.Key = test.ChunkKey;
     ASSERT_EQ(LV2_STATE_SUCCESS,
-              state->save(plugin.DSP, &SSavedState::Store, &restored, 0, features));
+              state->save(plugin.DSP, &SSavedState::Store, &restored, 0, test.Features));
     restored.Value =
         WithSkinSetting(LV2Testing::WithSkinChoice(restored.Value, skin), "mine", "0.25");
     const std::string settings = SkinSettingsOf(restored.Value);
@@ -1036,35 +1059,29 @@ TEST_F(LV2EditorHostTest, AStandInSkinSavesTheSettingsOfTheSkinItStandsFor)
         << restored.Value;
 
     ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
-    ASSERT_TRUE(WaitUntil(
-        [&]
-        {
-            Idle(plugin);
-            return plugin.Width > 0;
-        },
-        10));
-    state->restore(plugin.DSP, &SSavedState::Retrieve, &restored, 0, features);
+    ASSERT_TRUE(IdleUntilWidth(plugin, [](int width) { return width > 0; }));
+    state->restore(plugin.DSP, &SSavedState::Retrieve, &restored, 0, test.Features);
     EXPECT_NE(std::string::npos, m_Host.GetLog().find(skin + ": file does not exist"))
         << m_Host.GetLog();
     EXPECT_TRUE(WaitUntil([&] { return ShownOnRoot() > 0; }, 10)) << "no alert after the call";
 
     // Saved by a host that maps paths while the factory skin stands in.
     SSavedState session;
-    session.Key = chunkKey;
-    session.Folder = std::string(folder) + "/";
+    session.Key = test.ChunkKey;
+    session.Folder = test.Folder + "/";
     const LV2_Feature mapPath{LV2_STATE__mapPath, &session.MapPath};
-    const LV2_Feature* withMapPath[] = {&map, &mapPath, nullptr};
+    const LV2_Feature* withMapPath[] = {&test.Map, &mapPath, nullptr};
     ASSERT_EQ(LV2_STATE_SUCCESS,
               state->save(plugin.DSP, &SSavedState::Store, &session, 0, withMapPath));
-    ASSERT_EQ(1u, session.Properties.count(skinKey));
-    EXPECT_EQ(std::string("own.xml", 8), session.Properties[skinKey].Value);
+    ASSERT_EQ(1u, session.Properties.count(test.SkinKey));
+    EXPECT_EQ(std::string("own.xml", 8), session.Properties[test.SkinKey].Value);
     EXPECT_EQ(settings, SkinSettingsOf(session.Value)) << "the skin settings as they came";
     CloseEditor(plugin);
     EXPECT_TRUE(WaitUntil([&] { return ShownOnRoot() == 0; }, 10));
     SSavedState closed;
-    closed.Key = chunkKey;
+    closed.Key = test.ChunkKey;
     ASSERT_EQ(LV2_STATE_SUCCESS,
-              state->save(plugin.DSP, &SSavedState::Store, &closed, 0, features));
+              state->save(plugin.DSP, &SSavedState::Store, &closed, 0, test.Features));
     EXPECT_EQ(settings, SkinSettingsOf(closed.Value)) << "closing the editor captures nothing";
 
     // The file back, the session brings the skin back with its settings.
@@ -1072,21 +1089,16 @@ TEST_F(LV2EditorHostTest, AStandInSkinSavesTheSettingsOfTheSkinItStandsFor)
                            "persistent=\"true\"/></SKIN>";
     ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
     state->restore(plugin.DSP, &SSavedState::Retrieve, &session, 0, withMapPath);
-    EXPECT_TRUE(WaitUntil(
-        [&]
-        {
-            Idle(plugin);
-            return plugin.Width == 200;
-        },
-        10));
+    EXPECT_TRUE(IdleUntilWidth(plugin, [](int width) { return width == 200; }));
     EXPECT_EQ(100, plugin.Height);
     SSavedState back;
-    back.Key = chunkKey;
-    ASSERT_EQ(LV2_STATE_SUCCESS, state->save(plugin.DSP, &SSavedState::Store, &back, 0, features));
+    back.Key = test.ChunkKey;
+    ASSERT_EQ(LV2_STATE_SUCCESS,
+              state->save(plugin.DSP, &SSavedState::Store, &back, 0, test.Features));
     EXPECT_NE(std::string::npos, back.Value.find("<skinFile>" + skin + "</skinFile>"));
     EXPECT_EQ(settings, SkinSettingsOf(back.Value)) << "the skin shown takes them";
     CloseEditor(plugin);
-    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(test.Folder);
 }
 
 // The display goes away under open editors: nothing ends, the editors close as the host asks,
