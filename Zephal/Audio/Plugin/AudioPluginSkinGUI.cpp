@@ -196,6 +196,8 @@ void CAudioPluginSkinGUI::DoSetConnections(const IPluginGUIConnections* connecti
     m_IsolationWidget.DestroySystemObject();
     m_SkinWindow.DestroySystemObject();
     m_HasShownSkin = false;
+    // The choice starts again from the global skin: no choice is waiting for its file.
+    m_SkinWindow.HoldSavedState(false);
     delete m_RedoAction;
     m_RedoAction = nullptr;
     delete m_UndoAction;

@@ -31,6 +31,11 @@
 // line in the host's log and one alert shown once the call has returned, the global skin (else
 // the factory skin) stands in, and the choice stays in the state, so that the skin comes back
 // with its file; a state restored with that choice again tries it again (LoadSkinUnattended).
+// The skin settings stay those of the choice too: while a skin stands in, the state saves the
+// skin settings it was restored with unchanged (the stand-in's are never captured over them,
+// neither by a save nor by closing the editor), and the choice's skin takes them once it loads.
+// That lasts until the choice's skin loads, the person picks a skin (the menu, the settings
+// dialogs, a chain that asked), or another state is restored.
 // The skin panel (ChooseSkinFile) proposes the current skin until a skin has been chosen in a
 // panel; from then on it starts in that skin's folder, whatever skin is shown.
 // When no skin loads at all the editor is its own view, 20 x 20 (what the skin window gives a

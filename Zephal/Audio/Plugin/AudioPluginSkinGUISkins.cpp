@@ -160,7 +160,11 @@ bool CAudioPluginSkinGUI::ChooseSkinFile()
         }
         m_SkinPath.Attach(chosen);
         if (LoadSkin(true))
+        {
+            // The user picked this skin: its state is the one shown from now on.
+            m_SkinWindow.HoldSavedState(false);
             return true;
+        }
         ShowError(kChooseSkinError);
     }
 }
@@ -218,6 +222,9 @@ bool CAudioPluginSkinGUI::LoadSkinWithFallback()
         m_SkinPath = m_ShownSkinPath;
         loaded = LoadSkin();
     }
+    // The choice is now the skin the chain ended on (the person was asked): a state held for a
+    // choice that could not be shown goes to this skin as any skin's state goes to the next.
+    m_SkinWindow.HoldSavedState(false);
     if (!loaded)
     {
         m_HasShownSkin = false;
@@ -278,6 +285,10 @@ bool CAudioPluginSkinGUI::LoadSkinUnattended()
     m_SkinWindow.SetShowReport(reports);
     if (!loaded)
         m_HasShownSkin = false;
+    // A skin standing in for the choice holds the skin settings of the choice as they came (a
+    // save writes them unchanged, and the choice's skin takes them once its file can be read):
+    // the stand-in's own settings are never captured over them.
+    m_SkinWindow.HoldSavedState(why.GetLength() != 0);
     if (why.GetLength() == 0)
         return loaded;
     // The choice stays what the state or the preset says: saved again as it came, it brings

@@ -308,7 +308,7 @@ void CGUISkinWindow::UnloadSkin()
 
 void CGUISkinWindow::CaptureIfLoaded() const
 {
-    if (m_Loaded && IsCreated())
+    if (m_Loaded && IsCreated() && !m_HoldSavedState)
         const_cast<CGUISkinData&>(m_SkinData).GetModel().CaptureState(m_SavedState);
 }
 

@@ -27,6 +27,10 @@
 // while a skin is loaded, errors of applying it (a stored count the skin cannot build) are
 // shown as a report when asked.
 // A failed load is never captured: its model holds defaults, not the user's values.
+// HoldSavedState(true) keeps the saved state as it stands until HoldSavedState(false): neither
+// Serialize nor the view's destruction captures the model over it, while DeSerialize still
+// replaces it (and applies it to the skin shown). The editor holds it while a skin stands in for
+// the one the state belongs to, whose settings the stand-in's model cannot keep.
 //
 // Reports of items made later: the errors and warnings of collection items built after the load
 // (a count that changes while the skin runs) come to ReportItemMessages. Each distinct message
@@ -195,6 +199,9 @@ public:
     System::CTimerSerializer& GetTimerSerializer() { return m_TimerSerializer; }
     System::CThreadInvokerSerializer& GetHandOverQueue() { return m_HandOverQueue; }
     const CSkinModel::CState& GetSavedState() const { return m_SavedState; }
+    // See State above.
+    void HoldSavedState(bool hold) { m_HoldSavedState = hold; }
+    bool IsHoldingSavedState() const { return m_HoldSavedState; }
 
 private:
     void ClearLog();
@@ -207,7 +214,8 @@ private:
     void BeginItemReports();
     // Adds to the item log while it has room; the first message past it leaves a note.
     void LogItemMessage(int32_t type, const char* text, uint32_t level);
-    // Copies the live model values into the saved state while a loaded skin has its view.
+    // Copies the live model values into the saved state while a loaded skin has its view and
+    // the saved state is not held.
     void CaptureIfLoaded() const;
 
     CoreUtilities::CMemMessageLog m_Log;
@@ -240,6 +248,7 @@ private:
     Serialization::IHistoryManager* m_HistoryManager; // not owned
     Core::ICommand* m_ContextMenuCommand;             // not owned
     mutable CSkinModel::CState m_SavedState;
+    bool m_HoldSavedState = false;
     Report m_LastReport;
     // Whether the native view exists, for OnModelChanged on other threads.
     std::atomic<bool> m_ViewExists;

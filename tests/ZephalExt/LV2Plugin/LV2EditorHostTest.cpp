@@ -133,6 +133,36 @@ void OnTouch(LV2UI_Feature_Handle handle, uint32_t port, bool grabbed)
 // The host's own connection lists the windows on the root and then asks after each, as hosts
 // do: one the editor's thread took away in between is gone, no fault of the host or the plug-in
 // (a toolkit's own handler passes over it too). Xlib's default handler would end the process.
+// The skin settings of a state chunk's editor part (its GUI element's state), "" without them.
+std::string SkinSettingsOf(const std::string& record)
+{
+    const size_t gui = record.find("<GUI>");
+    const size_t end = record.find("</GUI>", gui == std::string::npos ? 0 : gui);
+    const size_t state = record.find("<state>", gui == std::string::npos ? 0 : gui);
+    if (gui == std::string::npos || end == std::string::npos || state > end)
+        return "";
+    return record.substr(state, end - state);
+}
+
+// The chunk with one skin setting (a value of the skin's own, name = value) in its editor part
+// in place of none; the chunk unchanged when its editor part holds settings already.
+std::string WithSkinSetting(const std::string& record, const std::string& name,
+                            const std::string& value)
+{
+    const std::string none = "<paramStates><paramCount>0</paramCount></paramStates>";
+    const size_t gui = record.find("<GUI>");
+    const size_t at = record.find(none, gui == std::string::npos ? record.size() : gui);
+    if (at == std::string::npos)
+        return record;
+    std::string set = record;
+    set.replace(at, none.size(),
+                "<paramStates><paramCount>1</paramCount><param0><name>" + name + "</name><value>" +
+                    value + "</value></param0></paramStates>");
+    const int32_t length = static_cast<int32_t>(set.size());
+    std::memcpy(&set[0], &length, sizeof(length));
+    return set;
+}
+
 int PassOverVanishedWindows(Display*, XErrorEvent* error)
 {
     if (error->error_code != BadWindow && error->error_code != BadDrawable)
@@ -328,6 +358,33 @@ protected:
             plugin.Module->DSP->extension_data(LV2_STATE__interface));
     }
 
+    // What a test of the saved state works with: a plug-in of the first module, its state
+    // interface, the host's features without state:mapPath, the URIDs of the chunk and of the
+    // skin's path, and a folder of its own for skin files (removed by the test).
+    struct SStateTest
+    {
+        SPlugin* Plugin = nullptr;
+        const LV2_State_Interface* State = nullptr;
+        LV2_Feature Map{};
+        const LV2_Feature* Features[2] = {&Map, nullptr};
+        LV2_URID ChunkKey = 0;
+        LV2_URID SkinKey = 0;
+        std::string Folder;
+    };
+    void StartStateTest(SStateTest& test, const char* folderPrefix)
+    {
+        test.Plugin = &AddPlugin(0);
+        test.State = StateOf(*test.Plugin);
+        test.Map = LV2_Feature{LV2_URID__map, &m_Host.Map};
+        test.ChunkKey =
+            m_Host.Map.map(m_Host.Map.handle, "https://www.velmora-audio.com/ns/lv2#stateChunk");
+        test.SkinKey =
+            m_Host.Map.map(m_Host.Map.handle, "https://www.velmora-audio.com/ns/lv2#skinFile");
+        std::string folder = std::string("/tmp/") + folderPrefix + "-XXXXXX";
+        if (mkdtemp(&folder[0]) != nullptr)
+            test.Folder = folder;
+    }
+
     // The host's call on a thread of its own, given `seconds` to return; answers whether it did.
     // One that waits on a person is let go by ending the editor thread's modal sessions (as a
     // host's cleanup would), so that the test goes on.
@@ -355,6 +412,19 @@ protected:
             plugin.Module->UI->extension_data(LV2_UI__idleInterface));
         if (plugin.UI && idle)
             idle->idle(plugin.UI);
+    }
+
+    // Runs the editor's idle until its width is one that fits (at most 10 s); answers whether
+    // it came to one.
+    bool IdleUntilWidth(SPlugin& plugin, const std::function<bool(int)>& fits)
+    {
+        return WaitUntil(
+            [&]
+            {
+                Idle(plugin);
+                return fits(plugin.Width);
+            },
+            10);
     }
 
     void CloseEditor(SPlugin& plugin)
@@ -867,18 +937,18 @@ TEST_F(LV2EditorHostTest, AutomationTheAudioThreadTookMovesTheKnob)
 // the file back the same state brings its skin back.
 TEST_F(LV2EditorHostTest, AStateWhoseSkinCannotBeReadWaitsOnNobody)
 {
-    char folder[] = "/tmp/lv2-skin-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(folder));
-    const std::string skin = std::string(folder) + "/gone.xml";
-    SPlugin& plugin = AddPlugin(0);
-    const LV2_State_Interface* state = StateOf(plugin);
-    ASSERT_NE(nullptr, state);
-    const LV2_Feature map{LV2_URID__map, &m_Host.Map};
-    const LV2_Feature* features[] = {&map, nullptr};
-    const LV2_URID chunkKey =
-        m_Host.Map.map(m_Host.Map.handle, "https://www.velmora-audio.com/ns/lv2#stateChunk");
-    const LV2_URID skinKey =
-        m_Host.Map.map(m_Host.Map.handle, "https://www.velmora-audio.com/ns/lv2#skinFile");
+    SStateTest test;
+    StartStateTest(test, "lv2-skin");
+    ASSERT_NE(nullptr, test.State);
+    ASSERT_FALSE(test.Folder.empty());
+    const char* const folder = test.Folder.c_str();
+    const std::string skin = test.Folder + "/gone.xml";
+    SPlugin& plugin = *test.Plugin;
+    const LV2_State_Interface* state = test.State;
+    const LV2_Feature& map = test.Map;
+    const LV2_Feature* const* features = test.Features;
+    const LV2_URID chunkKey = test.ChunkKey;
+    const LV2_URID skinKey = test.SkinKey;
     SSavedState saved;
     saved.Key = chunkKey;
     ASSERT_EQ(LV2_STATE_SUCCESS, state->save(plugin.DSP, &SSavedState::Store, &saved, 0, features));
@@ -890,13 +960,7 @@ TEST_F(LV2EditorHostTest, AStateWhoseSkinCannotBeReadWaitsOnNobody)
 
     // Restored into the open editor.
     ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
-    ASSERT_TRUE(WaitUntil(
-        [&]
-        {
-            Idle(plugin);
-            return plugin.Width > 0;
-        },
-        10));
+    ASSERT_TRUE(IdleUntilWidth(plugin, [](int width) { return width > 0; }));
     const int factoryWidth = plugin.Width, factoryHeight = plugin.Height;
     EXPECT_TRUE(ReturnsWithin(10, restore, &took)) << "restore() waited " << took << " s";
     std::printf("restore with the editor open: returned in %.2f s\n", took);
@@ -933,13 +997,7 @@ TEST_F(LV2EditorHostTest, AStateWhoseSkinCannotBeReadWaitsOnNobody)
     std::ofstream(skin) << "<SKIN width=\"200\" height=\"100\"/>";
     log = m_Host.GetLog();
     EXPECT_TRUE(ReturnsWithin(10, restore, &took));
-    EXPECT_TRUE(WaitUntil(
-        [&]
-        {
-            Idle(plugin);
-            return plugin.Width == 200;
-        },
-        10));
+    EXPECT_TRUE(IdleUntilWidth(plugin, [](int width) { return width == 200; }));
     EXPECT_EQ(100, plugin.Height);
     EXPECT_EQ(std::string::npos, m_Host.GetLog().find(line, log.size())) << m_Host.GetLog();
 
@@ -974,6 +1032,73 @@ TEST_F(LV2EditorHostTest, AStateWhoseSkinCannotBeReadWaitsOnNobody)
     CloseEditor(plugin);
     std::filesystem::remove_all(folder);
     std::filesystem::remove_all(moved);
+}
+
+// While the factory skin stands in for the skin a restored state names (a file of the user's,
+// outside the data folder, that cannot be read), the state saved keeps that skin's settings as
+// they came, also once the editor is closed. With the file back, the session a host saved
+// meanwhile (the skin a path of the host's, through state:mapPath) brings the skin back with
+// its settings.
+TEST_F(LV2EditorHostTest, AStandInSkinSavesTheSettingsOfTheSkinItStandsFor)
+{
+    SStateTest test;
+    StartStateTest(test, "lv2-own-skin");
+    ASSERT_NE(nullptr, test.State);
+    ASSERT_FALSE(test.Folder.empty());
+    const std::string skin = test.Folder + "/own.xml";
+    SPlugin& plugin = *test.Plugin;
+    const LV2_State_Interface* state = test.State;
+    SSavedState restored;
+    restored.Key = test.ChunkKey;
+    ASSERT_EQ(LV2_STATE_SUCCESS,
+              state->save(plugin.DSP, &SSavedState::Store, &restored, 0, test.Features));
+    restored.Value =
+        WithSkinSetting(LV2Testing::WithSkinChoice(restored.Value, skin), "mine", "0.25");
+    const std::string settings = SkinSettingsOf(restored.Value);
+    ASSERT_NE(std::string::npos, settings.find("<name>mine</name><value>0.25</value>"))
+        << restored.Value;
+
+    ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
+    ASSERT_TRUE(IdleUntilWidth(plugin, [](int width) { return width > 0; }));
+    state->restore(plugin.DSP, &SSavedState::Retrieve, &restored, 0, test.Features);
+    EXPECT_NE(std::string::npos, m_Host.GetLog().find(skin + ": file does not exist"))
+        << m_Host.GetLog();
+    EXPECT_TRUE(WaitUntil([&] { return ShownOnRoot() > 0; }, 10)) << "no alert after the call";
+
+    // Saved by a host that maps paths while the factory skin stands in.
+    SSavedState session;
+    session.Key = test.ChunkKey;
+    session.Folder = test.Folder + "/";
+    const LV2_Feature mapPath{LV2_STATE__mapPath, &session.MapPath};
+    const LV2_Feature* withMapPath[] = {&test.Map, &mapPath, nullptr};
+    ASSERT_EQ(LV2_STATE_SUCCESS,
+              state->save(plugin.DSP, &SSavedState::Store, &session, 0, withMapPath));
+    ASSERT_EQ(1u, session.Properties.count(test.SkinKey));
+    EXPECT_EQ(std::string("own.xml", 8), session.Properties[test.SkinKey].Value);
+    EXPECT_EQ(settings, SkinSettingsOf(session.Value)) << "the skin settings as they came";
+    CloseEditor(plugin);
+    EXPECT_TRUE(WaitUntil([&] { return ShownOnRoot() == 0; }, 10));
+    SSavedState closed;
+    closed.Key = test.ChunkKey;
+    ASSERT_EQ(LV2_STATE_SUCCESS,
+              state->save(plugin.DSP, &SSavedState::Store, &closed, 0, test.Features));
+    EXPECT_EQ(settings, SkinSettingsOf(closed.Value)) << "closing the editor captures nothing";
+
+    // The file back, the session brings the skin back with its settings.
+    std::ofstream(skin) << "<SKIN width=\"200\" height=\"100\"><PARAM id=\"mine\" max=\"1\" "
+                           "persistent=\"true\"/></SKIN>";
+    ASSERT_TRUE(OpenEditor(plugin)) << m_Host.GetLog();
+    state->restore(plugin.DSP, &SSavedState::Retrieve, &session, 0, withMapPath);
+    EXPECT_TRUE(IdleUntilWidth(plugin, [](int width) { return width == 200; }));
+    EXPECT_EQ(100, plugin.Height);
+    SSavedState back;
+    back.Key = test.ChunkKey;
+    ASSERT_EQ(LV2_STATE_SUCCESS,
+              state->save(plugin.DSP, &SSavedState::Store, &back, 0, test.Features));
+    EXPECT_NE(std::string::npos, back.Value.find("<skinFile>" + skin + "</skinFile>"));
+    EXPECT_EQ(settings, SkinSettingsOf(back.Value)) << "the skin shown takes them";
+    CloseEditor(plugin);
+    std::filesystem::remove_all(test.Folder);
 }
 
 // The display goes away under open editors: nothing ends, the editors close as the host asks,

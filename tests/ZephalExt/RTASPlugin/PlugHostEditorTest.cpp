@@ -938,7 +938,11 @@ TEST_F(FactorySkinTest, TheFrequencyLinesAndLabelsSitAtTheirFrequencies)
 
 // The second factory skin (the spectrum history as colour map and 3D landscape), chosen in the
 // global settings as the skin chooser does, loads in both modules without a report and shows
-// the 1 kHz tone as a bright line across the colour map.
+// the 1 kHz tone as a bright line across the colour map. The map takes a row of the spectrum
+// every 200 ms of the editor's own time, not of the audio's: the tone is played in real time,
+// so that it is in the history for as many rows as it plays, however busy the machine (rendered
+// as fast as it goes, the tone could reach the editor in time for one row before the snapshot,
+// or none, and a single row draws nothing but the map's newest edge).
 TEST_F(FactorySkinTest, TheHistorySkinLoadsWithoutMessages)
 {
 #if defined(QUORVANE_STEREO_MODULE)
@@ -950,20 +954,26 @@ TEST_F(FactorySkinTest, TheHistorySkinLoadsWithoutMessages)
     {
         SCOPED_TRACE(module);
         UseTheHistorySkin(module);
-        const SPicture png = Snapshot(module, "--signal sine --frequency 1000 --seconds 1");
+        const SPicture png =
+            Snapshot(module, "--signal sine --frequency 1000 --seconds 1 --realtime");
         ASSERT_FALSE(png.rgba.empty());
         // The colour map spans 50..450 x 30..230, frequency upwards on a log axis: 1 kHz is
-        // 60 % of the way up. Its newest column is bright there and dark at 100 Hz.
+        // 60 % of the way up. Its newest second (columns 370..449) is bright there and dark at
+        // 100 Hz.
         auto brightness = [&png](int x, int y)
         {
             const unsigned char* p = Pixel(png, x, y);
             return p[0] + p[1] + p[2];
         };
-        int brightest = 0;
-        for (int y = 30 + 200 - 130; y <= 30 + 200 - 110; ++y)
-            brightest = std::max(brightest, brightness(440, y));
+        int brightest = 0, brightestLow = 0;
+        for (int x = 370; x < 450; ++x)
+        {
+            for (int y = 30 + 200 - 130; y <= 30 + 200 - 110; ++y)
+                brightest = std::max(brightest, brightness(x, y));
+            brightestLow = std::max(brightestLow, brightness(x, 30 + 200 - 60));
+        }
         EXPECT_GT(brightest, 300);
-        EXPECT_LT(brightness(440, 30 + 200 - 60), 200);
+        EXPECT_LT(brightestLow, 200);
     }
 }
 

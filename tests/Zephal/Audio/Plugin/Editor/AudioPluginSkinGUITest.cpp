@@ -751,6 +751,240 @@ TEST_F(AudioPluginSkinGUITest, InsideAHostsCallASkinThatCannotBeLoadedIsLoggedAn
     }
 }
 
+// The skin settings a state holds, by name (values and collection counts), or nothing when it
+// holds no skin part.
+std::map<std::string, std::string> SkinSettingsOf(const Serialization::IReadDataStream& state)
+{
+    std::map<std::string, std::string> settings;
+    SkinEngine::CSkinModel::CState skin;
+    if (!state.ReadObject("state", skin))
+        return settings;
+    for (const auto& item : skin.GetParamStates())
+        settings[item.GetName()] = std::to_string(item.GetValue());
+    for (const auto& item : skin.GetCollectionCountStates())
+        settings[item.GetName()] =
+            item.IsCount() ? std::to_string(item.GetValue()) : item.GetText();
+    return settings;
+}
+
+// The skin a state chooses: "global" or its file as the state names it.
+std::string SkinChoiceOf(const Serialization::IReadDataStream& state)
+{
+    bool useDefault = true;
+    state.ReadBool("useDefault", useDefault);
+    char* file = nullptr;
+    if (useDefault || !state.ReadString("skinFile", file) || file == nullptr)
+    {
+        delete[] file;
+        return "global";
+    }
+    const std::string text(file);
+    delete[] file;
+    return text;
+}
+
+// The user's skin (a parameter of its own and one the factory skin has too) and the factory
+// skin (the shared one and one of its own, with other values).
+const char* const kUsersSkin =
+    "<SKIN width=\"60\" height=\"40\"><PARAM id=\"mine\" max=\"1\" persistent=\"true\"/>"
+    "<PARAM id=\"shared\" max=\"1\" persistent=\"true\"/>"
+    "<COLLECTION id=\"c\" count=\"1\" max_count=\"4\" persistent=\"true\">"
+    "<PARAM id=\"$item_id$.p\" max=\"1\" persistent=\"true\"/></COLLECTION></SKIN>";
+const char* const kFactorySkinOfItsOwn =
+    "<SKIN width=\"120\" height=\"80\"><PARAM id=\"shared\" max=\"1\" persistent=\"true\"/>"
+    "<PARAM id=\"theirs\" max=\"1\" default=\"0.5\" persistent=\"true\"/></SKIN>";
+
+// A state choosing the user's skin of the data folder with its settings.
+std::unique_ptr<Serialization::CMemDataObject> UsersSkinState()
+{
+    SkinEngine::CSkinModel::CState stored;
+    stored.AddCollectionCountState("c.count", 3);
+    stored.AddParamState("mine", 0.25f);
+    stored.AddParamState("shared", 0.75f);
+    stored.AddParamState("c[2].p", 0.125f);
+    auto state = std::make_unique<Serialization::CMemDataObject>();
+    state->WriteBool("useDefault", false);
+    state->WriteString("skinFile", "Skins/users.xml");
+    state->WriteInt("version", 2);
+    state->WriteObject("state", stored);
+    return state;
+}
+
+// A host's state naming a skin whose file cannot be read: the factory skin stands in, and every
+// save meanwhile writes the skin part as the host restored it (the choice and the user's skin
+// settings, none of the stand-in's), whatever happens to the stand-in: the editor closed and
+// opened again, a setting of the stand-in moved, the same state restored again. Once the file
+// is back, the saved state brings the user's skin back with its settings exactly, and from
+// then on its settings are saved as they are.
+TEST_F(AudioPluginSkinGUITest, AStandInSkinSavesTheSkinSettingsTheStateCameWith)
+{
+    struct SCase
+    {
+        const char* name;
+        bool openFirst;    // the editor is open when the state is restored
+        bool reopen;       // the editor is closed and opened again (in a host's call) before saving
+        bool closed;       // the editor is closed when the state is saved
+        bool moveStandIn;  // the stand-in's shared setting is moved before saving
+        bool restoreTwice; // the same state is restored again before saving
+    };
+    const SCase cases[] = {
+        {"restored into the open editor", true, false, false, false, false},
+        {"restored, then the editor opened", false, false, false, false, false},
+        {"saved with the editor closed again", true, false, true, false, false},
+        {"the editor closed and opened again", true, true, false, false, false},
+        {"a setting of the stand-in moved", true, false, false, true, false},
+        {"the same state restored again", false, false, false, false, true},
+    };
+    const auto restored = UsersSkinState();
+    const std::map<std::string, std::string> usersSettings = SkinSettingsOf(*restored);
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(m_Folder.WriteFile("Skins/default.xml", kFactorySkinOfItsOwn));
+        const std::string users = Path("Skins/users.xml");
+        std::filesystem::remove(users);
+        SkinEngine::CGUISkinWindow& window = m_Editor->GetSkinWindow();
+        m_Editor->SetConnections(&m_Connections);
+        auto hostCall = [this](const std::function<void()>& body)
+        {
+            ::Platform::Kit::CHostCallScope call([](const char*) {});
+            body();
+        };
+        if (c.openFirst)
+        {
+            ASSERT_TRUE(m_Editor->Open(Parent()));
+        }
+        hostCall(
+            [&]
+            {
+                m_Editor->Deserialize(*restored);
+                if (!c.openFirst)
+                    m_Editor->Open(Parent());
+            });
+        AnswerDeferredAlerts();
+        ASSERT_TRUE(window.IsLoaded());
+        ASSERT_EQ(Core::C2DSize(120, 80), window.GetSize()) << "the factory skin stands in";
+        if (c.restoreTwice)
+        {
+            hostCall([&] { m_Editor->Deserialize(*restored); });
+            AnswerDeferredAlerts();
+        }
+        if (c.moveStandIn)
+        {
+            auto* shared = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+                window.GetSkinData().GetModel().GetAllObjects(), "shared", false);
+            ASSERT_NE(nullptr, shared);
+            shared->SetValue(0.0f);
+        }
+        if (c.reopen || c.closed)
+            m_Editor->Close();
+        if (c.reopen)
+        {
+            hostCall([&] { ASSERT_TRUE(m_Editor->Open(Parent())); });
+            AnswerDeferredAlerts();
+            EXPECT_EQ(Core::C2DSize(120, 80), window.GetSize());
+        }
+        Serialization::CMemDataObject saved;
+        ASSERT_TRUE(m_Editor->Serialize(saved));
+        EXPECT_EQ("Skins/users.xml", SkinChoiceOf(saved));
+        EXPECT_EQ(usersSettings, SkinSettingsOf(saved)) << "the skin part as it came";
+        Serialization::CMemDataObject again;
+        ASSERT_TRUE(m_Editor->Serialize(again));
+        EXPECT_EQ(usersSettings, SkinSettingsOf(again)) << "and at every save";
+
+        // The file back, the saved state brings the skin back with its settings.
+        ASSERT_TRUE(m_Folder.WriteFile("Skins/users.xml", kUsersSkin));
+        if (c.closed)
+        {
+            ASSERT_TRUE(m_Editor->Open(Parent()));
+        }
+        hostCall([&] { m_Editor->Deserialize(saved); });
+        EXPECT_EQ(0u, Kit::CNSAlert::GetDeferredCount());
+        ASSERT_TRUE(window.IsLoaded());
+        EXPECT_EQ(Core::C2DSize(60, 40), window.GetSize());
+        EXPECT_EQ(users, m_Editor->GetSkinPath());
+        EXPECT_EQ(0.25f, SkinParamValue(window, "mine"));
+        EXPECT_EQ(0.75f, SkinParamValue(window, "shared"));
+        EXPECT_EQ(3, SkinCollectionCount(window, "c"));
+        EXPECT_EQ(0.125f, SkinParamValue(window, "c[2].p"));
+        Serialization::CMemDataObject back;
+        ASSERT_TRUE(m_Editor->Serialize(back));
+        // Saved from the skin itself now: every setting it came with (and its other items'
+        // defaults).
+        std::map<std::string, std::string> captured = SkinSettingsOf(back);
+        for (const auto& setting : usersSettings)
+            EXPECT_EQ(setting.second, captured[setting.first]) << setting.first;
+        // The user's own skin shown, its settings are saved as they are.
+        auto* mine = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+            window.GetSkinData().GetModel().GetAllObjects(), "mine", false);
+        ASSERT_NE(nullptr, mine);
+        mine->SetValue(1.0f);
+        Serialization::CMemDataObject moved;
+        ASSERT_TRUE(m_Editor->Serialize(moved));
+        EXPECT_EQ(std::to_string(1.0f), SkinSettingsOf(moved)["mine"]);
+        m_Editor->Close();
+        m_Driver.PumpUntilIdle();
+    }
+}
+
+// The person picking a skin from the menu while a skin stands in ends the wait: the skin picked
+// (another skin of the user's, or the global skin) takes the settings the state came with, and
+// its own settings are saved from then on.
+TEST_F(AudioPluginSkinGUITest, PickingASkinWhileOneStandsInSavesThePickedSkinsSettings)
+{
+    struct SCase
+    {
+        const char* name;
+        bool useGlobal; // Use Global Skin; else Set Preset Skin picks Skins/other.xml
+        const char* choice;
+        Core::C2DSize size;
+        const char* param; // a setting of the picked skin, moved after the pick
+    };
+    const SCase cases[] = {
+        {"Set Preset Skin", false, "Skins/other.xml", Core::C2DSize(60, 40), "mine"},
+        {"Use Global Skin", true, "global", Core::C2DSize(120, 80), "theirs"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(m_Folder.WriteFile("Skins/default.xml", kFactorySkinOfItsOwn));
+        ASSERT_TRUE(m_Folder.WriteFile("Skins/other.xml", kUsersSkin));
+        SkinEngine::CGUISkinWindow& window = m_Editor->GetSkinWindow();
+        m_Editor->SetConnections(&m_Connections);
+        ASSERT_TRUE(m_Editor->Open(Parent()));
+        {
+            ::Platform::Kit::CHostCallScope call([](const char*) {});
+            m_Editor->Deserialize(*UsersSkinState());
+        }
+        AnswerDeferredAlerts();
+        ASSERT_EQ(Core::C2DSize(120, 80), window.GetSize());
+
+        if (c.useGlobal)
+            m_Editor->UseGlobalSkin();
+        else
+        {
+            Choose(Path("Skins/other.xml"));
+            m_Editor->SetPresetSkin();
+        }
+        EXPECT_EQ(c.size, window.GetSize());
+        EXPECT_EQ(0.75f, SkinParamValue(window, "shared")) << "the state's settings go on";
+        auto* param = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+            window.GetSkinData().GetModel().GetAllObjects(), c.param, false);
+        ASSERT_NE(nullptr, param);
+        param->SetValue(1.0f);
+        Serialization::CMemDataObject saved;
+        ASSERT_TRUE(m_Editor->Serialize(saved));
+        EXPECT_EQ(c.choice, SkinChoiceOf(saved));
+        EXPECT_EQ(std::to_string(1.0f), SkinSettingsOf(saved)[c.param]);
+        m_Editor->Close();
+        m_Driver.PumpUntilIdle();
+    }
+}
+
 // Outside a host's call (a preset the person loads from the editor's menu) the chain keeps its
 // alerts and its panel, as before.
 TEST_F(AudioPluginSkinGUITest, OutsideAHostsCallAMissingSkinStillAsksThePerson)

@@ -140,6 +140,12 @@ protected:
             m_Driver.ScriptAlert();
     }
     void Choose(const std::string& path) { m_Driver.ScriptPanel(true, path); }
+    // Shows and answers the alerts kept during a host's call.
+    void AnswerDeferredAlerts()
+    {
+        Alerts(static_cast<int>(Kit::CNSAlert::GetDeferredCount()));
+        Kit::CNSAlert::RunDeferred();
+    }
     bool GlobalPrefSaved() const { return std::filesystem::exists(Path("global.pref")); }
 
     Testing::CTempFolder m_Folder{"editor"};
