@@ -138,9 +138,8 @@ void CAudioPluginModel::RunOnModelState(
 bool CAudioPluginModel::Serialize(Serialization::IWriteDataStream& stream) const
 {
     // A model still to be loaded has nobody's changes: its state is the model file's defaults,
-    // which a state without it restores (DeSerialize resets the model). A host saving a fresh
-    // instance does not wait for the parse.
-    if (IsLoadPending())
+    // which a state without it restores (DeSerialize resets the model).
+    if (m_FreshStateWithoutWaiting.load() && IsLoadPending())
         return true;
     RunOnModelState([&](IPluginModelBuilder& builder, const char* key)
                     { stream.WriteObject(key, builder.GetState(*m_Model)); });

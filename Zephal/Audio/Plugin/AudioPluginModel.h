@@ -15,15 +15,16 @@
 // The loading itself is queued on the model thread and attach returns without waiting for it:
 // a host making an instance does not pay for the parse, and a process making many instances
 // has them parsed on the model thread while it goes on. Everything that reads the models
-// (GetModel, GetSharedModel, the loaded paths, GetLoopThread, DeSerialize, another
+// (GetModel, GetSharedModel, the loaded paths, GetLoopThread, Serialize, DeSerialize, another
 // attach) waits for a load still queued first, so a caller sees the models exactly as a
 // loading attach would have left them. Detach and destruction drop a load not yet run.
 //
 // State: Serialize writes the instance model as an object under its name, or "model" when it
 // has none; DeSerialize reads it back, and a stream without that key resets the model's
 // persistent objects to their defaults. Without an instance model both do nothing. Both
-// answer true. A model whose load is still queued is written as nothing (its state is the
-// defaults, which a stream without it restores): saving a fresh instance does not wait.
+// answer true. A caller that takes the state of a fresh instance only to restore it later
+// (SetFreshStateWithoutWaiting) has a model whose load is still queued written as nothing
+// instead of waiting for it: its state is the defaults, which a stream without it restores.
 //
 // Threads: every model of every instance lives on one process-wide message-loop thread, made
 // by the first instance that needs it and deleted with the last one that used it (a holder's
@@ -105,8 +106,9 @@ public:
     Core::IEventProvider& GetModelChangedEvent() override { return m_ModelChangedEvent; }
     Core::IEventProvider& GetModelNotifyEvent() override { return m_ModelNotifyEvent; }
 
-    // Writes the instance model's state; with no instance model, or one whose load has not run
-    // yet (its state is the defaults), nothing is written. True.
+    // Writes the instance model's state; with no instance model nothing is written. True.
+    // A load still queued is waited for, unless SetFreshStateWithoutWaiting is set: then the
+    // model is written as nothing (its state is the defaults).
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
     // Reads the instance model's state; with no instance model nothing is read. True.
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
@@ -138,6 +140,9 @@ public:
         WaitForLoad();
         return m_Thread.Get();
     }
+    // While set (by the caller that serializes, around its call), Serialize does not wait for
+    // a load still queued: for a fresh instance's state kept to restore its defaults.
+    void SetFreshStateWithoutWaiting(bool set) { m_FreshStateWithoutWaiting.store(set); }
     // True while an attach's load is queued and has not run yet (it runs on the model thread by
     // itself, or at once for whoever waits for it).
     bool IsLoadPending() const { return m_LoadPending.load(std::memory_order_acquire); }
@@ -191,6 +196,7 @@ private:
     // by the load or by a detach. The queued command reaches this object through m_PendingLoad
     // (cleared on the loop thread too, so a command run after a detach does nothing).
     std::atomic<bool> m_LoadPending{false};
+    std::atomic<bool> m_FreshStateWithoutWaiting{false};
     struct SPendingLoad
     {
         CAudioPluginModel* model;
