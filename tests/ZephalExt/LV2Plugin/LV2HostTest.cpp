@@ -192,20 +192,8 @@ public:
     // own); false when lilv cannot read it.
     bool RestoreState(const std::string& text, LilvInstance* instance = nullptr)
     {
-        LilvState* state = lilv_state_new_from_string(m_World, &m_Map, text.c_str());
-        if (state == nullptr)
-            return false;
-        lilv_state_restore(
-            state, instance != nullptr ? instance : m_Instance,
-            [](const char* symbol, void* user, const void* value, uint32_t size, uint32_t)
-            {
-                if (size == sizeof(float))
-                    static_cast<CLilvHost*>(user)->Control(symbol) =
-                        *static_cast<const float*>(value);
-            },
-            this, 0, m_Features);
-        lilv_state_free(state);
-        return true;
+        return Restore(lilv_state_new_from_string(m_World, &m_Map, text.c_str()),
+                       instance != nullptr ? instance : m_Instance);
     }
 
     // Applies one of the bundle's presets (its port values and its state); false when lilv
@@ -216,10 +204,18 @@ public:
         lilv_world_load_resource(m_World, node);
         LilvState* state = lilv_state_new_from_world(m_World, &m_Map, node);
         lilv_node_free(node);
+        return Restore(state, m_Instance);
+    }
+
+private:
+    // Restores the state (its port values into the host's controls) and frees it; false
+    // without one.
+    bool Restore(LilvState* state, LilvInstance* instance)
+    {
         if (state == nullptr)
             return false;
         lilv_state_restore(
-            state, m_Instance,
+            state, instance,
             [](const char* symbol, void* user, const void* value, uint32_t size, uint32_t)
             {
                 if (size == sizeof(float))
@@ -231,7 +227,6 @@ public:
         return true;
     }
 
-private:
     LilvWorld* m_World = nullptr;
     const LilvPlugin* m_Plugin = nullptr;
     LilvInstance* m_Instance = nullptr;
