@@ -275,7 +275,10 @@ TEST_F(SkinPluginModelBuilderTest, AttachQueuesTheLoadInsteadOfWaitingForTheMode
         took = std::chrono::steady_clock::now() - start;
         EXPECT_TRUE(model.IsLoadPending());
     }
-    EXPECT_LT(took, std::chrono::seconds(1)) << "the attach waited for the busy model thread";
+    EXPECT_LT(took, std::chrono::seconds(1))
+        << "the attach waited "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+        << " ms for the busy model thread";
     // Whoever asks for the model gets it as an attach that loaded would have left it.
     ASSERT_NE(nullptr, model.GetModel());
     EXPECT_FALSE(model.IsLoadPending());
