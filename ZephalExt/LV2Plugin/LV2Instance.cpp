@@ -253,9 +253,14 @@ bool CLV2Instance::Initialize(double sampleRate, const LV2_Feature* const* featu
     m_InPieces.assign(static_cast<size_t>(channels), nullptr);
     m_OutPieces.assign(static_cast<size_t>(channels), nullptr);
     m_MIDIEvents.assign(kMIDIEventsPerBlock, PlugSDK_MIDIEventRecord{});
-    // A state the plug-in cannot read leaves the instance as a fresh one is.
+    // A state the plug-in cannot read leaves the instance as a fresh one is. Its model is still
+    // being loaded on the model thread: taken without it, the state resets the model to the
+    // defaults a fresh one holds, and making the instance does not wait for the parse.
     const auto api = module.GetFunctions();
+    Zephal::Audio::Plugin::CAudioPluginModel& model = m_Process->GetCore().GetModel();
+    model.SetFreshStateWithoutWaiting(true);
     Platform::HostSDK::TakeChunk(api, m_Instance, RTASPlugin::kStateChunkID, m_DefaultState);
+    model.SetFreshStateWithoutWaiting(false);
     return true;
 }
 

@@ -3,9 +3,11 @@
 #include "Zephal/Audio/Plugin/PluginModelBuilder.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 
 namespace Zephal
 {
@@ -46,6 +48,17 @@ bool FileExists(const Core::CCharString& path)
 {
     return path.GetLength() > 0 && ::access(path.GetString(), F_OK) == 0;
 }
+
+// An attach's load, queued on the loop thread; owned by the loop's queue.
+template <class F> class TPostedCommand : public Core::ICommand
+{
+public:
+    explicit TPostedCommand(F work) : m_Work(std::move(work)) {}
+    void Execute() override { m_Work(); }
+
+private:
+    F m_Work;
+};
 
 } // namespace
 
@@ -90,9 +103,27 @@ void CAudioPluginModel::RunOnLoop(const std::function<void()>& work) const
     loop->Invoke(&command, 0);
 }
 
+void CAudioPluginModel::RunPendingLoad() const
+{
+    RunOnLoop([this] { const_cast<CAudioPluginModel*>(this)->LoadPendingOnLoop(); });
+}
+
+void CAudioPluginModel::LoadPendingOnLoop()
+{
+    // Called again from inside the load (the builder asking for the models) it does nothing:
+    // the load under way answers with what it has made so far, as a loading attach did.
+    if (!m_LoadPending.load(std::memory_order_acquire) || m_PendingLoad->model == nullptr)
+        return;
+    m_PendingLoad->model = nullptr;
+    LoadSharedModel();
+    LoadInstanceModel();
+    m_LoadPending.store(false, std::memory_order_release);
+}
+
 void CAudioPluginModel::RunOnModelState(
     const std::function<void(IPluginModelBuilder& builder, const char* key)>& work) const
 {
+    WaitForLoad();
     IPluginModelBuilder* builder = GetPluginModelBuilder();
     if (m_Model == nullptr || builder == nullptr)
         return;
@@ -106,6 +137,10 @@ void CAudioPluginModel::RunOnModelState(
 
 bool CAudioPluginModel::Serialize(Serialization::IWriteDataStream& stream) const
 {
+    // A model still to be loaded has nobody's changes: its state is the model file's defaults,
+    // which a state without it restores (DeSerialize resets the model).
+    if (m_FreshStateWithoutWaiting.load() && IsLoadPending())
+        return true;
     RunOnModelState([&](IPluginModelBuilder& builder, const char* key)
                     { stream.WriteObject(key, builder.GetState(*m_Model)); });
     return true;
@@ -141,9 +176,30 @@ void CAudioPluginModel::SetGUIConnections(const IPluginGUIConnections* connectio
 {
     if (connections != nullptr)
     {
+        // A load still queued reads the record: it runs before the record changes.
+        WaitForLoad();
         m_Connections.CopyFrom(*connections);
-        LoadSharedModel();
-        LoadInstanceModel();
+        // Nothing to load (no builder, no model file, no model to replace): no thread either.
+        Core::CCharString shared;
+        Core::CCharString path;
+        GetSharedModelFilePath(shared);
+        GetModelFilePath(path);
+        if (GetPluginModelBuilder() == nullptr ||
+            !((m_SharedModel == nullptr && FileExists(shared)) || m_Model != nullptr ||
+              FileExists(path)))
+            return;
+        System::CMessageLoopThread* loop = m_Thread.Acquire();
+        if (loop == nullptr)
+            return;
+        m_PendingLoad = std::make_shared<SPendingLoad>(SPendingLoad{this});
+        m_LoadPending.store(true, std::memory_order_release);
+        std::shared_ptr<SPendingLoad> pending = m_PendingLoad;
+        auto load = [pending]
+        {
+            if (CAudioPluginModel* model = pending->model)
+                model->LoadPendingOnLoop();
+        };
+        loop->InvokeAsync(new TPostedCommand<decltype(load)>(load), 1);
         return;
     }
     m_Connections.Clear();
@@ -152,6 +208,18 @@ void CAudioPluginModel::SetGUIConnections(const IPluginGUIConnections* connectio
 
 void CAudioPluginModel::ReleaseModels()
 {
+    // A load not run yet is dropped; one under way is let finish (the loop runs one command at a
+    // time), then released below.
+    if (m_PendingLoad != nullptr)
+    {
+        RunOnLoop(
+            [this]
+            {
+                m_PendingLoad->model = nullptr;
+                m_LoadPending.store(false, std::memory_order_release);
+            });
+        m_PendingLoad.reset();
+    }
     if (m_Model != nullptr)
         RunOnLoop([this] { ReleaseInstanceModelOnLoop(); });
     if (m_SharedModel != nullptr)

@@ -12,15 +12,25 @@
 // the next attach tries again. Detach (null) and destruction release the instance model, then
 // the shared model (the last user deletes it).
 //
+// The loading itself is queued on the model thread and attach returns without waiting for it:
+// a host making an instance does not pay for the parse, and a process making many instances
+// has them parsed on the model thread while it goes on. Everything that reads the models
+// (GetModel, GetSharedModel, the loaded paths, GetLoopThread, Serialize, DeSerialize, another
+// attach) waits for a load still queued first, so a caller sees the models exactly as a
+// loading attach would have left them. Detach and destruction drop a load not yet run.
+//
 // State: Serialize writes the instance model as an object under its name, or "model" when it
 // has none; DeSerialize reads it back, and a stream without that key resets the model's
 // persistent objects to their defaults. Without an instance model both do nothing. Both
-// answer true.
+// answer true. A caller that takes the state of a fresh instance only to restore it later
+// (SetFreshStateWithoutWaiting) has a model whose load is still queued written as nothing
+// instead of waiting for it: its state is the defaults, which a stream without it restores.
 //
 // Threads: every model of every instance lives on one process-wide message-loop thread, made
 // by the first instance that needs it and deleted with the last one that used it (a holder's
-// claim, TSingletonInstance). Loading, releasing, saving and restoring run there while the
-// caller waits (a synchronous Invoke; on the loop thread itself they run at once); the shared
+// claim, TSingletonInstance). Releasing, saving and restoring run there while the caller
+// waits (a synchronous Invoke; on the loop thread itself they run at once), an attach's load
+// is queued there (a waiter has it run at once, ahead of other queued work); the shared
 // table is touched only there. The two forwarded events are thread-safe providers that fire
 // on the loop thread. Attach, detach and destruction come from the UI thread; the model thread
 // never waits for it.
@@ -36,7 +46,9 @@
 #include "Zephal/Serialization/Serialize.h"
 #include "Zephal/System/MTEventProvider.h"
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace Zephal
 {
@@ -71,14 +83,32 @@ public:
     CAudioPluginModel& operator=(const CAudioPluginModel&) = delete;
     ~CAudioPluginModel() override;
 
-    SkinEngine::ISkinModel* GetModel() override { return m_Model; }
-    const SkinEngine::ISkinModel* GetModel() const override { return m_Model; }
-    SkinEngine::ISkinModel* GetSharedModel() override { return m_SharedModel; }
-    const SkinEngine::ISkinModel* GetSharedModel() const override { return m_SharedModel; }
+    SkinEngine::ISkinModel* GetModel() override
+    {
+        WaitForLoad();
+        return m_Model;
+    }
+    const SkinEngine::ISkinModel* GetModel() const override
+    {
+        WaitForLoad();
+        return m_Model;
+    }
+    SkinEngine::ISkinModel* GetSharedModel() override
+    {
+        WaitForLoad();
+        return m_SharedModel;
+    }
+    const SkinEngine::ISkinModel* GetSharedModel() const override
+    {
+        WaitForLoad();
+        return m_SharedModel;
+    }
     Core::IEventProvider& GetModelChangedEvent() override { return m_ModelChangedEvent; }
     Core::IEventProvider& GetModelNotifyEvent() override { return m_ModelNotifyEvent; }
 
     // Writes the instance model's state; with no instance model nothing is written. True.
+    // A load still queued is waited for, unless SetFreshStateWithoutWaiting is set: then the
+    // model is written as nothing (its state is the defaults).
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
     // Reads the instance model's state; with no instance model nothing is read. True.
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
@@ -93,11 +123,35 @@ public:
     const CGUIConnections& GetGUIConnections() const { return m_Connections; }
 
     // The paths of the models in use; empty while there is none.
-    const char* GetLoadedModelFilePath() const { return m_ModelFilePath.GetString(); }
-    const char* GetLoadedSharedModelFilePath() const { return m_SharedModelFilePath.GetString(); }
+    const char* GetLoadedModelFilePath() const
+    {
+        WaitForLoad();
+        return m_ModelFilePath.GetString();
+    }
+    const char* GetLoadedSharedModelFilePath() const
+    {
+        WaitForLoad();
+        return m_SharedModelFilePath.GetString();
+    }
 
     // The process's model thread while this instance holds a claim on it, else null.
-    System::CMessageLoopThread* GetLoopThread() const { return m_Thread.Get(); }
+    System::CMessageLoopThread* GetLoopThread() const
+    {
+        WaitForLoad();
+        return m_Thread.Get();
+    }
+    // While set (by the caller that serializes, around its call), Serialize does not wait for
+    // a load still queued: for a fresh instance's state kept to restore its defaults.
+    void SetFreshStateWithoutWaiting(bool set) { m_FreshStateWithoutWaiting.store(set); }
+    // True while an attach's load is queued and has not run yet (it runs on the model thread by
+    // itself, or at once for whoever waits for it).
+    bool IsLoadPending() const { return m_LoadPending.load(std::memory_order_acquire); }
+    // Returns once no load of an attach is queued (at once when none is).
+    void WaitForLoad() const
+    {
+        if (IsLoadPending())
+            RunPendingLoad();
+    }
     // Claims on the process's model thread.
     static int GetLoopThreadUsers();
 
@@ -115,6 +169,9 @@ private:
     // (the model's name, or "model" when it has none); nothing without a model or a builder.
     void RunOnModelState(
         const std::function<void(IPluginModelBuilder& builder, const char* key)>& work) const;
+    // The queued load, on the loop thread (waiting for it from elsewhere); nothing when it ran.
+    void RunPendingLoad() const;
+    void LoadPendingOnLoop();
     void LoadSharedModel();
     void LoadInstanceModel();
     void LoadSharedModelOnLoop();
@@ -135,6 +192,16 @@ private:
     Core::TCommand<CAudioPluginModel> m_ForwardChanged;
     System::CMTEventProvider m_ModelNotifyEvent;
     Core::TCommand<CAudioPluginModel> m_ForwardNotify;
+    // An attach's load queued on the loop thread: set by the attach, cleared on the loop thread
+    // by the load or by a detach. The queued command reaches this object through m_PendingLoad
+    // (cleared on the loop thread too, so a command run after a detach does nothing).
+    std::atomic<bool> m_LoadPending{false};
+    std::atomic<bool> m_FreshStateWithoutWaiting{false};
+    struct SPendingLoad
+    {
+        CAudioPluginModel* model;
+    };
+    std::shared_ptr<SPendingLoad> m_PendingLoad;
 };
 
 } // namespace Plugin

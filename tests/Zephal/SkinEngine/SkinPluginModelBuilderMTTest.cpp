@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace Zephal
 {
@@ -218,6 +221,172 @@ TEST_F(SkinPluginModelBuilderTest, StateTravelsUnderTheModelNameAndAMissingKeyRe
     Serialization::CMemDataObject empty;
     EXPECT_TRUE(restored.DeSerialize(empty));
     EXPECT_EQ(0.2f, Value(restored, restored.GetModel(), "level"));
+}
+
+// Holds the process's model thread busy until Release (or two seconds at most, so that an attach
+// that waits for the thread shows as slow instead of hanging the test).
+class CBusyModelThread
+{
+public:
+    explicit CBusyModelThread(CAudioPluginModel& holder)
+    {
+        std::shared_future<void> released = m_Release.get_future().share();
+        std::shared_ptr<std::promise<void>> started = std::make_shared<std::promise<void>>();
+        std::future<void> running = started->get_future();
+        auto busy = [released, started]
+        {
+            started->set_value();
+            released.wait_for(std::chrono::seconds(2));
+        };
+        struct CBusy : Core::ICommand
+        {
+            explicit CBusy(decltype(busy) b) : m_Busy(b) {}
+            void Execute() override { m_Busy(); }
+            decltype(busy) m_Busy;
+        };
+        holder.GetLoopThread()->InvokeAsync(new CBusy(busy), 1);
+        running.wait();
+    }
+    ~CBusyModelThread() { Release(); }
+    void Release()
+    {
+        if (!m_Released)
+            m_Release.set_value();
+        m_Released = true;
+    }
+
+private:
+    std::promise<void> m_Release;
+    bool m_Released = false;
+};
+
+TEST_F(SkinPluginModelBuilderTest, AttachQueuesTheLoadInsteadOfWaitingForTheModelThread)
+{
+    WriteModels(kInstanceModel, kSharedModel);
+    CAudioPluginModel holder;
+    holder.SetGUIConnections(&m_Connections);
+    ASSERT_NE(nullptr, holder.GetModel());
+    CAudioPluginModel model;
+    std::chrono::steady_clock::duration took{};
+    {
+        CBusyModelThread busy(holder);
+        const auto start = std::chrono::steady_clock::now();
+        model.SetGUIConnections(&m_Connections);
+        took = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(model.IsLoadPending());
+    }
+    EXPECT_LT(took, std::chrono::seconds(1))
+        << "the attach waited "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+        << " ms for the busy model thread";
+    // Whoever asks for the model gets it as an attach that loaded would have left it.
+    ASSERT_NE(nullptr, model.GetModel());
+    EXPECT_FALSE(model.IsLoadPending());
+    EXPECT_EQ(holder.GetSharedModel(), model.GetSharedModel());
+    EXPECT_EQ(0.2f, Value(model, model.GetModel(), "level"));
+}
+
+// What a host may do to an instance at once, before the model thread came to its load: each
+// order runs while the load is still queued and must leave the model as a loading attach would.
+TEST_F(SkinPluginModelBuilderTest, EveryOrderRightAfterAttachSeesTheModelAsLoaded)
+{
+    WriteModels(kInstanceModel, kSharedModel);
+    Serialization::CMemDataObject saved;
+    {
+        CAudioPluginModel source;
+        source.SetGUIConnections(&m_Connections);
+        Set(source, source.GetModel(), "level", 0.7f);
+        source.Serialize(saved);
+    }
+    // The state of the model taken while its load is queued, as a host takes a fresh
+    // instance's defaults (on the test's thread: it must not wait for the busy model thread).
+    Serialization::CMemDataObject fresh;
+    struct SOrder
+    {
+        const char* name;
+        // The order, on a thread of its own while the model thread is busy; then what it left.
+        std::function<void(CAudioPluginModel& model)> order;
+        std::function<void(CAudioPluginModel& model)> check;
+        bool destroys;
+    };
+    const SOrder orders[] = {
+        {"restore a saved state", [&](CAudioPluginModel& m) { m.DeSerialize(saved); },
+         [&](CAudioPluginModel& m) { EXPECT_EQ(0.7f, Value(m, m.GetModel(), "level")); }, false},
+        {"save, then restore that into a loaded model",
+         [&](CAudioPluginModel& m)
+         {
+             Serialization::CMemDataObject fresh;
+             m.Serialize(fresh);
+             EXPECT_TRUE(HasObject(fresh, "instance"));
+             CAudioPluginModel other;
+             other.SetGUIConnections(&m_Connections);
+             other.DeSerialize(saved);
+             other.DeSerialize(fresh);
+             EXPECT_EQ(0.2f, Value(other, other.GetModel(), "level"));
+         },
+         [&](CAudioPluginModel& m) { EXPECT_EQ(0.2f, Value(m, m.GetModel(), "level")); }, false},
+        {"take the fresh state without waiting, then restore it over a changed model",
+         [&](CAudioPluginModel& m)
+         {
+             m.DeSerialize(saved);
+             EXPECT_EQ(0.7f, Value(m, m.GetModel(), "level"));
+             m.DeSerialize(fresh);
+         },
+         [&](CAudioPluginModel& m) { EXPECT_EQ(0.2f, Value(m, m.GetModel(), "level")); }, false},
+        {"ask for the models",
+         [](CAudioPluginModel& m)
+         {
+             EXPECT_NE(nullptr, m.GetModel());
+             EXPECT_NE(nullptr, m.GetSharedModel());
+         },
+         [](CAudioPluginModel& m) { EXPECT_STRNE("", m.GetLoadedModelFilePath()); }, false},
+        {"detach", [](CAudioPluginModel& m) { m.SetGUIConnections(nullptr); },
+         [](CAudioPluginModel& m)
+         {
+             EXPECT_EQ(nullptr, m.GetModel());
+             EXPECT_EQ(nullptr, m.GetSharedModel());
+             EXPECT_STREQ("", m.GetLoadedModelFilePath());
+         },
+         false},
+        {"attach again", [&](CAudioPluginModel& m) { m.SetGUIConnections(&m_Connections); },
+         [](CAudioPluginModel& m) { EXPECT_EQ(0.2f, Value(m, m.GetModel(), "level")); }, false},
+        {"destroy", [](CAudioPluginModel&) {}, nullptr, true},
+    };
+    for (const SOrder& order : orders)
+    {
+        SCOPED_TRACE(order.name);
+        CAudioPluginModel holder;
+        holder.SetGUIConnections(&m_Connections);
+        ASSERT_NE(nullptr, holder.GetModel());
+        std::unique_ptr<CAudioPluginModel> model(new CAudioPluginModel);
+        {
+            CBusyModelThread busy(holder);
+            model->SetGUIConnections(&m_Connections);
+            EXPECT_TRUE(model->IsLoadPending());
+            fresh.Clear();
+            model->SetFreshStateWithoutWaiting(true);
+            model->Serialize(fresh);
+            model->SetFreshStateWithoutWaiting(false);
+            EXPECT_TRUE(model->IsLoadPending());
+            EXPECT_FALSE(HasObject(fresh, "instance"));
+            std::thread host(
+                [&]
+                {
+                    order.order(*model);
+                    if (order.destroys)
+                        model.reset();
+                });
+            // The order reaches the model thread while the load is still queued behind it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            busy.Release();
+            host.join();
+        }
+        if (order.check)
+            order.check(*model);
+        model.reset();
+        EXPECT_EQ(1, CAudioPluginModel::GetLoopThreadUsers());
+    }
+    EXPECT_EQ(0, CAudioPluginModel::GetLoopThreadUsers());
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -191,11 +192,30 @@ public:
     // own); false when lilv cannot read it.
     bool RestoreState(const std::string& text, LilvInstance* instance = nullptr)
     {
-        LilvState* state = lilv_state_new_from_string(m_World, &m_Map, text.c_str());
+        return Restore(lilv_state_new_from_string(m_World, &m_Map, text.c_str()),
+                       instance != nullptr ? instance : m_Instance);
+    }
+
+    // Applies one of the bundle's presets (its port values and its state); false when lilv
+    // does not find it.
+    bool ApplyPreset(const std::string& uri)
+    {
+        LilvNode* node = lilv_new_uri(m_World, uri.c_str());
+        lilv_world_load_resource(m_World, node);
+        LilvState* state = lilv_state_new_from_world(m_World, &m_Map, node);
+        lilv_node_free(node);
+        return Restore(state, m_Instance);
+    }
+
+private:
+    // Restores the state (its port values into the host's controls) and frees it; false
+    // without one.
+    bool Restore(LilvState* state, LilvInstance* instance)
+    {
         if (state == nullptr)
             return false;
         lilv_state_restore(
-            state, instance != nullptr ? instance : m_Instance,
+            state, instance,
             [](const char* symbol, void* user, const void* value, uint32_t size, uint32_t)
             {
                 if (size == sizeof(float))
@@ -207,7 +227,6 @@ public:
         return true;
     }
 
-private:
     LilvWorld* m_World = nullptr;
     const LilvPlugin* m_Plugin = nullptr;
     LilvInstance* m_Instance = nullptr;
@@ -299,6 +318,74 @@ std::string WithPortValue(const std::string& state, const std::string& symbol,
 std::string DocumentOf(const std::string& chunk)
 {
     return chunk.size() > 56 ? chunk.substr(56) : std::string();
+}
+
+// A host may save, restore, apply a preset, run or close the instance at once after making it,
+// while the plug-in's model is still being built on the model thread: each acts as on an
+// instance whose model is there (the same state, bit for bit), and closing neither hangs nor
+// leaks.
+TEST(LV2Host, EveryCallRightAfterInstantiateActsAsOnAWholeInstance)
+{
+    const std::string preset = std::string(kMonoURI) + "/presets/fast";
+    // The reference: an instance whose model is surely built (a save waits for it).
+    CLilvHost settled;
+    ASSERT_TRUE(settled.Open(kMonoURI, 48000));
+    settled.SaveState();
+    const std::string fresh = ChunkOf(settled.SaveState());
+    ASSERT_FALSE(fresh.empty());
+    settled.Control("precision") = 10;
+    settled.Control("attack") = 40;
+    settled.Run(0);
+    const std::string saved = settled.SaveState();
+    ASSERT_NE(std::string::npos, DocumentOf(ChunkOf(saved)).find("<param0>10</param0>"));
+    ASSERT_TRUE(settled.ApplyPreset(preset));
+    settled.Run(0);
+    const std::string presetChunk = ChunkOf(settled.SaveState());
+    ASSERT_NE(fresh, presetChunk);
+
+    struct SCall
+    {
+        const char* name;
+        std::function<void(CLilvHost& host)> call;
+        std::string chunk; // what the instance saves after the call ("" when it is closed)
+    };
+    std::vector<float> audio(256, 0.25f);
+    const SCall calls[] = {
+        {"save", [&](CLilvHost& host) { EXPECT_TRUE(fresh == ChunkOf(host.SaveState())); }, fresh},
+        {"restore a saved state",
+         [&](CLilvHost& host)
+         {
+             ASSERT_TRUE(host.RestoreState(saved));
+             EXPECT_EQ(10.0f, host.Control("precision"));
+         },
+         ChunkOf(saved)},
+        {"apply a factory preset", [&](CLilvHost& host) { ASSERT_TRUE(host.ApplyPreset(preset)); },
+         presetChunk},
+        {"run a block",
+         [&](CLilvHost& host)
+         {
+             host.ConnectAudio("in", audio.data());
+             host.ConnectAudio("out", audio.data());
+             host.Run(256);
+             EXPECT_EQ(std::vector<float>(256, 0.25f), audio);
+         },
+         fresh},
+        {"close", [](CLilvHost& host) { host.Close(); }, ""},
+    };
+    for (const SCall& c : calls)
+    {
+        SCOPED_TRACE(c.name);
+        CLilvHost host;
+        ASSERT_TRUE(host.Open(kMonoURI, 48000));
+        c.call(host);
+        if (!c.chunk.empty())
+        {
+            host.Run(0);
+            EXPECT_TRUE(c.chunk == ChunkOf(host.SaveState()))
+                << DocumentOf(ChunkOf(host.SaveState()));
+        }
+        EXPECT_EQ("", host.GetLog());
+    }
 }
 
 // A state of port values only (a host's default state) is no damaged state: the instance keeps
