@@ -1383,6 +1383,15 @@ private:
     Window m_Native;
 };
 
+// The host's window standing for its X window, with the editor its child in front.
+CNSWindow* EmbedInHostWindow(CNativeHostWindow& source, CNSWindow* editor)
+{
+    CNSWindow* host = CNSWindow::NewWithWindowRef(nullptr, &source);
+    host->AddChildWindow(editor, kNSWindowAbove);
+    editor->MakeKeyAndOrderFront(nullptr);
+    return host;
+}
+
 // Embedded in the host's own X window: the editor's X window is that window's child at its
 // corner, out of the window manager's hands (no name, no protocols), shows its pixels, takes
 // clicks and the keyboard with them, follows the Kit's size, and the host destroying its
@@ -1395,10 +1404,8 @@ TEST_F(X11PresenterTest, AChildOfAForeignWindowWithAnXWindowIsShownInsideIt)
     XMapWindow(m_Peer, hostWindow);
     XSync(m_Peer, False);
     CNativeHostWindow source(hostWindow);
-    CNSWindow* host = CNSWindow::NewWithWindowRef(nullptr, &source);
     CNSWindow* editor = MakeRedWindow(100, 50);
-    host->AddChildWindow(editor, kNSWindowAbove);
-    editor->MakeKeyAndOrderFront(nullptr);
+    CNSWindow* host = EmbedInHostWindow(source, editor);
     std::vector<CNSWindow*> closed;
     m_Presenter.SetCloseHandler([&closed](CNSWindow* w) { closed.push_back(w); });
     Settle();
@@ -1484,10 +1491,8 @@ TEST_F(X11PresenterTest, AnEmbeddedDragGoesOnWhenTheHostsWindowTakesTheKeyboard)
     XMapWindow(m_Peer, other);
     XSync(m_Peer, False);
     CNativeHostWindow source(hostWindow);
-    CNSWindow* host = CNSWindow::NewWithWindowRef(nullptr, &source);
     CNSWindow* editor = MakeRedWindow(100, 50);
-    host->AddChildWindow(editor, kNSWindowAbove);
-    editor->MakeKeyAndOrderFront(nullptr);
+    CNSWindow* host = EmbedInHostWindow(source, editor);
     Settle();
     const Window xw = m_Presenter.GetXWindow(editor);
     ASSERT_NE(0u, xw);
