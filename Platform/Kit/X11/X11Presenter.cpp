@@ -367,6 +367,10 @@ struct CX11Presenter::SImpl
     int LastX = 0, LastY = 0;
     long Clicks = 0;
     unsigned HeldButtons = 0;
+    // The keyboard went to the host window holding an embedded window while a button was
+    // held there (the window manager's click to focus): the drag goes on, and what else was
+    // held ends with its release.
+    bool FocusLeftDuringPress = false;
     // The tracked menu's window the pointer and the keyboard are grabbed for (null: none), and
     // the serials from which and until which the presenter held its grabs (until 0: held now):
     // a crossing or focus event of mode NotifyGrab sent in between tells of its own grab.
@@ -454,6 +458,7 @@ bool CX11Presenter::Start(const char* display)
     m_Impl->GrabWindow = nullptr;
     m_Impl->GrabSerials.clear();
     m_Impl->SwallowedButtons = 0;
+    m_Impl->FocusLeftDuringPress = false;
     m_Impl->Monitors.clear();
     m_Impl->StrutWindows.clear();
     m_Impl->KeepOnMonitorsUntil = 0;
@@ -1101,6 +1106,30 @@ CNSWindow* CX11Presenter::FindKitWindow(unsigned long xwindow) const
             return entry.first;
     }
     return nullptr;
+}
+
+unsigned long CX11Presenter::TopLevelOf(unsigned long xwindow) const
+{
+    if (xwindow == 0 || xwindow == PointerRoot)
+        return 0;
+    Window at = xwindow;
+    // A window lies a few levels deep (a host's toolkit nests its own); a bound keeps a tree
+    // changing meanwhile from holding the loop.
+    for (int level = 0; level < 32; ++level)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!m_Impl->X.CallOr(0, XQueryTree, at, &root, &parent, &children, &count))
+            return 0;
+        if (children != nullptr)
+            XFree(children);
+        if (at == root)
+            return 0;
+        if (parent == root)
+            return at;
+        at = parent;
+    }
+    return 0;
 }
 
 void CX11Presenter::Sync()
@@ -1851,6 +1880,15 @@ void CX11Presenter::HandleEvent(void* xevent)
         {
             m_Impl->HeldButtons &= ~bit;
             m_Driver.MouseUp(window, b.x, b.y, button, flags, m_Impl->Clicks);
+            if (!m_Impl->HeldButtons && m_Impl->FocusLeftDuringPress)
+            {
+                m_Impl->FocusLeftDuringPress = false;
+                Window focus = 0;
+                int revert = 0;
+                m_Impl->X.Call(XGetInputFocus, &focus, &revert);
+                if (!FindKitWindow(focus))
+                    m_Driver.FocusLost();
+            }
         }
         break;
     }
@@ -1910,8 +1948,20 @@ void CX11Presenter::HandleEvent(void* xevent)
         Window focus = 0;
         int revert = 0;
         m_Impl->X.Call(XGetInputFocus, &focus, &revert);
-        if (f.mode == NotifyGrab || !FindKitWindow(focus))
-            m_Driver.FocusLost();
+        if (f.mode != NotifyGrab && FindKitWindow(focus))
+            break;
+        // An embedded window pressed: the window manager gives the keyboard to the host's
+        // window around it (to a window of the host's in the same top-level window), after the
+        // click gave it to the embedded one. The button's release still comes here (the pointer
+        // stays with the window it was pressed in), so the drag goes on; the rest ends with
+        // the release.
+        if (f.mode == NotifyNormal && m_Impl->HeldButtons && m_Impl->Windows[window].Embedder &&
+            TopLevelOf(focus) != 0 && TopLevelOf(focus) == TopLevelOf(f.window))
+        {
+            m_Impl->FocusLeftDuringPress = true;
+            break;
+        }
+        m_Driver.FocusLost();
         break;
     }
     case KeyPress:

@@ -224,6 +224,9 @@ private:
     // same key at the same time follows it at once): such a key is still held.
     bool IsRepeatRelease(const void* xevent);
     CNSWindow* FindKitWindow(unsigned long xwindow) const;
+    // The child of the root an X window lies in (a window manager's frame, a host's top-level
+    // window), 0 when it is none (the root, PointerRoot, a window gone).
+    unsigned long TopLevelOf(unsigned long xwindow) const;
     // The X window of the frontmost shown Kit window that the window manager manages (not a
     // menu or a tooltip), other than except; 0 when there is none.
     unsigned long FrontManagedXWindow(CNSWindow* except) const;

@@ -1383,6 +1383,15 @@ private:
     Window m_Native;
 };
 
+// The host's window standing for its X window, with the editor its child in front.
+CNSWindow* EmbedInHostWindow(CNativeHostWindow& source, CNSWindow* editor)
+{
+    CNSWindow* host = CNSWindow::NewWithWindowRef(nullptr, &source);
+    host->AddChildWindow(editor, kNSWindowAbove);
+    editor->MakeKeyAndOrderFront(nullptr);
+    return host;
+}
+
 // Embedded in the host's own X window: the editor's X window is that window's child at its
 // corner, out of the window manager's hands (no name, no protocols), shows its pixels, takes
 // clicks and the keyboard with them, follows the Kit's size, and the host destroying its
@@ -1395,10 +1404,8 @@ TEST_F(X11PresenterTest, AChildOfAForeignWindowWithAnXWindowIsShownInsideIt)
     XMapWindow(m_Peer, hostWindow);
     XSync(m_Peer, False);
     CNativeHostWindow source(hostWindow);
-    CNSWindow* host = CNSWindow::NewWithWindowRef(nullptr, &source);
     CNSWindow* editor = MakeRedWindow(100, 50);
-    host->AddChildWindow(editor, kNSWindowAbove);
-    editor->MakeKeyAndOrderFront(nullptr);
+    CNSWindow* host = EmbedInHostWindow(source, editor);
     std::vector<CNSWindow*> closed;
     m_Presenter.SetCloseHandler([&closed](CNSWindow* w) { closed.push_back(w); });
     Settle();
@@ -1461,6 +1468,95 @@ TEST_F(X11PresenterTest, AChildOfAForeignWindowWithAnXWindowIsShownInsideIt)
     editor->Close();
     Settle();
     Release(host);
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// A drag begun in an editor embedded in a host's window, the host not in front: the window
+// manager's click to focus gives the keyboard to the host's top-level window (or to a window
+// of the host's toolkit inside it) just after the press. The pointer stays with the editor, so
+// the drag goes on and ends with its own release (a knob turned in a host that records the
+// gesture as automation); a key held meanwhile ends with it. The keyboard taken by another
+// program's window still ends every gesture at once.
+TEST_F(X11PresenterTest, AnEmbeddedDragGoesOnWhenTheHostsWindowTakesTheKeyboard)
+{
+    START_XVFB_OR_SKIP();
+    const Window hostWindow =
+        XCreateSimpleWindow(m_Peer, DefaultRootWindow(m_Peer), 50, 60, 300, 200, 0, 0, 0x0000FF);
+    // A toolkit's own window for the keyboard, beside the editor inside the host's window.
+    const Window hostFocus = XCreateSimpleWindow(m_Peer, hostWindow, 250, 150, 10, 10, 0, 0, 0);
+    const Window other =
+        XCreateSimpleWindow(m_Peer, DefaultRootWindow(m_Peer), 400, 300, 50, 50, 0, 0, 0);
+    XMapWindow(m_Peer, hostFocus);
+    XMapWindow(m_Peer, hostWindow);
+    XMapWindow(m_Peer, other);
+    XSync(m_Peer, False);
+    CNativeHostWindow source(hostWindow);
+    CNSWindow* editor = MakeRedWindow(100, 50);
+    CNSWindow* host = EmbedInHostWindow(source, editor);
+    Settle();
+    const Window xw = m_Presenter.GetXWindow(editor);
+    ASSERT_NE(0u, xw);
+    const KeyCode minus = XKeysymToKeycode(m_Peer, XK_minus);
+    auto key = [&](int type, Time time)
+    {
+        XEvent event = {};
+        event.xkey.root = DefaultRootWindow(m_Peer);
+        event.xkey.keycode = minus;
+        event.xkey.same_screen = True;
+        event.xkey.time = time;
+        event.type = type;
+        Send(xw, event, type == KeyPress ? KeyPressMask : KeyReleaseMask);
+    };
+    const struct
+    {
+        const char* Name;
+        Window TakesTheKeyboard;
+        bool EndsAtOnce; // the gesture ends as the keyboard goes, else at the button's release
+    } cases[] = {
+        {"the host's top-level window", hostWindow, false},
+        {"the host toolkit's window inside it", hostFocus, false},
+        {"another program's window", other, true},
+    };
+    Time time = 2000;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        XSetInputFocus(m_Peer, xw, RevertToParent, CurrentTime);
+        Settle();
+        Seen().clear();
+        key(KeyPress, time += 10);
+        XEvent press = Button(ButtonPress, xw, 1, 20, 30);
+        press.xbutton.x_root = 50 + 20;
+        press.xbutton.y_root = 60 + 30;
+        press.xbutton.time = time += 10;
+        Send(xw, press, ButtonPressMask);
+        XEvent drag = Motion(20, 40);
+        drag.xmotion.state = Button1Mask;
+        Send(xw, drag, PointerMotionMask);
+        XSetInputFocus(m_Peer, c.TakesTheKeyboard, RevertToParent, CurrentTime);
+        Settle();
+        EXPECT_EQ(c.EndsAtOnce ? 1u : 0u, CountSeen("mouseUp:")) << "as the keyboard went";
+        EXPECT_EQ(c.EndsAtOnce ? 1u : 0u, CountSeen("keyUp:")) << "as the keyboard went";
+        // The drag goes on to the release (or, ended, hears nothing more of it).
+        drag.xmotion.y = 50;
+        Send(xw, drag, PointerMotionMask);
+        EXPECT_EQ(c.EndsAtOnce ? 1u : 2u, CountSeen("mouseDragged:"));
+        XEvent release = Button(ButtonRelease, xw, 1, 20, 50);
+        release.xbutton.time = time += 10;
+        Send(xw, release, ButtonReleaseMask);
+        ASSERT_EQ(1u, CountSeen("mouseUp:"));
+        // The key's release went to the window that has the keyboard: the key ended with the
+        // button at the latest.
+        EXPECT_EQ(1u, CountSeen("keyUp:"));
+        key(KeyRelease, time += 10);
+        EXPECT_EQ(1u, CountSeen("keyUp:"));
+    }
+    editor->Close();
+    Settle();
+    Release(host);
+    XDestroyWindow(m_Peer, other);
+    XDestroyWindow(m_Peer, hostWindow);
+    Settle();
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
