@@ -1298,12 +1298,13 @@ int main(int argc, char** argv)
         }
         else
         {
-            fprintf(stderr,
-                    "usage: %s [--quick | --full] [--bundle <Quorvane.lv2 folder>] "
-                    "[--repeats <n>] [--idle-seconds <s>] [--part instances|idle|frames|run|start]\n"
-                    "  [--only <plug-in name part>] [--fft <size>] [--block <frames>]\n"
-                    "  QUORVANE_LV2_BUNDLE=<folder> and QUORVANE_LV2_BENCH_FULL=1 do the same.\n",
-                    argv[0]);
+            fprintf(
+                stderr,
+                "usage: %s [--quick | --full] [--bundle <Quorvane.lv2 folder>] "
+                "[--repeats <n>] [--idle-seconds <s>] [--part instances|idle|frames|run|start]\n"
+                "  [--only <plug-in name part>] [--fft <size>] [--block <frames>]\n"
+                "  QUORVANE_LV2_BUNDLE=<folder> and QUORVANE_LV2_BENCH_FULL=1 do the same.\n",
+                argv[0]);
             return 2;
         }
     }
