@@ -1112,6 +1112,9 @@ TEST_F(LV2EditorHostTest, TheDisplayLostLeavesTheInstancesWhole)
     XCloseDisplay(m_Display);
     m_Display = nullptr;
     m_Xvfb.Stop();
+    // Tests run side by side start servers of their own, and one may take the number just freed:
+    // the editor asked for afterwards is pointed at a name no server has.
+    setenv("DISPLAY", ":65431", 1);
     for (int i = 0; i < 10; ++i)
     {
         Idle(first);
