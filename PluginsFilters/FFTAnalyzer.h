@@ -856,6 +856,13 @@ private:
     void ComputeSlopeFactors(int from, int to)
     {
         const double exponent = m_SlopeExponent;
+        // No slope (the default, which every Reserve meets first): pow(i, 0) is 1 for every i.
+        if (exponent == 0.0)
+        {
+            for (int i = from; i < to; ++i)
+                m_SlopeFactors[i] = 1.0;
+            return;
+        }
         for (int i = from; i < to; ++i)
             m_SlopeFactors[i] = i > 0 ? std::pow(static_cast<double>(i), exponent) : 1.0;
     }

@@ -1,5 +1,6 @@
 #include "Zephal/Audio/DSP/SharedTables.h"
 
+#include <cstring>
 #include <mutex>
 #include <new>
 
@@ -66,6 +67,8 @@ const void* CSharedTables::Get(Builder builder, int n, size_t bytes)
         delete entry;
         return nullptr;
     }
+    // Entries a builder leaves alone read as zeros, the same in every process.
+    std::memset(entry->table, 0, bytes);
     builder(entry->table, n);
     g_Store.head = entry;
     ++g_Store.count;

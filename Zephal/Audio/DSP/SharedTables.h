@@ -25,9 +25,9 @@ public:
     // Writes the table of length n into the room given (as many bytes as Get was told).
     typedef void (*Builder)(void* table, int n);
 
-    // The table builder makes for n: built now, into `bytes` bytes aligned for any vector type,
-    // when no table was built for this builder and n, otherwise the one built before (the same
-    // pointer). Null when the memory cannot be had.
+    // The table builder makes for n: built now, into `bytes` zeroed bytes aligned for any
+    // vector type, when no table was built for this builder and n, otherwise the one built
+    // before (the same pointer). Null when the memory cannot be had.
     static const void* Get(Builder builder, int n, size_t bytes);
 
     // The number of tables built so far, for every builder.
