@@ -20,8 +20,8 @@
 // nothing allocates outside Setup and Reserve. Reserve, called off the audio thread, makes room
 // for the largest sizes a host may ask for; Setup within that room allocates nothing. Reserve
 // also does ahead of time the work a new size would otherwise bring to the audio thread: it
-// takes the window and the FFT tables of every frame length up to the largest and builds the
-// slope factors of every point, and writes the room once, so that a new frame length (the first
+// takes the window and the FFT tables of every frame length up to the largest, builds the slope
+// factors of every point and makes the room resident, so that a new frame length (the first
 // block applying the host's settings, or an automated change) only switches to prepared tables
 // and meets no memory touched for the first time. The windows and FFT tables depend on the
 // frame length alone: they are built once per process, by the first Reserve that asks for them,
@@ -45,6 +45,10 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 // The refresh's kernels are inlined into each instruction-set build of its passes.
 #define ZEPHAL_ANALYZER_INLINE inline __attribute__((always_inline))
@@ -227,11 +231,11 @@ public:
     // up to maxSize samples for up to maxAnalyzers analyzers, and the points such a frame gives
     // up to maxFrequency. From then on Setup within these bounds allocates nothing (memory is
     // no longer released when a size goes down). The settings and the analysis stay as they
-    // are. The windows and FFT tables of every power-of-two frame length up to maxSize and the
-    // slope factors of every point are built here, and the room is written once, so that Setup
-    // within these bounds neither builds tables nor touches memory for the first time. Bounds
-    // Setup would refuse leave the engine as it is; the analyzer count is brought into
-    // [1, kMaxAnalyzers].
+    // are. The windows and FFT tables of every power-of-two frame length up to maxSize (shared,
+    // built by the first engine to ask for them) and the slope factors of every point are taken
+    // or built here, and the room is made resident, so that Setup within these bounds neither
+    // builds tables nor touches memory for the first time. Bounds Setup would refuse leave the
+    // engine as it is; the analyzer count is brought into [1, kMaxAnalyzers].
     void Reserve(double sampleRate, int maxSize, int maxAnalyzers, float maxFrequency)
     {
         if (!Accepts(sampleRate, maxSize, maxFrequency))
@@ -778,17 +782,41 @@ private:
     };
 
     // Room for n elements in a vector, its size and elements kept. The room beyond the size is
-    // written once (with zeros) here, off the audio thread: fresh memory costs a page fault at
-    // its first write, which would otherwise fall in the blocks after a size grows into it.
+    // made resident here, off the audio thread: fresh memory costs a page fault at its first
+    // write (dear in a virtual machine), which would otherwise fall in the blocks after a size
+    // grows into it. What the room holds is left unspecified, as SetSize leaves it.
     template <class V> static void ReserveRoom(V& vector, int n)
     {
         const int size = vector.GetSize();
         if (n <= size)
             return;
         vector.SetSize(n, false);
-        std::memset(static_cast<void*>(vector.GetData() + size), 0,
-                    sizeof(*vector.GetData()) * static_cast<size_t>(n - size));
+        MakeResident(vector.GetData() + size,
+                     sizeof(*vector.GetData()) * static_cast<size_t>(n - size));
         vector.SetSize(size, false);
+    }
+
+    // Faults in the pages of [room, room + bytes) for writing: whole pages by one request to the
+    // system where it takes one (far cheaper than a fault a page), the rest by writing zeros.
+    static void MakeResident(void* room, size_t bytes)
+    {
+        char* from = static_cast<char*>(room);
+#if defined(MADV_POPULATE_WRITE)
+        // The smallest page there is: a start the system finds unaligned is refused, and then
+        // everything is written.
+        const uintptr_t page = 4096;
+        const uintptr_t start = reinterpret_cast<uintptr_t>(from);
+        const uintptr_t begin = (start + page - 1) & ~(page - 1);
+        const uintptr_t end = (start + bytes) & ~(page - 1);
+        if (end > begin + page &&
+            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) == 0)
+        {
+            std::memset(from, 0, begin - start);
+            std::memset(reinterpret_cast<char*>(end), 0, start + bytes - end);
+            return;
+        }
+#endif
+        std::memset(from, 0, bytes);
     }
 
     // Room for count points in a table, its points kept (a table never gives memory back).
