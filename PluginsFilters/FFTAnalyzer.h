@@ -20,16 +20,20 @@
 // nothing allocates outside Setup and Reserve. Reserve, called off the audio thread, makes room
 // for the largest sizes a host may ask for; Setup within that room allocates nothing. Reserve
 // also does ahead of time the work a new size would otherwise bring to the audio thread: it
-// builds the window and the FFT tables of every frame length up to the largest and the slope
-// factors of every point, and writes the room once, so that a new frame length (the first
+// takes the window and the FFT tables of every frame length up to the largest, builds the slope
+// factors of every point and makes the room resident, so that a new frame length (the first
 // block applying the host's settings, or an automated change) only switches to prepared tables
-// and meets no memory touched for the first time.
+// and meets no memory touched for the first time. The windows and FFT tables depend on the
+// frame length alone: they are built once per process, by the first Reserve that asks for them,
+// and shared read-only by every engine and channel.
 //
-// Threads: the thread that processes the filter; nothing is locked.
+// Threads: the thread that processes the filter; nothing is locked there. Reserve takes the
+// lock of the shared tables (off the audio thread).
 
 #include "Zephal/Audio/DSP/AudioStream.h"
 #include "Zephal/Audio/DSP/FFT.h"
 #include "Zephal/Audio/DSP/ParamsValues.h"
+#include "Zephal/Audio/DSP/SharedTables.h"
 #include "Zephal/Core/DynamicVector.h"
 #include "Zephal/Core/Limits.h"
 #include "Zephal/Math/FunctionsLibrary.h"
@@ -41,6 +45,10 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 // The refresh's kernels are inlined into each instruction-set build of its passes.
 #define ZEPHAL_ANALYZER_INLINE inline __attribute__((always_inline))
@@ -223,11 +231,11 @@ public:
     // up to maxSize samples for up to maxAnalyzers analyzers, and the points such a frame gives
     // up to maxFrequency. From then on Setup within these bounds allocates nothing (memory is
     // no longer released when a size goes down). The settings and the analysis stay as they
-    // are. The windows and FFT tables of every power-of-two frame length up to maxSize and the
-    // slope factors of every point are built here, and the room is written once, so that Setup
-    // within these bounds neither builds tables nor touches memory for the first time. Bounds
-    // Setup would refuse leave the engine as it is; the analyzer count is brought into
-    // [1, kMaxAnalyzers].
+    // are. The windows and FFT tables of every power-of-two frame length up to maxSize (shared,
+    // built by the first engine to ask for them) and the slope factors of every point are taken
+    // or built here, and the room is made resident, so that Setup within these bounds neither
+    // builds tables nor touches memory for the first time. Bounds Setup would refuse leave the
+    // engine as it is; the analyzer count is brought into [1, kMaxAnalyzers].
     void Reserve(double sampleRate, int maxSize, int maxAnalyzers, float maxFrequency)
     {
         if (!Accepts(sampleRate, maxSize, maxFrequency))
@@ -695,22 +703,23 @@ public:
 private:
     // The Hann window of the frames: the one of the current frame length, built when the length
     // changes, or (after Reserve) chosen among the windows of every power-of-two length up to
-    // the reserved one, built there.
+    // the reserved one, which are shared by every engine of the process (built by the first
+    // Reserve to ask for them, never written after).
     class CWindows
     {
     public:
-        CWindows() : m_Own(1), m_Prepared(1), m_PreparedMax(0), m_Data(nullptr), m_Size(0) {}
+        CWindows() : m_Own(1), m_Prepared(), m_PreparedMax(0), m_Data(nullptr), m_Size(0) {}
         CWindows(const CWindows&) = delete;
         CWindows& operator=(const CWindows&) = delete;
 
-        // Makes the window of n >= 2 samples the current one; built now unless Reserve built it
+        // Makes the window of n >= 2 samples the current one; built now unless Reserve took it
         // (the own window then releases memory when it shrinks and allowShrink is true).
         void Select(int n, bool allowShrink)
         {
             m_Size = n;
             if (IsPrepared(n))
             {
-                m_Data = m_Prepared.GetData() + (n - kMinFFTSize);
+                m_Data = m_Prepared[Level(n)];
                 return;
             }
             m_Own.SetSize(n, allowShrink);
@@ -718,22 +727,21 @@ private:
             m_Data = m_Own.GetData();
         }
 
-        // Builds the windows of every power-of-two length from kMinFFTSize up to maxSize, one
-        // after the other (that of length s at entry s - kMinFFTSize).
+        // Takes the windows of every power-of-two length from kMinFFTSize up to maxSize.
         void Reserve(int maxSize)
         {
-            const int first = m_PreparedMax > 0 ? 2 * m_PreparedMax : kMinFFTSize;
-            if (first > maxSize)
-                return;
-            int largest = first;
-            while (largest <= maxSize / 2)
-                largest *= 2;
-            m_Prepared.SetSize(2 * largest - kMinFFTSize, false);
-            for (int s = first; s <= largest; s *= 2)
-                Fill(m_Prepared.GetData() + (s - kMinFFTSize), s);
-            m_PreparedMax = largest;
+            for (int s = m_PreparedMax > 0 ? 2 * m_PreparedMax : kMinFFTSize;
+                 s <= maxSize && s <= kMaxFFTSize; s *= 2)
+            {
+                const void* window =
+                    CSharedTables::Get(FillShared, s, sizeof(double) * static_cast<size_t>(s));
+                if (window == nullptr)
+                    break;
+                m_Prepared[Level(s)] = static_cast<const double*>(window);
+                m_PreparedMax = s;
+            }
             if (IsPrepared(m_Size))
-                m_Data = m_Prepared.GetData() + (m_Size - kMinFFTSize);
+                m_Data = m_Prepared[Level(m_Size)];
         }
 
         const double* GetData() const { return m_Data; }
@@ -745,6 +753,14 @@ private:
             return n >= kMinFFTSize && n <= m_PreparedMax && (n & (n - 1)) == 0;
         }
 
+        static int Level(int n)
+        {
+            int level = 0;
+            while ((kMinFFTSize << level) < n)
+                ++level;
+            return level;
+        }
+
         static void Fill(double* window, int n)
         {
             const double step = 2.0 * 3.14159265358979323846 / static_cast<double>(n - 1);
@@ -752,25 +768,55 @@ private:
                 window[i] = 0.5 - 0.5 * std::cos(static_cast<double>(i) * step);
         }
 
+        static void FillShared(void* window, int n) { Fill(static_cast<double*>(window), n); }
+
+        static constexpr int kLevels = 15; // kMinFFTSize to kMaxFFTSize
+        static_assert((kMinFFTSize << (kLevels - 1)) == kMaxFFTSize, "a level for every length");
+
         Core::TDynamicVector<double, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_Own;
-        Core::TDynamicVector<double, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_Prepared;
+        // The shared windows Reserve took (that of length kMinFFTSize << k at entry k).
+        const double* m_Prepared[kLevels];
         int m_PreparedMax;
         const double* m_Data;
         int m_Size;
     };
 
     // Room for n elements in a vector, its size and elements kept. The room beyond the size is
-    // written once (with zeros) here, off the audio thread: fresh memory costs a page fault at
-    // its first write, which would otherwise fall in the blocks after a size grows into it.
+    // made resident here, off the audio thread: fresh memory costs a page fault at its first
+    // write (dear in a virtual machine), which would otherwise fall in the blocks after a size
+    // grows into it. What the room holds is left unspecified, as SetSize leaves it.
     template <class V> static void ReserveRoom(V& vector, int n)
     {
         const int size = vector.GetSize();
         if (n <= size)
             return;
         vector.SetSize(n, false);
-        std::memset(static_cast<void*>(vector.GetData() + size), 0,
-                    sizeof(*vector.GetData()) * static_cast<size_t>(n - size));
+        MakeResident(vector.GetData() + size,
+                     sizeof(*vector.GetData()) * static_cast<size_t>(n - size));
         vector.SetSize(size, false);
+    }
+
+    // Faults in the pages of [room, room + bytes) for writing: whole pages by one request to the
+    // system where it takes one (far cheaper than a fault a page), the rest by writing zeros.
+    static void MakeResident(void* room, size_t bytes)
+    {
+        char* from = static_cast<char*>(room);
+#if defined(MADV_POPULATE_WRITE)
+        // The smallest page there is: a start the system finds unaligned is refused, and then
+        // everything is written.
+        const uintptr_t page = 4096;
+        const uintptr_t start = reinterpret_cast<uintptr_t>(from);
+        const uintptr_t begin = (start + page - 1) & ~(page - 1);
+        const uintptr_t end = (start + bytes) & ~(page - 1);
+        if (end > begin + page &&
+            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) == 0)
+        {
+            std::memset(from, 0, begin - start);
+            std::memset(reinterpret_cast<char*>(end), 0, start + bytes - end);
+            return;
+        }
+#endif
+        std::memset(from, 0, bytes);
     }
 
     // Room for count points in a table, its points kept (a table never gives memory back).
@@ -838,6 +884,13 @@ private:
     void ComputeSlopeFactors(int from, int to)
     {
         const double exponent = m_SlopeExponent;
+        // No slope (the default, which every Reserve meets first): pow(i, 0) is 1 for every i.
+        if (exponent == 0.0)
+        {
+            for (int i = from; i < to; ++i)
+                m_SlopeFactors[i] = 1.0;
+            return;
+        }
         for (int i = from; i < to; ++i)
             m_SlopeFactors[i] = i > 0 ? std::pow(static_cast<double>(i), exponent) : 1.0;
     }

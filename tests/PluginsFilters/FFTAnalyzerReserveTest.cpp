@@ -152,4 +152,58 @@ TEST(FFTAnalyzerReserveTest, FrameLengthChangesAfterReserveOnlySwitchToPreparedT
     }
 }
 
+// The windows and FFT tables depend on the frame length alone: the first engine's Reserve builds
+// them and every further engine (another instance, the other channel) shares them, so that its
+// Reserve computes no sine nor cosine, and powers only for slope factors of its own slope. The
+// engines that share them analyse as the first does, bit for bit.
+TEST(FFTAnalyzerReserveTest, FurtherEnginesShareTheWindowsAndTablesOfTheFirst)
+{
+    struct SCase
+    {
+        const char* name;
+        double rate;
+        int maxSize;
+        float slopeExponent;
+        int n; // the frame length set up after Reserve
+    };
+    const SCase cases[] = {
+        {"no slope: nothing computed", 48000.0, 16384, 0.0f, 2048},
+        {"the largest frame", 44100.0, 16384, 0.0f, 16384},
+        {"a slope: its powers only", 48000.0, 8192, 0.5f, 512},
+        {"a smaller bound than the first's", 96000.0, 1024, -0.25f, 64},
+    };
+    const int block = 1024;
+    for (const SCase& c : cases)
+    {
+        CEngine first;
+        first.SetSlopeExponent(c.slopeExponent);
+        first.Reserve(c.rate, 16384, 4, 22000.0f);
+        CEngine further;
+        further.SetSlopeExponent(c.slopeExponent);
+        TestSupport::CMathCallCount count;
+        further.Reserve(c.rate, c.maxSize, 4, 22000.0f);
+        const long calls = count.Stop();
+        if (c.slopeExponent == 0.0f)
+            EXPECT_EQ(0, calls) << c.name;
+        else
+            EXPECT_LE(calls, c.maxSize / 2 + 1) << c.name;
+
+        const std::vector<float> x = ReserveSignal(2 * c.n + 3 * block, c.rate);
+        for (CEngine* engine : {&first, &further})
+        {
+            engine->SetPhase(0.0f);
+            engine->Setup(c.rate, c.n, 0.0f, 0.1f * static_cast<float>(c.rate), 2, 22000.0f);
+            for (int j = 0; j + block <= static_cast<int>(x.size()); j += block)
+            {
+                CAudioStream stream(const_cast<float*>(x.data() + j), block);
+                CAudioStreams inputs(1, &stream);
+                engine->ProcessBlock(&inputs, nullptr, block, nullptr);
+                engine->UpdateOutputCurves();
+            }
+        }
+        EXPECT_TRUE(SameCurve(first.GetInstant(), further.GetInstant())) << c.name;
+        EXPECT_TRUE(SameCurve(first.GetAverage(), further.GetAverage())) << c.name;
+    }
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "Zephal/Audio/DSP/FFT.h"
 
+#include "Zephal/Audio/DSP/SharedTables.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -1278,6 +1280,31 @@ bool rdftTables(int n, int* ip, double* w)
         return false;
     BuildTables(n, ip, w);
     BuildPassTables(n / 2, w);
+    return true;
+}
+
+namespace
+{
+// The shared tables of a size: w (n doubles), then ip.
+void BuildSharedTables(void* room, int n)
+{
+    double* w = static_cast<double*>(room);
+    rdftTables(n, reinterpret_cast<int*>(w + n), w);
+}
+} // namespace
+
+bool rdftSharedTables(int n, const int** ip, const double** w)
+{
+    if (!IsValidSize(n) || ip == nullptr || w == nullptr)
+        return false;
+    const size_t bytes = sizeof(double) * static_cast<size_t>(n) +
+                         sizeof(int) * static_cast<size_t>(rdftWorkSize(n));
+    const double* tables =
+        static_cast<const double*>(CSharedTables::Get(BuildSharedTables, n, bytes));
+    if (tables == nullptr)
+        return false;
+    *w = tables;
+    *ip = reinterpret_cast<const int*>(tables + n);
     return true;
 }
 

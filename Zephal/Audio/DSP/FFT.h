@@ -29,7 +29,8 @@
 // every size up to a bound ahead of time, so that a change of size between transforms (on an
 // audio thread) only switches tables.
 //
-// Threads: nothing is locked; a transform object is used by one thread at a time.
+// Threads: a transform object is used by one thread at a time; the tables rdftSharedTables
+// builds (under its lock) are shared by every thread, read-only.
 
 #include "Zephal/Containers/Vector.h"
 #include "Zephal/Core/DynamicVector.h"
@@ -60,19 +61,26 @@ bool rdftWithBuild(bool avx2, int n, int isgn, double* a, int* ip, double* w);
 // size that is not a power of two of at least 4.
 bool rdftTables(int n, int* ip, double* w);
 
+// The tables of size n that rdftTables builds, built once per process (at the first call for
+// that size, under a lock: not on an audio thread) and then shared by every caller: never
+// written after, so that transforms on any thread may read them without a lock. False, with
+// *ip and *w untouched, for a size that is not a power of two of at least 4 or when the memory
+// cannot be had.
+bool rdftSharedTables(int n, const int** ip, const double** w);
+
 // The number of ints ip holds for a transform of size n: trunc(sqrt(n)) + 2.
 inline int rdftWorkSize(int n)
 {
     return static_cast<int>(std::sqrt(static_cast<float>(n))) + 2;
 }
 
-// Holds the work tables of the transform for one size N, and after Reserve the built tables of
-// every power-of-two size up to the reserved one, among which SetCount only chooses.
+// Holds the work tables of the transform for one size N, and after Reserve the shared built
+// tables of every power-of-two size up to the reserved one, among which SetCount only chooses.
 template <class T> class TFFT : public virtual Containers::ICount
 {
 public:
     TFFT()
-        : m_Size(0), m_Table(1), m_Work(1), m_Prepared(1), m_PreparedWork(1), m_PreparedMax(0),
+        : m_Size(0), m_Table(1), m_Work(1), m_PreparedTables(), m_PreparedWork(), m_PreparedMax(0),
           m_CurrentTable(nullptr), m_CurrentWork(nullptr)
     {
         ResizeTables(0);
@@ -103,9 +111,10 @@ public:
     }
 
     // Makes room in the tables for sizes up to n, so that SetCount up to n allocates nothing,
-    // and builds the tables of every power of two from 4 up to n (off the audio thread: it
-    // costs some 2n sines and cosines the first time), so that SetCount to one of them builds
-    // nothing either. The size and the transform stay as they are.
+    // and takes the tables of every power of two from 4 up to n (off the audio thread: the
+    // first Reserve of the process to ask for a size builds them, some 2n sines and cosines;
+    // later ones share them), so that SetCount to one of them builds nothing either. The size
+    // and the transform stay as they are.
     void Reserve(int n)
     {
         if (n > m_Table.GetSize())
@@ -150,50 +159,51 @@ private:
 
     bool IsPrepared(int n) const { return n >= 4 && n <= m_PreparedMax && (n & (n - 1)) == 0; }
 
-    // The built tables lie one size after the other from size 4 up: those of size s start at
-    // entry s - 4 of the table and after the work areas of the smaller sizes.
-    static int PreparedWorkOffset(int n)
+    static int Level(int n)
     {
-        int offset = 0;
-        for (int s = 4; s < n; s *= 2)
-            offset += rdftWorkSize(s);
-        return offset;
+        int level = 0;
+        while ((4 << level) < n)
+            ++level;
+        return level;
     }
 
     void SelectPrepared(int n)
     {
-        m_CurrentTable = m_Prepared.GetData() + (n - 4);
-        m_CurrentWork = m_PreparedWork.GetData() + PreparedWorkOffset(n);
+        const int level = Level(n);
+        m_CurrentTable = m_PreparedTables[level];
+        m_CurrentWork = m_PreparedWork[level];
     }
 
-    // Builds the tables of the powers of two above the largest built one, up to n (and up to
-    // kMaxPrepared: larger sizes build their own tables at their first transform).
+    // Takes the tables of the powers of two above the largest taken one, up to n (and up to
+    // kMaxPrepared: larger sizes build their own tables at their first transform), from those
+    // shared by every transform of the process (built by the first to ask for them).
     void Prepare(int n)
     {
         if (n > kMaxPrepared)
             n = kMaxPrepared;
-        const int first = m_PreparedMax > 0 ? 2 * m_PreparedMax : 4;
-        if (first > n)
-            return;
-        int largest = first;
-        while (largest <= n / 2)
-            largest *= 2;
-        m_Prepared.SetSize(2 * largest - 4, false);
-        m_PreparedWork.SetSize(PreparedWorkOffset(2 * largest), false);
-        for (int s = first; s <= largest; s *= 2)
-            rdftTables(s, m_PreparedWork.GetData() + PreparedWorkOffset(s),
-                       m_Prepared.GetData() + (s - 4));
-        m_PreparedMax = largest;
+        for (int s = m_PreparedMax > 0 ? 2 * m_PreparedMax : 4; s <= n; s *= 2)
+        {
+            const int* work = nullptr;
+            const double* table = nullptr;
+            if (!rdftSharedTables(s, &work, &table))
+                return;
+            // rdft takes them writable, but never writes the tables of their own size.
+            m_PreparedTables[Level(s)] = const_cast<T*>(table);
+            m_PreparedWork[Level(s)] = const_cast<int*>(work);
+            m_PreparedMax = s;
+        }
     }
 
     static constexpr int kMaxPrepared = 1 << 20;
+    static constexpr int kPreparedLevels = 19; // 4 to kMaxPrepared
 
     int m_Size;
     Core::TDynamicVector<T, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_Table;
     Core::TDynamicVector<int, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_Work;
-    // The tables Reserve built, every power of two from 4 to m_PreparedMax.
-    Core::TDynamicVector<T, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_Prepared;
-    Core::TDynamicVector<int, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_PreparedWork;
+    // The shared tables Reserve took, every power of two from 4 to m_PreparedMax (that of
+    // size 4 << k at entry k).
+    T* m_PreparedTables[kPreparedLevels];
+    int* m_PreparedWork[kPreparedLevels];
     int m_PreparedMax;
     // The tables of the current size: the own ones or built ones.
     T* m_CurrentTable;

@@ -427,3 +427,65 @@ TEST(FFT, TablesBuiltAheadAreThoseOfTheFirstTransform)
         EXPECT_EQ(std::vector<int>(10, 7), work) << n;
     }
 }
+
+// The tables Reserve takes depend on the size alone: every transform of the process shares
+// those of a size, built by the first Reserve to ask for it, so that a further transform's
+// Reserve computes no sine nor cosine and holds no copy of its own; the shared tables are
+// those rdftTables builds, bit for bit, and sizes it refuses get none.
+TEST(FFT, ReservedTablesAreSharedByEveryTransform)
+{
+    using Zephal::Audio::DSP::Algorithm::rdftSharedTables;
+    using Zephal::Audio::DSP::Algorithm::rdftTables;
+    using Zephal::Audio::DSP::Algorithm::rdftWorkSize;
+    struct SCase
+    {
+        const char* name;
+        int first;  // the bound of the first transform's Reserve
+        int second; // then that of another transform, which builds nothing
+    };
+    const SCase cases[] = {
+        {"the same bound", 16384, 16384},
+        {"a smaller bound", 16384, 512},
+        {"a bound that is not a power of two", 4096, 3000},
+    };
+    for (const SCase& c : cases)
+    {
+        TFFT<double> first;
+        first.Reserve(c.first);
+        TestSupport::CMathCallCount count;
+        TFFT<double> second;
+        second.Reserve(c.second);
+        EXPECT_EQ(0, count.Stop()) << c.name;
+        for (int n = 4; n <= second.GetPreparedCount(); n *= 2)
+        {
+            first.SetCount(n);
+            second.SetCount(n);
+            EXPECT_EQ(first.GetTable(), second.GetTable()) << c.name << ", n = " << n;
+            EXPECT_EQ(first.GetWorkArea(), second.GetWorkArea()) << c.name << ", n = " << n;
+        }
+    }
+
+    for (int n : {4, 8, 1024, 65536, 0, 2, 3, 6, 100, -8})
+    {
+        const int* ip = nullptr;
+        const double* w = nullptr;
+        const bool valid = n >= 4 && (n & (n - 1)) == 0;
+        ASSERT_EQ(valid, rdftSharedTables(n, &ip, &w)) << n;
+        if (!valid)
+        {
+            EXPECT_EQ(nullptr, ip) << n;
+            EXPECT_EQ(nullptr, w) << n;
+            continue;
+        }
+        std::vector<double> table(n, 0.0);
+        std::vector<int> work(rdftWorkSize(n), 0);
+        ASSERT_TRUE(rdftTables(n, work.data(), table.data())) << n;
+        EXPECT_EQ(0, std::memcmp(table.data(), w, n * sizeof(double))) << n;
+        EXPECT_EQ(0, std::memcmp(work.data(), ip, work.size() * sizeof(int))) << n;
+        const int* again = nullptr;
+        const double* wAgain = nullptr;
+        ASSERT_TRUE(rdftSharedTables(n, &again, &wAgain)) << n;
+        EXPECT_EQ(ip, again) << n;
+        EXPECT_EQ(w, wAgain) << n;
+    }
+}
