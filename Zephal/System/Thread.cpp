@@ -65,7 +65,11 @@ int CThread::Start()
     std::lock_guard<std::mutex> guard(m_StateMutex);
     m_Running.store(true);
     ThreadHandle handle;
-    const int result = pthread_create(&handle, nullptr, &CThread::Body, this);
+    int result;
+    {
+        CEndingSignalsHeldBack heldBack;
+        result = pthread_create(&handle, nullptr, &CThread::Body, this);
+    }
     if (result != 0)
     {
         m_Running.store(false);
@@ -159,6 +163,21 @@ int JoinThread(ThreadHandle handle)
 ThreadHandle CurrentThread()
 {
     return pthread_self();
+}
+
+CEndingSignalsHeldBack::CEndingSignalsHeldBack() : m_Saved(), m_Held(false)
+{
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&ending, signal);
+    m_Held = pthread_sigmask(SIG_BLOCK, &ending, &m_Saved) == 0;
+}
+
+CEndingSignalsHeldBack::~CEndingSignalsHeldBack()
+{
+    if (m_Held)
+        pthread_sigmask(SIG_SETMASK, &m_Saved, nullptr);
 }
 
 } // namespace System

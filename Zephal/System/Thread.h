@@ -8,6 +8,7 @@
 // Threads: a thread object is started, joined and destroyed from one controlling thread at a time.
 
 #include <atomic>
+#include <csignal>
 #include <mutex>
 #include <pthread.h>
 
@@ -88,6 +89,24 @@ bool IsSameThread(ThreadHandle first, ThreadHandle second);
 // Waits without limit for the thread to end; the join's result.
 int JoinThread(ThreadHandle handle);
 ThreadHandle CurrentThread();
+
+// While it lives, the calling thread holds back the signals that ask a process to end (SIGINT,
+// SIGTERM, SIGHUP), and a thread started meanwhile starts holding them back. The framework's
+// threads start so: such a signal is then taken by one of the program's own threads, whose
+// handlers expect it, and a program that gets two of them (a Ctrl-C and a wrapper passing it on
+// as SIGTERM) takes them on one thread in order, not on two threads racing.
+class CEndingSignalsHeldBack
+{
+public:
+    CEndingSignalsHeldBack();
+    ~CEndingSignalsHeldBack();
+    CEndingSignalsHeldBack(const CEndingSignalsHeldBack&) = delete;
+    CEndingSignalsHeldBack& operator=(const CEndingSignalsHeldBack&) = delete;
+
+private:
+    sigset_t m_Saved;
+    bool m_Held;
+};
 
 } // namespace System
 } // namespace Zephal

@@ -10,6 +10,8 @@
 #include "Platform/Kit/HostCall.h"
 
 #include <fcntl.h>
+#include <csignal>
+#include <pthread.h>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -405,6 +407,14 @@ bool CEditorLoop::Start()
         s.Stopping = false;
         s.Answered = false;
         s.Exited = false;
+        // Started holding back SIGINT, SIGTERM and SIGHUP, as the framework's threads are, so
+        // that the program's own threads take them (this library stands below the framework's
+        // thread class, hence the mask set here).
+        sigset_t ending, saved;
+        sigemptyset(&ending);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP})
+            sigaddset(&ending, signal);
+        const bool held = pthread_sigmask(SIG_BLOCK, &ending, &saved) == 0;
         s.Thread = std::thread(
             [&s]
             {
@@ -413,6 +423,8 @@ bool CEditorLoop::Start()
                 s.Exited = true;
                 s.Changed.notify_all();
             });
+        if (held)
+            pthread_sigmask(SIG_SETMASK, &saved, nullptr);
         s.Changed.wait(guard, [&s] { return s.Answered; });
         started = s.Running;
         if (!started)

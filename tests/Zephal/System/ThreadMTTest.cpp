@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "Support/FunctionCommand.h"
@@ -139,4 +140,32 @@ TEST(ThreadMT, JoinThreadWaitsForAPlainHandle)
     ASSERT_EQ(0, pthread_create(&handle, nullptr, body, &ran));
     EXPECT_EQ(0, JoinThread(handle));
     EXPECT_TRUE(ran.load());
+}
+
+// The framework's threads leave the signals that ask a process to end to the program's own
+// threads; the thread that starts one holds them back only while it does.
+TEST(ThreadMT, AStartedThreadHoldsBackTheEndingSignalsAndItsStarterDoesNotKeepThem)
+{
+    struct SSeen
+    {
+        std::atomic<int> heldBack{-1};
+    } seen;
+    CThread thread(
+        [](void* argument) -> int
+        {
+            sigset_t mask;
+            pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+            int held = 0;
+            for (int signal : {SIGINT, SIGTERM, SIGHUP})
+                held += sigismember(&mask, signal) == 1;
+            static_cast<SSeen*>(argument)->heldBack = held;
+            return 0;
+        },
+        &seen, true);
+    EXPECT_EQ(0, thread.Join(-1));
+    EXPECT_EQ(3, seen.heldBack.load());
+    sigset_t mine;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mine);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        EXPECT_EQ(0, sigismember(&mine, signal)) << signal;
 }
