@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace ZephalExt
@@ -415,25 +416,39 @@ bool CEditorLoop::Start()
         for (int signal : {SIGINT, SIGTERM, SIGHUP})
             sigaddset(&ending, signal);
         const bool held = pthread_sigmask(SIG_BLOCK, &ending, &saved) == 0;
-        s.Thread = std::thread(
-            [&s]
-            {
-                s.Main();
-                std::lock_guard<std::mutex> guard(s.Lock);
-                s.Exited = true;
-                s.Changed.notify_all();
-            });
+        bool made = true;
+        try
+        {
+            s.Thread = std::thread(
+                [&s]
+                {
+                    s.Main();
+                    std::lock_guard<std::mutex> guard(s.Lock);
+                    s.Exited = true;
+                    s.Changed.notify_all();
+                });
+        }
+        catch (const std::system_error&)
+        {
+            // No thread to be had (the process's limit): no editor loop, and the caller's
+            // thread keeps the signals it had.
+            made = false;
+        }
         if (held)
             pthread_sigmask(SIG_SETMASK, &saved, nullptr);
-        s.Changed.wait(guard, [&s] { return s.Answered; });
-        started = s.Running;
-        if (!started)
+        if (made)
         {
-            guard.unlock();
-            s.Thread.join();
-            guard.lock();
-            s.ClosePipeLocked();
+            s.Changed.wait(guard, [&s] { return s.Answered; });
+            started = s.Running;
+            if (!started)
+            {
+                guard.unlock();
+                s.Thread.join();
+                guard.lock();
+            }
         }
+        if (!started)
+            s.ClosePipeLocked();
     }
     s.Phase = started ? SImpl::EPhase::kRunning : SImpl::EPhase::kStopped;
     s.Changed.notify_all();
