@@ -73,7 +73,7 @@ public:
           m_OutputCurveInfos(AsConst(m_Inner).GetOutputCurveInfos(), firstSuffix, secondSuffix),
           m_OutputSurfaceInfos(AsConst(m_Inner).GetOutputSurfaceInfos(), firstSuffix, secondSuffix),
           m_AllInputs(&m_OwnParams, &m_InputInfos), m_OwnParams(1),
-          m_InnerVariations(), m_ModeTerms{-1.0f, 0.0f, 0.0f}, m_ModeLast(modeLast)
+          m_InnerVariations(), m_ModeTerms{-1.0f, 0.0f, 0.0f}, m_ModeLast(modeLast), m_AVX2(false)
     {
         Finish();
     }
@@ -93,7 +93,8 @@ public:
           m_OutputSurfaceInfos(AsConst(m_Inner).GetOutputSurfaceInfos(), other.FirstSuffix(),
                                other.SecondSuffix()),
           m_AllInputs(&m_OwnParams, &m_InputInfos), m_OwnParams(1),
-          m_InnerVariations(), m_ModeTerms{-1.0f, 0.0f, 0.0f}, m_ModeLast(other.m_ModeLast)
+          m_InnerVariations(), m_ModeTerms{-1.0f, 0.0f, 0.0f}, m_ModeLast(other.m_ModeLast),
+          m_AVX2(false)
     {
         Finish();
     }
@@ -299,6 +300,12 @@ private:
 
     void Finish()
     {
+#if ZEPHAL_MIDSIDE_AVX2
+        __builtin_cpu_init();
+        m_AVX2 = __builtin_cpu_supports("avx2") != 0;
+#else
+        m_AVX2 = false;
+#endif
         m_ScratchInputs.GetItems().SetSize(2, true);
         // Room for every term of S's parameters (a block carries up to three): the first block
         // that changes a control fills it on the audio thread.
@@ -494,9 +501,9 @@ private:
             for (int k = a - 2; k >= 0; --k)
                 m_ModeTerms[k] += m_ModeTerms[k + 1];
             if (decode)
-                MatrixRun<true>(t, x0, sx0, x1, sx1, y0, sy0, y1, sy1, n);
+                MatrixRun<true>(m_AVX2, t, x0, sx0, x1, sx1, y0, sy0, y1, sy1, n);
             else
-                MatrixRun<false>(t, x0, sx0, x1, sx1, y0, sy0, y1, sy1, n);
+                MatrixRun<false>(m_AVX2, t, x0, sx0, x1, sx1, y0, sy0, y1, sy1, n);
             return;
         }
 
@@ -624,29 +631,21 @@ private:
     {
         RunKernel<decode>(c, x0, x1, y0, y1, n);
     }
-    static bool HasAVX2()
-    {
-        static const bool has = []
-        {
-            __builtin_cpu_init();
-            return __builtin_cpu_supports("avx2") != 0;
-        }();
-        return has;
-    }
 #endif
 
     // n samples through the matrix of one coefficient t; the same arithmetic as MatrixSample,
-    // with the contiguous case (both inputs there, every stride 1) in a loop of its own.
+    // with the contiguous case (both inputs there, every stride 1) in a loop of its own (its
+    // AVX2 build where avx2 says the processor has it).
     template <bool decode>
-    static void MatrixRun(float t, const float* x0, int sx0, const float* x1, int sx1, float* y0,
-                          int sy0, float* y1, int sy1, int n)
+    static void MatrixRun(bool avx2, float t, const float* x0, int sx0, const float* x1, int sx1,
+                          float* y0, int sy0, float* y1, int sy1, int n)
     {
         const SCoefficients c = {1.0f - t, 1.0f + t, 1.0f / (t * t + 1.0f)};
         if (x0 != nullptr && x1 != nullptr && y0 != nullptr && y1 != nullptr && sx0 == 1 &&
             sx1 == 1 && sy0 == 1 && sy1 == 1 && Separate(x0, x1, y0, y1, n))
         {
 #if ZEPHAL_MIDSIDE_AVX2
-            if (n >= 8 && HasAVX2())
+            if (avx2 && n >= 8)
             {
                 RunAVX2<decode>(c, x0, x1, y0, y1, n);
                 return;
@@ -672,6 +671,8 @@ private:
     float m_ModeTerms[3];
     CDynamicAudioStreams m_ScratchInputs;
     bool m_ModeLast;
+    // The processor runs the AVX2 build of the matrix (asked here, not on the audio thread).
+    bool m_AVX2;
 };
 
 } // namespace DSP
