@@ -29,6 +29,14 @@
 #include <cstddef>
 #include <cstdint>
 
+// The matrix's loop is inlined into each instruction-set build of its runs.
+#define ZEPHAL_MIDSIDE_INLINE inline __attribute__((always_inline))
+#if defined(__GNUC__) && defined(__x86_64__)
+#define ZEPHAL_MIDSIDE_AVX2 1
+#else
+#define ZEPHAL_MIDSIDE_AVX2 0
+#endif
+
 namespace Zephal
 {
 namespace Audio
@@ -65,7 +73,7 @@ public:
           m_OutputCurveInfos(AsConst(m_Inner).GetOutputCurveInfos(), firstSuffix, secondSuffix),
           m_OutputSurfaceInfos(AsConst(m_Inner).GetOutputSurfaceInfos(), firstSuffix, secondSuffix),
           m_AllInputs(&m_OwnParams, &m_InputInfos), m_OwnParams(1),
-          m_InnerVariations(), m_ModeTerms{-1.0f, 0.0f, 0.0f}, m_ModeLast(modeLast)
+          m_InnerVariations(), m_ModeTerms{-1.0f, 0.0f, 0.0f}, m_ModeLast(modeLast), m_AVX2(false)
     {
         Finish();
     }
@@ -85,7 +93,8 @@ public:
           m_OutputSurfaceInfos(AsConst(m_Inner).GetOutputSurfaceInfos(), other.FirstSuffix(),
                                other.SecondSuffix()),
           m_AllInputs(&m_OwnParams, &m_InputInfos), m_OwnParams(1),
-          m_InnerVariations(), m_ModeTerms{-1.0f, 0.0f, 0.0f}, m_ModeLast(other.m_ModeLast)
+          m_InnerVariations(), m_ModeTerms{-1.0f, 0.0f, 0.0f}, m_ModeLast(other.m_ModeLast),
+          m_AVX2(false)
     {
         Finish();
     }
@@ -160,10 +169,17 @@ public:
             ProcessInPieces(block, n);
             return;
         }
-        for (int k = 0; k < m_ScratchInputs.GetCount(); ++k)
-            m_ScratchInputs.GetItems()[k].SetSamplesCount(n);
+        SizeScratch(n);
         if (innerInputs > 0)
-            EncodeMidSide(block.inputs, &m_ScratchInputs, n, block.variations);
+        {
+            SStereo in;
+            SStereo out;
+            const int a = TakeModeTerms(block.variations);
+            if (View(block.inputs, 0, in))
+                MatrixOver(a, in, ScratchView(out), n, false);
+            else
+                StepModeTerms(a, n);
+        }
         else if (innerOutputs == 0)
             FollowModeTerms(n, block.variations);
         BuildInnerVariations(block.variations);
@@ -284,6 +300,12 @@ private:
 
     void Finish()
     {
+#if ZEPHAL_MIDSIDE_AVX2
+        __builtin_cpu_init();
+        m_AVX2 = __builtin_cpu_supports("avx2") != 0;
+#else
+        m_AVX2 = false;
+#endif
         m_ScratchInputs.GetItems().SetSize(2, true);
         // Room for every term of S's parameters (a block carries up to three): the first block
         // that changes a control fills it on the audio thread.
@@ -299,7 +321,8 @@ private:
     // or its terms carry no values.
     void BuildInnerVariations(const IParamsVariations* variations)
     {
-        m_InnerVariations.SetCount(0);
+        if (m_InnerVariations.GetCount() != 0)
+            m_InnerVariations.SetCount(0);
         if (variations == nullptr || variations->GetCount() < 1)
             return;
         const int count = variations->Get(0).GetCount();
@@ -319,8 +342,7 @@ private:
         for (int from = 0; from < n; from += kReservedBlock)
         {
             const int count = n - from < kReservedBlock ? n - from : kReservedBlock;
-            for (int k = 0; k < m_ScratchInputs.GetCount(); ++k)
-                m_ScratchInputs.GetItems()[k].SetSamplesCount(count);
+            SizeScratch(count);
             MatrixFrom(a, block.inputs, from, &m_ScratchInputs, count, false);
             CProcessBlock inner;
             inner.inputs = &m_ScratchInputs;
@@ -330,15 +352,6 @@ private:
             inner.passThrough = block.passThrough;
             m_Inner.Process(inner);
         }
-    }
-
-    // The samples a stream can give or take from index 0 (a stride-0 stream any number).
-    static int Reach(const IAudioStream& stream, int from = 0)
-    {
-        if (stream.GetStride() == 0)
-            return INT32_MAX;
-        const int count = stream.GetSamplesCount();
-        return count > from ? count - from : 0;
     }
 
     // Takes the mode terms of a block from its variations (at most three; none keeps the
@@ -377,43 +390,106 @@ private:
         MatrixFrom(TakeModeTerms(variations), inputs, 0, outputs, samplesCount, decode);
     }
 
+    // Channels 0 and 1 of a stream vector as plain pointers: a missing buffer is null, a
+    // stride-0 stream repeats its one sample; reach is the number of samples every buffer there
+    // can give or take (INT32_MAX when none limits it).
+    struct SStereo
+    {
+        float* p[2];
+        int stride[2];
+        int reach;
+    };
+
+    // The view of channels 0 and 1 of streams from sample from on; false with fewer than two
+    // channels. A buffer that holds nothing past from is not moved (reach is 0 then).
+    static bool View(const IAudioStreams* streams, int from, SStereo& view)
+    {
+        if (CountOf(streams) < 2)
+            return false;
+        view.reach = INT32_MAX;
+        for (int c = 0; c < 2; ++c)
+        {
+            IAudioStream& stream = *const_cast<IAudioStream*>(streams->Get(c));
+            float* p = stream.GetBuffer();
+            const int stride = stream.GetStride();
+            if (p != nullptr && stride != 0)
+            {
+                const int count = stream.GetSamplesCount();
+                const int reach = count > from ? count - from : 0;
+                if (reach > 0)
+                    p += static_cast<std::ptrdiff_t>(from) * stride;
+                if (reach < view.reach)
+                    view.reach = reach;
+            }
+            view.p[c] = p;
+            view.stride[c] = stride;
+        }
+        return true;
+    }
+
+    // The scratch inputs as a view (their buffers are contiguous, and there are two).
+    SStereo& ScratchView(SStereo& view)
+    {
+        view.reach = INT32_MAX;
+        for (int c = 0; c < 2; ++c)
+        {
+            CDynamicAudioStream& scratch = m_ScratchInputs.GetItems()[c];
+            view.p[c] = scratch.CDynamicAudioStream::GetBuffer();
+            view.stride[c] = 1;
+            const int count = scratch.CDynamicAudioStream::GetSamplesCount();
+            if (view.p[c] != nullptr && count < view.reach)
+                view.reach = count;
+        }
+        return view;
+    }
+
+    // Every scratch input to n samples; a length they have already is left alone.
+    void SizeScratch(int n)
+    {
+        for (int k = 0; k < m_ScratchInputs.GetCount(); ++k)
+        {
+            CDynamicAudioStream& scratch = m_ScratchInputs.GetItems()[k];
+            if (scratch.CDynamicAudioStream::GetSamplesCount() != n)
+                scratch.SetSamplesCount(n);
+        }
+    }
+
     // samplesCount samples through the matrix of the a mode terms in place, from sample from of
     // the inputs to sample 0 of the outputs; the terms step once per sample.
     void MatrixFrom(int a, const IAudioStreams* inputs, int from, IAudioStreams* outputs,
                     int samplesCount, bool decode)
     {
-        if (CountOf(inputs) < 2 || CountOf(outputs) < 2 || samplesCount <= 0)
+        SStereo in;
+        SStereo out;
+        if (samplesCount <= 0 || !View(inputs, from, in) || !View(outputs, 0, out))
         {
             StepModeTerms(a, samplesCount);
             return;
         }
+        MatrixOver(a, in, out, samplesCount, decode);
+    }
 
-        const IAudioStream& in0 = *inputs->Get(0);
-        const IAudioStream& in1 = *inputs->Get(1);
-        IAudioStream& out0 = *outputs->Get(0);
-        IAudioStream& out1 = *outputs->Get(1);
-        const int sx0 = in0.GetStride();
-        const int sx1 = in1.GetStride();
-        const float* x0 = in0.GetBuffer();
-        const float* x1 = in1.GetBuffer();
-        if (x0 != nullptr && Reach(in0, from) > 0)
-            x0 += static_cast<std::ptrdiff_t>(from) * sx0;
-        if (x1 != nullptr && Reach(in1, from) > 0)
-            x1 += static_cast<std::ptrdiff_t>(from) * sx1;
-        float* y0 = out0.GetBuffer();
-        float* y1 = out1.GetBuffer();
-        const int sy0 = out0.GetStride();
-        const int sy1 = out1.GetStride();
-
+    // The matrix from one view to another (the same buffers for in place).
+    void MatrixOver(int a, const SStereo& in, const SStereo& out, int samplesCount, bool decode)
+    {
+        if (samplesCount <= 0)
+        {
+            StepModeTerms(a, samplesCount);
+            return;
+        }
+        const float* x0 = in.p[0];
+        const float* x1 = in.p[1];
+        float* y0 = out.p[0];
+        float* y1 = out.p[1];
+        const int sx0 = in.stride[0];
+        const int sx1 = in.stride[1];
+        const int sy0 = out.stride[0];
+        const int sy1 = out.stride[1];
         int n = samplesCount;
-        // An input gives what it holds past from (nothing when from is beyond it).
-        const int reaches[4] = {x0 != nullptr ? Reach(in0, from) : INT32_MAX,
-                                x1 != nullptr ? Reach(in1, from) : INT32_MAX,
-                                y0 != nullptr ? Reach(out0) : INT32_MAX,
-                                y1 != nullptr ? Reach(out1) : INT32_MAX};
-        for (int reach : reaches)
-            if (reach < n)
-                n = reach;
+        if (in.reach < n)
+            n = in.reach;
+        if (out.reach < n)
+            n = out.reach;
 
         // Without a ramp (no step terms given, or all of them zero) t is the same for every
         // sample: the block goes in one run with the coefficients computed once. The terms
@@ -425,9 +501,9 @@ private:
             for (int k = a - 2; k >= 0; --k)
                 m_ModeTerms[k] += m_ModeTerms[k + 1];
             if (decode)
-                MatrixRun<true>(t, x0, sx0, x1, sx1, y0, sy0, y1, sy1, n);
+                MatrixRun<true>(m_AVX2, t, x0, sx0, x1, sx1, y0, sy0, y1, sy1, n);
             else
-                MatrixRun<false>(t, x0, sx0, x1, sx1, y0, sy0, y1, sy1, n);
+                MatrixRun<false>(m_AVX2, t, x0, sx0, x1, sx1, y0, sy0, y1, sy1, n);
             return;
         }
 
@@ -468,33 +544,114 @@ private:
             y1[s * sy1] = b1;
     }
 
-    // n samples through the matrix of one coefficient t; the same arithmetic as MatrixSample,
-    // with the contiguous case (both inputs there, every stride 1) in a loop of its own.
-    template <bool decode>
-    static void MatrixRun(float t, const float* x0, int sx0, const float* x1, int sx1, float* y0,
-                          int sy0, float* y1, int sy1, int n)
+    // The coefficients of one t: the arithmetic of MatrixSample, operation for operation, so
+    // that a run gives the same bits as the samples one by one.
+    struct SCoefficients
     {
-        const float minus = 1.0f - t;
-        const float plus = 1.0f + t;
-        const float d = 1.0f / (t * t + 1.0f);
-        if (x0 != nullptr && x1 != nullptr && y0 != nullptr && y1 != nullptr && sx0 == 1 &&
-            sx1 == 1 && sy0 == 1 && sy1 == 1)
+        float minus;
+        float plus;
+        float d;
+    };
+
+    // n contiguous samples through the matrix, eight at a time: each eight are read whole
+    // before any of them is written. Outputs are the inputs themselves or lie apart from them
+    // (the caller sees to it), which gives the bits of the samples one by one.
+    template <bool decode>
+    ZEPHAL_MIDSIDE_INLINE static void RunKernel(SCoefficients c, const float* x0, const float* x1,
+                                                float* y0, float* y1, int n)
+    {
+        int s = 0;
+        for (; s + 8 <= n; s += 8)
         {
-            for (int s = 0; s < n; ++s)
+            float a0[8];
+            float a1[8];
+            float b0[8];
+            float b1[8];
+            for (int i = 0; i < 8; ++i)
             {
-                const float a0 = x0[s];
-                const float a1 = x1[s];
-                if (decode)
-                {
-                    y0[s] = (a0 * minus - a1 * plus) * d;
-                    y1[s] = (a0 * plus + a1 * minus) * d;
-                }
-                else
-                {
-                    y0[s] = 0.5f * (a0 * minus + a1 * plus);
-                    y1[s] = 0.5f * (a1 * minus - a0 * plus);
-                }
+                a0[i] = x0[s + i];
+                a1[i] = x1[s + i];
             }
+            for (int i = 0; i < 8; ++i)
+                MatrixPair<decode>(c, a0[i], a1[i], b0[i], b1[i]);
+            for (int i = 0; i < 8; ++i)
+                y0[s + i] = b0[i];
+            for (int i = 0; i < 8; ++i)
+                y1[s + i] = b1[i];
+        }
+        for (; s < n; ++s)
+        {
+            float b0;
+            float b1;
+            MatrixPair<decode>(c, x0[s], x1[s], b0, b1);
+            y0[s] = b0;
+            y1[s] = b1;
+        }
+    }
+    template <bool decode>
+    ZEPHAL_MIDSIDE_INLINE static void MatrixPair(SCoefficients c, float a0, float a1, float& b0,
+                                                 float& b1)
+    {
+        if (decode)
+        {
+            b0 = (a0 * c.minus - a1 * c.plus) * c.d;
+            b1 = (a0 * c.plus + a1 * c.minus) * c.d;
+        }
+        else
+        {
+            b0 = 0.5f * (a0 * c.minus + a1 * c.plus);
+            b1 = 0.5f * (a1 * c.minus - a0 * c.plus);
+        }
+    }
+    // Whether a run of n samples may go eight at a time: every output either is an input or
+    // shares no sample with it, and the two outputs are one or apart.
+    ZEPHAL_MIDSIDE_INLINE static bool Separate(const float* x0, const float* x1, const float* y0,
+                                               const float* y1, int n)
+    {
+        const std::uintptr_t bytes = static_cast<std::uintptr_t>(n) * sizeof(float);
+        const auto apart = [bytes](const float* a, const float* b)
+        {
+            const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(a);
+            const std::uintptr_t q = reinterpret_cast<std::uintptr_t>(b);
+            return p == q || p + bytes <= q || q + bytes <= p;
+        };
+        return apart(y0, x0) && apart(y0, x1) && apart(y1, x0) && apart(y1, x1) && apart(y0, y1);
+    }
+    template <bool decode>
+    static void RunDefault(SCoefficients c, const float* x0, const float* x1, float* y0, float* y1,
+                           int n)
+    {
+        RunKernel<decode>(c, x0, x1, y0, y1, n);
+    }
+#if ZEPHAL_MIDSIDE_AVX2
+    // Without FMA contraction (the build keeps every product rounded): the same bits.
+    template <bool decode>
+    __attribute__((target("avx2"))) static void
+    RunAVX2(SCoefficients c, const float* x0, const float* x1, float* y0, float* y1, int n)
+    {
+        RunKernel<decode>(c, x0, x1, y0, y1, n);
+    }
+#endif
+
+    // n samples through the matrix of one coefficient t; the same arithmetic as MatrixSample,
+    // with the contiguous case (both inputs there, every stride 1) in a loop of its own (its
+    // AVX2 build where avx2 says the processor has it).
+    template <bool decode>
+    static void MatrixRun(bool avx2, float t, const float* x0, int sx0, const float* x1, int sx1,
+                          float* y0, int sy0, float* y1, int sy1, int n)
+    {
+        const SCoefficients c = {1.0f - t, 1.0f + t, 1.0f / (t * t + 1.0f)};
+        if (x0 != nullptr && x1 != nullptr && y0 != nullptr && y1 != nullptr && sx0 == 1 &&
+            sx1 == 1 && sy0 == 1 && sy1 == 1 && Separate(x0, x1, y0, y1, n))
+        {
+#if ZEPHAL_MIDSIDE_AVX2
+            if (avx2 && n >= 8)
+            {
+                RunAVX2<decode>(c, x0, x1, y0, y1, n);
+                return;
+            }
+#endif
+            RunDefault<decode>(c, x0, x1, y0, y1, n);
             return;
         }
         for (int s = 0; s < n; ++s)
@@ -514,6 +671,8 @@ private:
     float m_ModeTerms[3];
     CDynamicAudioStreams m_ScratchInputs;
     bool m_ModeLast;
+    // The processor runs the AVX2 build of the matrix (asked here, not on the audio thread).
+    bool m_AVX2;
 };
 
 } // namespace DSP

@@ -131,13 +131,24 @@ void CStereoQuorvanePro::UpdateOutputs()
 {
     Base::UpdateOutputs();
 
-    const Zephal::Audio::DSP::IParamsValues& base = Base::GetOutputParamValues();
-    for (int i = 0; i < kCombinedOutputsStart; ++i)
-        m_OutputValues.SetValue(i, base.Get(i));
+    // Each analyzer's values are its own vector of kMonoOutputsCount values: read there, not
+    // value by value through the stereo mux.
+    const Zephal::Audio::DSP::CParamsValues* const channels[2] = {
+        &static_cast<const Zephal::Audio::DSP::CParamsValues&>(
+            m_Left.CQuorvanePro::GetOutputParamValues()),
+        &static_cast<const Zephal::Audio::DSP::CParamsValues&>(
+            m_Right.CQuorvanePro::GetOutputParamValues())};
+    float values[2][kMonoOutputsCount];
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < kMonoOutputsCount; ++k)
+        {
+            values[c][k] = channels[c]->Zephal::Audio::DSP::CParamsValues::Get(k);
+            m_OutputValues.SetValue(c * kMonoOutputsCount + k, values[c][k]);
+        }
     for (int k = 0; k < kMonoOutputsCount; ++k)
     {
-        const float a = base.Get(k);
-        const float b = base.Get(kMonoOutputsCount + k);
+        const float a = values[0][k];
+        const float b = values[1][k];
         float combined;
         switch (k % 3)
         {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -292,6 +293,127 @@ TEST(MSLRFromStereoFilterTest, DecodeUndoesEncodeForEveryMode)
     wrapper.DecodeMidSide(&b.outputs, &b.outputs, 6, &ramp);
     for (int s = 0; s < 6; ++s)
         EXPECT_NEAR(x0[s], b.out[0][s], 1e-6f);
+}
+
+// A wrapper whose mode value is the matrix coefficient itself (not held to a switch), so that
+// the matrix can be tried at any coefficient.
+class CFreeModeWrapper : public Zephal::Audio::DSP::TMidSideFromStereoFilterBase<CProbeStereo>
+{
+public:
+    CFreeModeWrapper() : TMidSideFromStereoFilterBase("(1)", "(2)", true) {}
+    IFilter* Clone() const override { return new CFreeModeWrapper(*this); }
+    void SetMidSideTerm(const Zephal::Audio::DSP::IConstParamsValues& values, int k) override
+    {
+        const int index = GetModeIndex();
+        SetModeTerm(k, index < values.GetCount() ? values.Get(index) : 0.0f);
+    }
+};
+
+TEST(MSLRFromStereoFilterTest, RunsOfOneCoefficientGiveTheBitsOfTheSamplesOneByOne)
+{
+    // Where the four channels lie in one buffer (in samples) and at which stride the inputs
+    // are read: apart, in place, swapped in place, strided inputs, and outputs one sample
+    // after the inputs (read and written in turn, sample by sample).
+    struct SLayout
+    {
+        const char* name;
+        int x0;
+        int x1;
+        int y0;
+        int y1;
+        int stride;
+    };
+    const SLayout layouts[] = {
+        {"apart", 0, 200, 400, 600, 1},     {"in place", 0, 200, 0, 200, 1},
+        {"swapped", 0, 200, 200, 0, 1},     {"strided", 0, 1, 400, 600, 2},
+        {"overlapping", 0, 200, 1, 201, 1},
+    };
+    const float coefficients[] = {-1.0f, 0.0f, -0.3f, 0.7f, 2.5f};
+    const int lengths[] = {1, 7, 8, 9, 37, 64};
+    for (const SLayout& layout : layouts)
+        for (float t : coefficients)
+            for (int n : lengths)
+                for (bool decode : {false, true})
+                {
+                    std::vector<float> memory(800);
+                    for (size_t i = 0; i < memory.size(); ++i)
+                        memory[i] = std::sin(0.37f * static_cast<float>(i)) * 3.0f - 0.25f;
+                    // The matrix of MatrixSample, one sample after the other, on a copy.
+                    std::vector<float> expected = memory;
+                    const float minus = 1.0f - t;
+                    const float plus = 1.0f + t;
+                    const float d = 1.0f / (t * t + 1.0f);
+                    for (int s = 0; s < n; ++s)
+                    {
+                        const float a0 = expected[layout.x0 + s * layout.stride];
+                        const float a1 = expected[layout.x1 + s * layout.stride];
+                        expected[layout.y0 + s] =
+                            decode ? (a0 * minus - a1 * plus) * d : 0.5f * (a0 * minus + a1 * plus);
+                        expected[layout.y1 + s] =
+                            decode ? (a0 * plus + a1 * minus) * d : 0.5f * (a1 * minus - a0 * plus);
+                    }
+
+                    CFreeModeWrapper wrapper;
+                    SetValues(wrapper, {1.0f, t});
+                    CAudioStream inStreams[2] = {
+                        CAudioStream(memory.data() + layout.x0, n * layout.stride, layout.stride),
+                        CAudioStream(memory.data() + layout.x1, n * layout.stride, layout.stride)};
+                    CAudioStream outStreams[2] = {CAudioStream(memory.data() + layout.y0, n),
+                                                  CAudioStream(memory.data() + layout.y1, n)};
+                    CAudioStreams inputs(2, inStreams);
+                    CAudioStreams outputs(2, outStreams);
+                    if (decode)
+                        wrapper.DecodeMidSide(&inputs, &outputs, n, nullptr);
+                    else
+                        wrapper.EncodeMidSide(&inputs, &outputs, n, nullptr);
+                    EXPECT_EQ(0, std::memcmp(expected.data(), memory.data(),
+                                             memory.size() * sizeof(float)))
+                        << layout.name << " t " << t << " n " << n << " decode " << decode;
+                }
+}
+
+// The analysed channels of a wrapped stereo filter are those of the matrix however the host
+// cuts the audio into blocks.
+TEST(MSLRFromStereoFilterTest, EveryBlockLengthEncodesTheSameSamples)
+{
+    std::vector<float> left(300);
+    std::vector<float> right(300);
+    for (int s = 0; s < 300; ++s)
+    {
+        left[s] = std::sin(0.05f * static_cast<float>(s));
+        right[s] = std::cos(0.11f * static_cast<float>(s)) * 0.5f;
+    }
+    std::vector<float> whole[2];
+    for (int length : {300, 1, 7, 32, 64, 299})
+    {
+        CProbeWrapper wrapper(true);
+        bool reset = true;
+        wrapper.Initialize(44100.0, reset);
+        SetValues(wrapper, {1.0f, 1.0f});
+        std::vector<float> heard[2];
+        for (int from = 0; from < 300; from += length)
+        {
+            const int n = std::min(length, 300 - from);
+            SBlock b(std::vector<float>(left.begin() + from, left.begin() + from + n),
+                     std::vector<float>(right.begin() + from, right.begin() + from + n));
+            wrapper.Process(b.block);
+            const auto& l = wrapper.GetInner().GetLeft().received;
+            const auto& r = wrapper.GetInner().GetRight().received;
+            heard[0].insert(heard[0].end(), l.begin(), l.end());
+            heard[1].insert(heard[1].end(), r.begin(), r.end());
+        }
+        if (length == 300)
+        {
+            whole[0] = heard[0];
+            whole[1] = heard[1];
+            ASSERT_EQ(300u, whole[0].size());
+            // Mid-side: the mid is half the sum.
+            EXPECT_EQ(0.5f * (left[10] + right[10]), whole[0][10]);
+            continue;
+        }
+        EXPECT_EQ(whole[0], heard[0]) << length;
+        EXPECT_EQ(whole[1], heard[1]) << length;
+    }
 }
 
 TEST(MSLRFromStereoFilterTest, ARampOfTheModeIsSmooth)
