@@ -662,4 +662,36 @@ TEST(FFTAnalyzerRefreshTest, HiddenCurvesLeaveTheOutputValuesAsTheyAreAndComeBac
     }
 }
 
+// A point whose power reaches the threshold may still have its level on the floor: it is not
+// above the floor, whether the curves are shown or not. The loudest point of a tone is put there
+// by the offset gain; every other point is then below the threshold, so the values say that no
+// point is above the floor.
+TEST(FFTAnalyzerRefreshTest, APointAtTheThresholdWithItsLevelOnTheFloorIsNotAboveIt)
+{
+    const SCase c = {"a tone", 1024, 1, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0};
+    CShownAndHidden engines(c);
+    const std::vector<float> x = Signal(c.signal, 4096);
+    engines.Feed(x.data(), static_cast<int>(x.size()));
+    engines.Refresh(0);
+    const CEngine& view = engines.View();
+    int loudest = 0;
+    for (int i = 1; i < view.GetPointsCount(); ++i)
+        if (view.GetPower(i) > view.GetPower(loudest))
+            loudest = i;
+    const float threshold = Zephal::Math::FunctionsLibrary::FromdB(2.0f * view.GetFloor());
+    const float power = view.GetPower(loudest);
+    float gain = threshold / power;
+    while (power * gain < threshold)
+        gain = std::nextafter(gain, 1.0f);
+    const float p = power * gain;
+    ASSERT_LE(Zephal::Math::FunctionsLibrary::TodB(p) * 0.5f, view.GetFloor());
+    engines.Shown().SetOffsetGain(gain);
+    engines.Hidden().SetOffsetGain(gain);
+    // The values follow the curves of the refresh before.
+    engines.Refresh(1);
+    engines.Refresh(2);
+    EXPECT_EQ(0.0f, view.GetMinFrequency());
+    EXPECT_EQ(0.0f, view.GetMaxFrequency());
+}
+
 } // namespace
