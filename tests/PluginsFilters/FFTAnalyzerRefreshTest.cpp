@@ -258,22 +258,28 @@ std::vector<float> Signal(int kind, int samples)
     return x;
 }
 
+// The engine with a case's settings, its frames starting at once.
+void Configure(CEngine& engine, const SCase& c)
+{
+    engine.SetPhase(0.0f);
+    engine.Setup(44100.0, c.n, c.attack, c.release, c.analyzers, 22000.0f);
+    engine.Reset();
+    if (c.absoluteThreshold != 0.0f)
+        engine.SetAbsoluteThreshold(c.absoluteThreshold);
+    if (c.relativeThreshold != 0.0f)
+        engine.SetRelativeThreshold(c.relativeThreshold);
+    engine.SetSlopeExponent(c.slope);
+    engine.SetOffsetGain(c.offset);
+    engine.SetPeakFall(c.peakFall);
+}
+
 TEST(FFTAnalyzerRefreshTest, CurvesAndFrequenciesFollowTheStraightforwardRefresh)
 {
     for (const SCase& c : kCases)
     {
         SCOPED_TRACE(c.name);
         CEngine engine;
-        engine.SetPhase(0.0f);
-        engine.Setup(44100.0, c.n, c.attack, c.release, c.analyzers, 22000.0f);
-        engine.Reset();
-        if (c.absoluteThreshold != 0.0f)
-            engine.SetAbsoluteThreshold(c.absoluteThreshold);
-        if (c.relativeThreshold != 0.0f)
-            engine.SetRelativeThreshold(c.relativeThreshold);
-        engine.SetSlopeExponent(c.slope);
-        engine.SetOffsetGain(c.offset);
-        engine.SetPeakFall(c.peakFall);
+        Configure(engine, c);
         std::vector<double> slopeFactors(engine.GetPointsCount());
         for (int i = 0; i < engine.GetPointsCount(); ++i)
             slopeFactors[i] =
@@ -437,20 +443,6 @@ const SUnshownCase kUnshownCases[] = {
      kNewAbsolute},
     {{"a silent input", 1024, 2, 0.0f, 13230.0f, 0.0f, 0.2f, 1.0f, 1.0f, 0.0f, 4}, kNewOffset},
 };
-
-void Configure(CEngine& engine, const SCase& c)
-{
-    engine.SetPhase(0.0f);
-    engine.Setup(44100.0, c.n, c.attack, c.release, c.analyzers, 22000.0f);
-    engine.Reset();
-    if (c.absoluteThreshold != 0.0f)
-        engine.SetAbsoluteThreshold(c.absoluteThreshold);
-    if (c.relativeThreshold != 0.0f)
-        engine.SetRelativeThreshold(c.relativeThreshold);
-    engine.SetSlopeExponent(c.slope);
-    engine.SetOffsetGain(c.offset);
-    engine.SetPeakFall(c.peakFall);
-}
 
 void Change(CEngine& engine, const SCase& c, EChange change)
 {
