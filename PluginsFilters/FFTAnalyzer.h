@@ -16,6 +16,16 @@
 // for FFT bin i; the tables span x = 0 .. M * fs / (N - 1), the same mapping the frequency
 // detection uses.
 //
+// Curves nobody shows: the owner says whether anyone shows the curves (SetCurvesWanted). While
+// nobody does, a curve update computes only what the output values read (the detection sums
+// and the first and last point above the floor, the same numbers the full update gives, so the
+// output values and their timing do not depend on it) and leaves the three tables as they
+// were; the update's point powers are kept so that the instant table can still be brought to
+// what it would be when it is read (UpdateFrequencies walking it, or whoever takes it to
+// write). When the curves are wanted again, the next UpdateOutputCurves brings them at once:
+// the instant curve of the spectrum as it is, and the peak hold and the average restarted from
+// it (they cover the time the curves are shown).
+//
 // Everything here runs on the thread that processes the filter; nothing takes a lock and
 // nothing allocates outside Setup and Reserve. Reserve, called off the audio thread, makes room
 // for the largest sizes a host may ask for; Setup within that room allocates nothing. Reserve
@@ -129,9 +139,10 @@ public:
           m_SlopeExponent(0.0f), m_OffsetGain(1.0f), m_AbsoluteThresholdOn(false),
           m_RelativeThresholdOn(false), m_CurvesDirty(true), m_ValuesDirty(true),
           m_FrequenciesCurrent(false), m_PassValid(false), m_PassWeights(0.0), m_PassMoments(0.0),
-          m_PassFirst(-1), m_PassLast(-1), m_SamplesSinceUpdate(0), m_Analyzers(1), m_Window(),
-          m_WindowNormalizer(0.0), m_SlopeFactors(1), m_PowerScale(0.0), m_CenterFrequency(0.0f),
-          m_MinFrequency(0.0f), m_MaxFrequency(0.0f)
+          m_PassFirst(-1), m_PassLast(-1), m_CurvesWanted(true), m_InstantBehind(false),
+          m_HeldBehind(false), m_Behind(), m_Powers(1), m_SamplesSinceUpdate(0), m_Analyzers(1),
+          m_Window(), m_WindowNormalizer(0.0), m_SlopeFactors(1), m_PowerScale(0.0),
+          m_CenterFrequency(0.0f), m_MinFrequency(0.0f), m_MaxFrequency(0.0f)
     {
     }
 
@@ -189,7 +200,11 @@ public:
             m_Spectrum.SetSize(count, m_Shrink);
             for (int i = 0; i < count; ++i)
                 m_Spectrum[i] = TValue(0);
+            m_Powers.SetSize(count, m_Shrink);
             m_AverageCount = 0;
+            // The three tables start over at the floor, as they would with the curves shown.
+            m_InstantBehind = false;
+            m_HeldBehind = false;
             ExtendSlopeFactors(count);
             // Every point is at the floor: no point is above it, which is all the frequency
             // detection reads from such a table (the centre and the maximum go to the start of
@@ -255,6 +270,7 @@ public:
         m_Window.Reserve(maxSize);
         const int points = PointsCount(sampleRate, maxSize, maxFrequency);
         ReserveRoom(m_Spectrum, points);
+        ReserveRoom(m_Powers, points);
         ReserveRoom(m_SlopeFactors, points);
         ExtendSlopeFactors(points);
         ReserveTable(m_Instant.GetTable(), points);
@@ -357,9 +373,19 @@ public:
     }
 
     // Rebuilds the three tables when the curves are dirty (and then marks the output values
-    // for the next UpdateFrequencies); true when it did.
+    // for the next UpdateFrequencies); true when it did. While the curves are not wanted, only
+    // what the output values read is computed, the tables stay as they were and the answer is
+    // false. The first update after they are wanted again that follows one that left them
+    // behind brings the tables (true), with or without a new frame.
     bool UpdateOutputCurves()
     {
+        if (m_CurvesWanted && m_HeldBehind && !m_CurvesDirty)
+        {
+            // No new frame since: the instant curve of the last update, the held curves from it.
+            CatchUpInstant();
+            RestartHeld();
+            return true;
+        }
         if (!m_CurvesDirty)
             return false;
         m_CurvesDirty = false;
@@ -402,19 +428,47 @@ public:
             // take, is computed again the exact way below.
             refresh.nearFloor = floor + (1e-3f + std::fabs(floor) * 1e-5f);
             refresh.floorPower = dBToPower(2.0f * floor, LevelTables());
-            const bool suspect = m_SlopeExponent != 0.0f
-                                     ? RefreshInstant<true>(refresh, instantValues, count)
-                                     : RefreshInstant<false>(refresh, instantValues, count);
-            if (suspect)
-                RefreshExactly(refresh, instantValues, count, m_SlopeExponent != 0.0f);
-            RefreshHeld(instantValues, peak.GetValues(), average.GetValues(), count, fall, weight,
-                        scale);
+            const bool sloped = m_SlopeExponent != 0.0f;
+            if (!m_CurvesWanted)
+            {
+                // The sums the same way as below (the same lanes, so the same bits), the
+                // powers kept instead of the levels, and the level computed only where the
+                // search for the first and last point above the floor looks.
+                float* powers = m_Powers.GetData();
+                if (sloped)
+                    RefreshInstant<true, false>(refresh, powers, count);
+                else
+                    RefreshInstant<false, false>(refresh, powers, count);
+                FindAboveFloor(refresh, powers, count, m_PassFirst, m_PassLast);
+                m_Behind = refresh;
+                m_InstantBehind = true;
+                m_HeldBehind = true;
+            }
+            else
+            {
+                const bool suspect =
+                    sloped ? RefreshInstant<true, true>(refresh, instantValues, count)
+                           : RefreshInstant<false, true>(refresh, instantValues, count);
+                if (suspect)
+                    RefreshExactly(refresh, instantValues, count, sloped);
+                m_InstantBehind = false;
+                instant.UpdateGuards();
+                if (m_HeldBehind)
+                {
+                    RestartHeld();
+                    m_AverageCount = 0; // this update, counted below
+                }
+                else
+                {
+                    RefreshHeld(instantValues, peak.GetValues(), average.GetValues(), count, fall,
+                                weight, scale);
+                    peak.UpdateGuards();
+                    average.UpdateGuards();
+                }
+                FindAboveFloor(instantValues, count, floor, m_PassFirst, m_PassLast);
+            }
             m_PassWeights = refresh.weights;
             m_PassMoments = refresh.moments;
-            FindAboveFloor(instantValues, count, floor, m_PassFirst, m_PassLast);
-            instant.UpdateGuards();
-            peak.UpdateGuards();
-            average.UpdateGuards();
         }
 
         m_SamplesSinceUpdate = 0;
@@ -425,8 +479,12 @@ public:
         m_ValuesDirty = true;
         m_FrequenciesCurrent = false;
         m_PassValid = count > 0;
-        return true;
+        return m_CurvesWanted;
     }
+
+    // Whether anyone shows the curves (true until told otherwise); see the prose above.
+    void SetCurvesWanted(bool wanted) { m_CurvesWanted = wanted; }
+    bool IsCurvesWanted() const { return m_CurvesWanted; }
 
     // Samples after which silent input no longer changes the curves: two frames plus the
     // longer of six release times (the release brings the level down 120 dB) and the time the
@@ -487,6 +545,7 @@ public:
         }
         else
         {
+            CatchUpInstant();
             for (int i = 0; i < count; ++i)
             {
                 const float v = values[i];
@@ -622,9 +681,11 @@ public:
     float GetPhase() const { return m_Phase; }
 
     // Whoever takes the instant curve to write may change the table under the detected
-    // frequencies: they are found again at the next UpdateFrequencies after SetDirty.
+    // frequencies: they are found again at the next UpdateFrequencies after SetDirty. The
+    // table is brought to the last curve update first, if that update left it behind.
     CSpectrumFunction& GetInstant()
     {
+        CatchUpInstant();
         m_FrequenciesCurrent = false;
         m_PassValid = false;
         return m_Instant;
@@ -1187,8 +1248,9 @@ private:
     // One point of the instant curve: its level (the floor below the threshold), its power
     // added to the detection sums (the floor's power below the threshold), and a mark when the
     // fast level needs the exact path (a power that is not a positive normal float, or a
-    // level so close to the floor that a rounding could move it across).
-    template <bool kSloped>
+    // level so close to the floor that a rounding could move it across). Without kLevels the
+    // point's power is written instead of its level, and nothing is marked.
+    template <bool kSloped, bool kLevels>
     ZEPHAL_ANALYZER_INLINE static void RefreshPoint(const SRefresh& r, float* __restrict out, int i,
                                                     double& weights, double& moments,
                                                     uint32_t& suspect)
@@ -1197,11 +1259,18 @@ private:
         uint32_t bits;
         std::memcpy(&bits, &p, sizeof(bits));
         const bool above = p >= r.threshold;
-        const float v = Select(above, FastLevel(bits), r.floor);
-        const uint32_t special = (bits >> 23) - 1u >= 254u ? 1u : 0u;
-        const uint32_t close = v <= r.nearFloor ? 1u : 0u;
-        suspect |= (above ? 1u : 0u) & (special | close);
-        out[i] = v;
+        if (kLevels)
+        {
+            const float v = Select(above, FastLevel(bits), r.floor);
+            const uint32_t special = (bits >> 23) - 1u >= 254u ? 1u : 0u;
+            const uint32_t close = v <= r.nearFloor ? 1u : 0u;
+            suspect |= (above ? 1u : 0u) & (special | close);
+            out[i] = v;
+        }
+        else
+        {
+            out[i] = p;
+        }
         const float power = Select(above, p, r.floorPower);
         weights += power;
         moments += static_cast<double>(i) * power;
@@ -1211,13 +1280,14 @@ private:
     // floats: lane j does what RefreshPoint does for point i + j, operation for operation, so
     // the levels, the marks and the per-lane sums are the same bits; written out because the
     // compiler does not turn the point-by-point steps into vector code well. Returns the
-    // points done (count rounded down to a multiple of eight).
+    // points done (count rounded down to a multiple of eight). Without kLevels the powers are
+    // written instead of the levels, and nothing is marked.
     typedef float CFloats8 __attribute__((vector_size(32)));
     typedef float CFloats4 __attribute__((vector_size(16)));
     typedef int32_t CInts8 __attribute__((vector_size(32)));
     typedef uint32_t CBits8 __attribute__((vector_size(32)));
     typedef double CDoubles4 __attribute__((vector_size(32)));
-    template <bool kSloped>
+    template <bool kSloped, bool kLevels>
     ZEPHAL_ANALYZER_INLINE static int RefreshEights(const SRefresh& r, float* __restrict out,
                                                     int count, double* weights, double* moments,
                                                     uint32_t* suspect)
@@ -1257,27 +1327,34 @@ private:
             }
             CBits8 bits;
             std::memcpy(&bits, &p, sizeof(bits));
-            // FastLevel, lane by lane.
-            const CInts8 e = reinterpret_cast<CInts8>(bits - 0x3F3504F3u) >> 23;
-            const CBits8 mantissaBits = bits - (reinterpret_cast<CBits8>(e) << 23);
-            CFloats8 m;
-            std::memcpy(&m, &mantissaBits, sizeof(m));
-            const CFloats8 f = m - 1.0f;
-            const CFloats8 exponent = __builtin_convertvector(e, CFloats8);
-            CFloats8 level;
-            LevelOf(f, exponent, level);
-            // RefreshPoint's selections and marks.
             const CInts8 above = p >= r.threshold;
-            CBits8 levelBits;
-            std::memcpy(&levelBits, &level, sizeof(levelBits));
             const CBits8 aboveBits = reinterpret_cast<CBits8>(above);
-            const CBits8 vBits = (levelBits & aboveBits) | (floorBits & ~aboveBits);
-            CFloats8 v;
-            std::memcpy(&v, &vBits, sizeof(v));
-            const CInts8 special = (bits >> 23) - 1u >= 254u;
-            const CInts8 close = v <= r.nearFloor;
-            marks |= above & (special | close);
-            std::memcpy(out + i, &v, sizeof(v));
+            if (kLevels)
+            {
+                // FastLevel, lane by lane.
+                const CInts8 e = reinterpret_cast<CInts8>(bits - 0x3F3504F3u) >> 23;
+                const CBits8 mantissaBits = bits - (reinterpret_cast<CBits8>(e) << 23);
+                CFloats8 m;
+                std::memcpy(&m, &mantissaBits, sizeof(m));
+                const CFloats8 f = m - 1.0f;
+                const CFloats8 exponent = __builtin_convertvector(e, CFloats8);
+                CFloats8 level;
+                LevelOf(f, exponent, level);
+                // RefreshPoint's selections and marks.
+                CBits8 levelBits;
+                std::memcpy(&levelBits, &level, sizeof(levelBits));
+                const CBits8 vBits = (levelBits & aboveBits) | (floorBits & ~aboveBits);
+                CFloats8 v;
+                std::memcpy(&v, &vBits, sizeof(v));
+                const CInts8 special = (bits >> 23) - 1u >= 254u;
+                const CInts8 close = v <= r.nearFloor;
+                marks |= above & (special | close);
+                std::memcpy(out + i, &v, sizeof(v));
+            }
+            else
+            {
+                std::memcpy(out + i, &p, sizeof(p));
+            }
             const CBits8 powerBits = (bits & aboveBits) | (floorPowerBits & ~aboveBits);
             CFloats4 powerLow;
             CFloats4 powerHigh;
@@ -1312,8 +1389,9 @@ private:
         return bits;
     }
 
-    // The instant curve in one pass; true when a point needs the exact path.
-    template <bool kSloped>
+    // The instant curve in one pass (the point powers without kLevels); true when a point
+    // needs the exact path.
+    template <bool kSloped, bool kLevels>
     ZEPHAL_ANALYZER_INLINE static bool RefreshInstantKernel(SRefresh& r, float* __restrict out,
                                                             int count)
     {
@@ -1325,12 +1403,13 @@ private:
         uint32_t suspect[kLanes] = {};
         int i = 0;
         if (std::is_same<TValue, float>::value)
-            i = RefreshEights<kSloped>(settings, out, count, weights, moments, suspect);
+            i = RefreshEights<kSloped, kLevels>(settings, out, count, weights, moments, suspect);
         for (; i + kLanes <= count; i += kLanes)
             for (int j = 0; j < kLanes; ++j)
-                RefreshPoint<kSloped>(settings, out, i + j, weights[j], moments[j], suspect[j]);
+                RefreshPoint<kSloped, kLevels>(settings, out, i + j, weights[j], moments[j],
+                                               suspect[j]);
         for (; i < count; ++i)
-            RefreshPoint<kSloped>(settings, out, i, weights[0], moments[0], suspect[0]);
+            RefreshPoint<kSloped, kLevels>(settings, out, i, weights[0], moments[0], suspect[0]);
         uint32_t any = 0;
         r.weights = 0.0;
         r.moments = 0.0;
@@ -1379,9 +1458,10 @@ private:
     // (no FMA: every lane does the same separately rounded operations, and the per-lane sums
     // are the same whatever the vector width, so both builds give the same bits); the build
     // for the machine is chosen on first use.
-    template <bool kSloped> static bool RefreshInstantDefault(SRefresh& r, float* out, int count)
+    template <bool kSloped, bool kLevels>
+    static bool RefreshInstantDefault(SRefresh& r, float* out, int count)
     {
-        return RefreshInstantKernel<kSloped>(r, out, count);
+        return RefreshInstantKernel<kSloped, kLevels>(r, out, count);
     }
     static void RefreshHeldDefault(const float* instant, float* peak, float* average, int count,
                                    float fall, float weight, float scale)
@@ -1389,11 +1469,11 @@ private:
         RefreshHeldKernel(instant, peak, average, count, fall, weight, scale);
     }
 #if ZEPHAL_ANALYZER_AVX2
-    template <bool kSloped>
+    template <bool kSloped, bool kLevels>
     __attribute__((target("avx2"))) static bool RefreshInstantAVX2(SRefresh& r, float* out,
                                                                    int count)
     {
-        return RefreshInstantKernel<kSloped>(r, out, count);
+        return RefreshInstantKernel<kSloped, kLevels>(r, out, count);
     }
     __attribute__((target("avx2"))) static void RefreshHeldAVX2(const float* instant, float* peak,
                                                                 float* average, int count,
@@ -1413,13 +1493,14 @@ private:
     }
 #endif
 
-    template <bool kSloped> static bool RefreshInstant(SRefresh& r, float* out, int count)
+    template <bool kSloped, bool kLevels>
+    static bool RefreshInstant(SRefresh& r, float* out, int count)
     {
 #if ZEPHAL_ANALYZER_AVX2
         if (HasAVX2())
-            return RefreshInstantAVX2<kSloped>(r, out, count);
+            return RefreshInstantAVX2<kSloped, kLevels>(r, out, count);
 #endif
-        return RefreshInstantDefault<kSloped>(r, out, count);
+        return RefreshInstantDefault<kSloped, kLevels>(r, out, count);
     }
 
     static void RefreshHeld(const float* instant, float* peak, float* average, int count,
@@ -1555,6 +1636,67 @@ private:
         return exponent == exponent ? power : exponent;
     }
 
+    // The level of the instant curve at a point of power p, as the curve update writes it (the
+    // fast level and, where it marks the point, the exact one; the floor below the threshold).
+    static float InstantLevel(const SRefresh& r, float p, const CLevelTables& tables)
+    {
+        if (!(p >= r.threshold))
+            return r.floor;
+        const uint32_t bits = Bits(p);
+        const float v = FastLevel(bits);
+        if ((bits >> 23) - 1u >= 254u || v <= r.nearFloor)
+            return PowerTodB(p, tables) * 0.5f;
+        return v;
+    }
+
+    // The first and the last point above the floor (-1 for none) from the point powers: the
+    // level is computed only at the points met from either end until one is above (a point
+    // below the threshold is at the floor without it).
+    static void FindAboveFloor(const SRefresh& r, const float* powers, int count, int& first,
+                               int& last)
+    {
+        const CLevelTables& tables = LevelTables();
+        first = -1;
+        last = -1;
+        for (int i = 0; i < count && first < 0; ++i)
+            if (powers[i] >= r.threshold && InstantLevel(r, powers[i], tables) > r.floor)
+                first = i;
+        if (first < 0)
+            return;
+        for (int i = count - 1; i > first && last < 0; --i)
+            if (powers[i] >= r.threshold && InstantLevel(r, powers[i], tables) > r.floor)
+                last = i;
+        if (last < 0)
+            last = first;
+    }
+
+    // The instant table as the last curve update would have written it, when that update left
+    // it behind (the curves were not wanted): its levels from the powers it kept.
+    void CatchUpInstant()
+    {
+        if (!m_InstantBehind)
+            return;
+        m_InstantBehind = false;
+        TTable& instant = m_Instant.GetTable();
+        const int count =
+            instant.GetCount() < m_Powers.GetSize() ? instant.GetCount() : m_Powers.GetSize();
+        float* values = instant.GetValues();
+        const CLevelTables& tables = LevelTables();
+        for (int i = 0; i < count; ++i)
+            values[i] = InstantLevel(m_Behind, m_Powers[i], tables);
+        instant.UpdateGuards();
+    }
+
+    // The peak hold and the average start again from the instant curve (counting as one
+    // update), after updates that left them behind.
+    void RestartHeld()
+    {
+        CopyTable(m_Instant.GetTable(), m_Peak.GetTable());
+        CopyTable(m_Instant.GetTable(), m_Average.GetTable());
+        m_AverageCount = 1;
+        m_HeldBehind = false;
+    }
+
     // ln 2 and log2 10 split so that a small integer or a float times the high part is exact.
     static constexpr double kLn2High = 0x1.62e42fefa3800p-1;
     static constexpr double kLn2Low = 0x1.ef35793c76730p-45;
@@ -1593,6 +1735,14 @@ private:
     double m_PassMoments;
     int m_PassFirst;
     int m_PassLast;
+    // Whether anyone shows the curves; whether the instant table lags the last curve update
+    // (which kept its point powers in m_Powers, under the settings in m_Behind); whether the
+    // peak hold and the average missed updates (they restart when the curves are wanted).
+    bool m_CurvesWanted;
+    bool m_InstantBehind;
+    bool m_HeldBehind;
+    SRefresh m_Behind;
+    Core::TDynamicVector<float, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_Powers;
     int32_t m_SamplesSinceUpdate;
     Core::TDynamicVector<CFFTLocalData, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>
         m_Analyzers;

@@ -220,6 +220,7 @@ public:
     }
 
     IOutputDataSync* GetOutputDataSync() override { return m_Inner.GetOutputDataSync(); }
+    void SetOutputCurvesWanted(bool wanted) override { m_Inner.SetOutputCurvesWanted(wanted); }
     void UpdateOutputs() override { m_Inner.UpdateOutputs(); }
 
     const IConstParamInfos& GetOutputParamInfos() const override { return m_OutputParamInfos; }

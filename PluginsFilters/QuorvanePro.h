@@ -100,6 +100,9 @@ public:
     const Zephal::Audio::DSP::IParamsValues& GetOutputParamValues() const override;
     const ICurves& GetOutputCurves() const override;
     IDirtyFlags& GetOutputCurvesDirty() override;
+    // Passed to the engine: while nobody shows the curves, a refresh computes the output values
+    // alone.
+    void SetOutputCurvesWanted(bool wanted) override { m_Engine.SetCurvesWanted(wanted); }
 
     // The engine, for the stereo analyzer and for tests.
     CEngine& GetEngine() { return m_Engine; }

@@ -190,6 +190,12 @@ public:
 
     IOutputDataSync* GetOutputDataSync() override { return m_OutputSync.GetSyncIfAny(); }
 
+    void SetOutputCurvesWanted(bool wanted) override
+    {
+        m_Left.F::SetOutputCurvesWanted(wanted);
+        m_Right.F::SetOutputCurvesWanted(wanted);
+    }
+
     void UpdateOutputs() override
     {
         m_Left.F::UpdateOutputs();

@@ -378,6 +378,7 @@ void CRTASEffectProcess::MapMIDIInput(int32_t frames)
 void CRTASEffectProcess::PublishOutputValues()
 {
     Zephal::Audio::DSP::IFilter& filter = m_Core.GetFilter();
+    filter.SetOutputCurvesWanted(m_Core.IsAnyOutputCurveListened());
     filter.UpdateOutputs();
     const Zephal::Audio::DSP::IParamsValues& values = filter.GetOutputParamValues();
     auto& controller = m_Core.GetMIDIController();

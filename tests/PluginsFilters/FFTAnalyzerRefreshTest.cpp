@@ -210,7 +210,7 @@ struct SCase
     float slope;             // exponent
     float offset;            // gain
     float peakFall;          // dB per sample
-    int signal;              // 0 tones, 1 noise, 2 silence then a tone, 3 tiny noise near the floor
+    int signal; // 0 tones, 1 noise, 2 silence then a tone, 3 tiny noise near the floor, 4 silence
 };
 
 const SCase kCases[] = {
@@ -258,22 +258,28 @@ std::vector<float> Signal(int kind, int samples)
     return x;
 }
 
+// The engine with a case's settings, its frames starting at once.
+void Configure(CEngine& engine, const SCase& c)
+{
+    engine.SetPhase(0.0f);
+    engine.Setup(44100.0, c.n, c.attack, c.release, c.analyzers, 22000.0f);
+    engine.Reset();
+    if (c.absoluteThreshold != 0.0f)
+        engine.SetAbsoluteThreshold(c.absoluteThreshold);
+    if (c.relativeThreshold != 0.0f)
+        engine.SetRelativeThreshold(c.relativeThreshold);
+    engine.SetSlopeExponent(c.slope);
+    engine.SetOffsetGain(c.offset);
+    engine.SetPeakFall(c.peakFall);
+}
+
 TEST(FFTAnalyzerRefreshTest, CurvesAndFrequenciesFollowTheStraightforwardRefresh)
 {
     for (const SCase& c : kCases)
     {
         SCOPED_TRACE(c.name);
         CEngine engine;
-        engine.SetPhase(0.0f);
-        engine.Setup(44100.0, c.n, c.attack, c.release, c.analyzers, 22000.0f);
-        engine.Reset();
-        if (c.absoluteThreshold != 0.0f)
-            engine.SetAbsoluteThreshold(c.absoluteThreshold);
-        if (c.relativeThreshold != 0.0f)
-            engine.SetRelativeThreshold(c.relativeThreshold);
-        engine.SetSlopeExponent(c.slope);
-        engine.SetOffsetGain(c.offset);
-        engine.SetPeakFall(c.peakFall);
+        Configure(engine, c);
         std::vector<double> slopeFactors(engine.GetPointsCount());
         for (int i = 0; i < engine.GetPointsCount(); ++i)
             slopeFactors[i] =
@@ -400,6 +406,284 @@ TEST(FFTAnalyzerRefreshTest, SteadyStateBlocksAndRefreshesAllocateNothing)
             steady += made;
     }
     EXPECT_EQ(0, steady);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Curves nobody shows: an engine told so gives the output values of one that builds its curves,
+// bit for bit and at the same refreshes, and when the curves are wanted again they are right at
+// once: the instant curve that of the spectrum as it is, the peak hold and the average restarted
+// from it.
+
+enum EChange
+{
+    kNewOffset,
+    kNewSlope,
+    kNewAnalyzers,
+    kNewRelative,
+    kNewAbsolute
+};
+
+struct SUnshownCase
+{
+    SCase settings;
+    EChange change; // a setting changed while the curves are hidden
+};
+
+const SUnshownCase kUnshownCases[] = {
+    {{"tones, defaults", 1024, 2, 0.0f, 13230.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0}, kNewOffset},
+    {{"noise, thresholds, slope and peak fall", 2048, 4, 2205.0f, 8820.0f, 1e-6f, 0.3f, -1.0f,
+      3.98f, 0.00045f, 1},
+     kNewSlope},
+    {{"silence, then a tone", 512, 1, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0001f, 2},
+     kNewAnalyzers},
+    {{"tiny noise at the floor", 2048, 2, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 3},
+     kNewRelative},
+    // The tones' powers brought down to about the floor's: levels a rounding away from it.
+    {{"loud tones near the floor", 1024, 2, 0.0f, 4410.0f, 0.0f, 0.0f, 0.0f, 2e-11f, 0.0002f, 0},
+     kNewAbsolute},
+    {{"a silent input", 1024, 2, 0.0f, 13230.0f, 0.0f, 0.2f, 1.0f, 1.0f, 0.0f, 4}, kNewOffset},
+};
+
+void Change(CEngine& engine, const SCase& c, EChange change)
+{
+    switch (change)
+    {
+    case kNewOffset:
+        engine.SetOffsetGain(c.offset * 0.5f);
+        break;
+    case kNewSlope:
+        engine.SetSlopeExponent(1.5f);
+        break;
+    case kNewAnalyzers:
+        engine.Setup(44100.0, c.n, c.attack, c.release, c.analyzers + 2, 22000.0f);
+        break;
+    case kNewRelative:
+        engine.SetRelativeThreshold(0.1f);
+        break;
+    case kNewAbsolute:
+        engine.SetAbsoluteThreshold(1e-12f);
+        break;
+    }
+}
+
+const float* Values(const CEngine::CSpectrumFunction& curve)
+{
+    return curve.GetTable().GetValues();
+}
+
+// The peak hold and the average as the refresh keeps them, from the instant curves it makes.
+struct SHeld
+{
+    std::vector<float> peak;
+    std::vector<float> average;
+    int32_t count = 0;
+
+    void Restart(const float* instant, int points)
+    {
+        peak.assign(instant, instant + points);
+        average = peak;
+        count = 1;
+    }
+
+    void Update(const float* instant, float fall)
+    {
+        const float weight = static_cast<float>(count);
+        const float scale = 1.0f / static_cast<float>(static_cast<double>(count) + 1.0);
+        for (size_t i = 0; i < peak.size(); ++i)
+        {
+            const float held = peak[i] - fall;
+            peak[i] = instant[i] > held || held != held ? instant[i] : held;
+            average[i] = (weight * average[i] + instant[i]) * scale;
+        }
+        ++count;
+    }
+};
+
+// The first point where two curves differ in their bits, or -1.
+int FirstDifference(const float* a, const float* b, int points)
+{
+    for (int i = 0; i < points; ++i)
+        if (std::memcmp(a + i, b + i, sizeof(float)) != 0)
+            return i;
+    return -1;
+}
+
+// Two engines fed the same blocks: one always shows its curves, the other only when asked.
+class CShownAndHidden
+{
+public:
+    explicit CShownAndHidden(const SCase& c)
+    {
+        Configure(m_Shown, c);
+        Configure(m_Hidden, c);
+        m_Hidden.SetCurvesWanted(false);
+    }
+
+    void Feed(const float* x, int samples)
+    {
+        for (CEngine* engine : {&m_Shown, &m_Hidden})
+        {
+            CAudioStream stream(const_cast<float*>(x), samples);
+            CAudioStreams inputs(1, &stream);
+            engine->ProcessBlock(&inputs, nullptr, samples, nullptr);
+        }
+    }
+
+    // One output refresh of both, in the plug-in's order (values, then curves); the values
+    // must agree in their bits. Answers what the hidden engine's curve update answered.
+    bool Refresh(int block)
+    {
+        m_Since = m_Shown.GetSamplesSinceUpdate();
+        EXPECT_EQ(m_Shown.UpdateFrequencies(), m_Hidden.UpdateFrequencies()) << block;
+        const float shown[3] = {m_Shown.GetCenterFrequency(), m_Shown.GetMinFrequency(),
+                                m_Shown.GetMaxFrequency()};
+        const float hidden[3] = {m_Hidden.GetCenterFrequency(), m_Hidden.GetMinFrequency(),
+                                 m_Hidden.GetMaxFrequency()};
+        EXPECT_EQ(-1, FirstDifference(shown, hidden, 3)) << "block " << block;
+        m_Refreshed = m_Shown.UpdateOutputCurves();
+        return m_Hidden.UpdateOutputCurves();
+    }
+
+    CEngine& Shown() { return m_Shown; }
+    CEngine& Hidden() { return m_Hidden; }
+    const CEngine& View() const { return m_Hidden; }
+    const CEngine& ShownView() const { return m_Shown; }
+    bool ShownRefreshed() const { return m_Refreshed; }
+    int32_t SamplesSinceLast() const { return m_Since; }
+
+private:
+    CEngine m_Shown;
+    CEngine m_Hidden;
+    bool m_Refreshed = false;
+    int32_t m_Since = 0;
+};
+
+TEST(FFTAnalyzerRefreshTest, HiddenCurvesLeaveTheOutputValuesAsTheyAreAndComeBackRight)
+{
+    for (const SUnshownCase& u : kUnshownCases)
+    {
+        const SCase& c = u.settings;
+        SCOPED_TRACE(c.name);
+        CShownAndHidden engines(c);
+        const int points = engines.View().GetPointsCount();
+        const float floor = engines.View().GetFloor();
+        const std::vector<float> atFloor(points, floor);
+        const std::vector<float> x = Signal(c.signal, 44100);
+        const int block = 441;
+        SHeld held;
+        int aboveFloor = 0;
+        for (int b = 0; (b + 1) * block <= static_cast<int>(x.size()); ++b)
+        {
+            // Hidden for blocks 0 to 59 and 76 to 89, shown from 60 to 75 and from 90 on.
+            const bool hidden = b < 60 || (b >= 76 && b < 90);
+            if (b == 30)
+            {
+                Change(engines.Shown(), c, u.change);
+                Change(engines.Hidden(), c, u.change);
+            }
+            if (b == 60)
+            {
+                // Wanted again with no new frame since the last refresh: the next refresh
+                // brings the curves all the same.
+                engines.Hidden().SetCurvesWanted(true);
+                ASSERT_TRUE(engines.Refresh(b));
+                EXPECT_FALSE(engines.ShownRefreshed());
+            }
+            if (b == 76)
+                engines.Hidden().SetCurvesWanted(false);
+            // Wanted again before a block that brings new frames.
+            if (b == 90)
+                engines.Hidden().SetCurvesWanted(true);
+            if (b == 60 || b == 90)
+            {
+                if (b == 90)
+                {
+                    engines.Feed(x.data() + b * block, block);
+                    ASSERT_TRUE(engines.Refresh(b));
+                }
+                const float* instant = Values(engines.View().GetInstant());
+                ASSERT_EQ(
+                    -1, FirstDifference(Values(engines.ShownView().GetInstant()), instant, points));
+                held.Restart(instant, points);
+                EXPECT_EQ(1, engines.View().GetAverageCount());
+                if (b == 90)
+                    continue;
+            }
+            engines.Feed(x.data() + b * block, block);
+            const bool refreshed = engines.Refresh(b);
+            const float* instant = Values(engines.View().GetInstant());
+            const float* shownInstant = Values(engines.ShownView().GetInstant());
+            for (int i = 0; i < points; ++i)
+                aboveFloor += shownInstant[i] > floor ? 1 : 0;
+            if (hidden)
+            {
+                EXPECT_FALSE(refreshed) << "block " << b;
+                if (b < 60)
+                {
+                    // Never built while hidden (only the instant curve may be brought up to
+                    // date, when the values are found again from it after a change).
+                    ASSERT_EQ(-1, FirstDifference(Values(engines.View().GetPeak()), atFloor.data(),
+                                                  points))
+                        << "block " << b;
+                    ASSERT_EQ(-1, FirstDifference(Values(engines.View().GetAverage()),
+                                                  atFloor.data(), points))
+                        << "block " << b;
+                    if (b < 30)
+                    {
+                        ASSERT_EQ(-1, FirstDifference(instant, atFloor.data(), points));
+                    }
+                }
+                continue;
+            }
+            EXPECT_EQ(engines.ShownRefreshed(), refreshed) << "block " << b;
+            if (refreshed)
+                held.Update(instant, static_cast<float>(engines.SamplesSinceLast()) *
+                                         engines.View().GetPeakFall());
+            ASSERT_EQ(-1, FirstDifference(shownInstant, instant, points)) << "block " << b;
+            ASSERT_EQ(-1,
+                      FirstDifference(held.peak.data(), Values(engines.View().GetPeak()), points))
+                << "block " << b;
+            ASSERT_EQ(-1, FirstDifference(held.average.data(), Values(engines.View().GetAverage()),
+                                          points))
+                << "block " << b;
+        }
+        if (c.signal != 4)
+        {
+            EXPECT_GT(aboveFloor, 0);
+        }
+    }
+}
+
+// A point whose power reaches the threshold may still have its level on the floor: it is not
+// above the floor, whether the curves are shown or not. The loudest point of a tone is put there
+// by the offset gain; every other point is then below the threshold, so the values say that no
+// point is above the floor.
+TEST(FFTAnalyzerRefreshTest, APointAtTheThresholdWithItsLevelOnTheFloorIsNotAboveIt)
+{
+    const SCase c = {"a tone", 1024, 1, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0};
+    CShownAndHidden engines(c);
+    const std::vector<float> x = Signal(c.signal, 4096);
+    engines.Feed(x.data(), static_cast<int>(x.size()));
+    engines.Refresh(0);
+    const CEngine& view = engines.View();
+    int loudest = 0;
+    for (int i = 1; i < view.GetPointsCount(); ++i)
+        if (view.GetPower(i) > view.GetPower(loudest))
+            loudest = i;
+    const float threshold = Zephal::Math::FunctionsLibrary::FromdB(2.0f * view.GetFloor());
+    const float power = view.GetPower(loudest);
+    float gain = threshold / power;
+    while (power * gain < threshold)
+        gain = std::nextafter(gain, 1.0f);
+    const float p = power * gain;
+    ASSERT_LE(Zephal::Math::FunctionsLibrary::TodB(p) * 0.5f, view.GetFloor());
+    engines.Shown().SetOffsetGain(gain);
+    engines.Hidden().SetOffsetGain(gain);
+    // The values follow the curves of the refresh before.
+    engines.Refresh(1);
+    engines.Refresh(2);
+    EXPECT_EQ(0.0f, view.GetMinFrequency());
+    EXPECT_EQ(0.0f, view.GetMaxFrequency());
 }
 
 } // namespace

@@ -222,6 +222,36 @@ TEST(MSLRQuorvaneProTest, CloneHasItsOwnInnerFilterAndRecords)
     EXPECT_EQ(&copy.GetInner().GetOutputCurvesDirty(), &copy.GetOutputCurvesDirty());
 }
 
+// Whether anyone shows the curves reaches the engine of every channel, through each wrapper.
+TEST(MSLRQuorvaneProTest, WhetherTheCurvesAreShownReachesEveryEngine)
+{
+    CQuorvanePro mono;
+    CStereoQuorvanePro stereo;
+    CMSLRQuorvanePro mslr;
+    const struct
+    {
+        const char* name;
+        IFilter* filter;
+        std::vector<const CQuorvanePro::CEngine*> engines;
+    } cases[] = {
+        {"mono", &mono, {&mono.GetEngine()}},
+        {"stereo", &stereo, {&stereo.GetLeft().GetEngine(), &stereo.GetRight().GetEngine()}},
+        {"mid-side or left-right",
+         &mslr,
+         {&mslr.GetInner().GetLeft().GetEngine(), &mslr.GetInner().GetRight().GetEngine()}},
+    };
+    for (const bool wanted : {false, true, false})
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            c.filter->SetOutputCurvesWanted(wanted);
+            for (const CQuorvanePro::CEngine* engine : c.engines)
+                EXPECT_EQ(wanted, engine->IsCurvesWanted());
+        }
+    }
+}
+
 TEST(MSLRFromStereoFilterTest, MatrixOfTheMode)
 {
     struct SCase

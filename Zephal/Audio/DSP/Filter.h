@@ -82,6 +82,11 @@ public:
     virtual bool ProcessSilence(const CProcessBlock& block) = 0;
     // The filter's own output refresh clock, or null.
     virtual IOutputDataSync* GetOutputDataSync() = 0;
+    // Whether anyone shows the output curves, said before UpdateOutputs. A filter may then skip
+    // building curves nobody reads (its output values stay what they would be); a curve shown
+    // again must be right from the first UpdateOutputs after it is wanted, its dirty flag set.
+    // A filter that ignores it builds them always.
+    virtual void SetOutputCurvesWanted(bool) {}
     virtual void UpdateOutputs() = 0;
     virtual const IConstParamInfos& GetOutputParamInfos() const = 0;
     virtual IParamInfos& GetOutputParamInfos() = 0;

@@ -297,6 +297,14 @@ bool CAudioPluginInternalsBase::PublishOutputs()
     return true;
 }
 
+bool CAudioPluginInternalsBase::IsAnyOutputCurveListened() const
+{
+    for (const SReaders& readers : m_CurveReaders)
+        if (readers.IsListened())
+            return true;
+    return false;
+}
+
 void CAudioPluginInternalsBase::PublishOutputsLocked()
 {
     const DSP::IFilter& filter = *m_Filter;

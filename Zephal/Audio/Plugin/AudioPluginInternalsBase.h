@@ -105,6 +105,10 @@ public:
     // nobody listens to is left where it is (still dirty): copies are made at the rate someone
     // reads them, and a reader that subscribes gets the value at the next publication.
     bool PublishOutputs();
+    // Whether a reader listens to any output curve holder (asked without a lock, any thread):
+    // the host adapter tells the filter before its UpdateOutputs, so that curves nobody shows
+    // are not built (SetOutputCurvesWanted).
+    bool IsAnyOutputCurveListened() const;
 
     // One block through the bypass manager and the filter (normal and silent path).
     void Process(const DSP::CProcessBlock& block);

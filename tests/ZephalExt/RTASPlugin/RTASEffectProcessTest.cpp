@@ -3,6 +3,7 @@
 #include "Platform/HostSDK/HostServices.h"
 #include "Platform/HostSDK/PluginControl.h"
 #include "PluginsFilters/QuorvanePro.h"
+#include "Support/FunctionCommand.h"
 #include "Zephal/Audio/Plugin/NullPluginGUI.h"
 #include "Zephal/Core/Limits.h"
 #include "Zephal/Serialization/XmlDataObject.h"
@@ -686,4 +687,42 @@ TEST_F(RTASEffectProcessTest, OutputStepMasksTheDataBytesAndSendsTheScaledValue)
         EXPECT_EQ(c.expectedNumber, events[0].data[1]) << c.number;
         EXPECT_EQ(c.expectedValue, events[0].data[2]) << c.number;
     }
+}
+
+// No editor shows the curves: the analysis builds no curve level (the engine's tables stay at the
+// floor) while the output values follow the sound. A reader of any one curve brings them all,
+// right at the next publication.
+TEST_F(RTASEffectProcessTest, CurvesNobodyShowsAreNotBuiltUntilAReaderComes)
+{
+    auto process = NewInstance();
+    const auto& filter =
+        dynamic_cast<const PluginsFilters::CQuorvanePro&>(process->GetCore().GetFilter());
+    const PluginsFilters::CQuorvanePro::CEngine& engine = filter.GetEngine();
+    std::vector<float> in(512), out(512);
+    for (int block = 0; block < 40; ++block)
+    {
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = 0.5f * static_cast<float>(
+                               std::sin(2.0 * M_PI * 1000.0 * (block * 512.0 + i) / 44100.0));
+        Render(*process, in, out);
+        process->PublishOutputValues();
+    }
+    EXPECT_NEAR(1000.0f, process->GetOutputAdapters().GetAdapter(0).GetValue(), 50.0f);
+    const float floor = engine.GetFloor();
+    for (const auto* curve : {&engine.GetInstant(), &engine.GetPeak(), &engine.GetAverage()})
+        for (int i = 0; i < engine.GetPointsCount(); ++i)
+            ASSERT_EQ(floor, curve->GetTable().GetValue(i)) << i;
+
+    auto& peak =
+        process->GetCore().GetOutputCurves().GetHolder(PluginsFilters::CQuorvanePro::kMaxSpectrum);
+    int notes = 0;
+    Zephal::Testing::CFunctionCommand onPeak([&] { ++notes; });
+    peak.GetValueChangedEvent().AddListener(onPeak);
+    process->PublishOutputValues();
+    EXPECT_EQ(1, notes);
+    std::unique_ptr<Zephal::Math::IFunction> copy(peak.GetValue());
+    const float tone = engine.GetInstant().Evaluate(1000.0f);
+    EXPECT_GT(tone, -30.0f);
+    EXPECT_EQ(tone, copy->Evaluate(1000.0f));
+    peak.GetValueChangedEvent().RemoveListener(&onPeak);
 }

@@ -433,17 +433,19 @@ TEST_F(AudioPluginInternalsBaseTest, PublishOutputsCopiesACurveOnlyForItsReaders
     {
         const char* step;
         EListen listen;
-        float value; // the filter's curve before the publication (NaN: left as it is)
-        float held;  // what a reader copies from the holder after it
-        int notes;   // notifications so far
-        bool dirty;  // the filter's flag after it
+        float value;   // the filter's curve before the publication (NaN: left as it is)
+        float held;    // what a reader copies from the holder after it
+        int notes;     // notifications so far
+        bool dirty;    // the filter's flag after it
+        bool listened; // what the core tells the filter before its refresh
     } steps[] = {
-        {"nobody listens: no copy, the curve stays dirty", kKeep, 2.0f, 1.0f, 0, true},
-        {"a second refresh nobody reads", kKeep, 3.0f, 1.0f, 0, true},
-        {"a reader comes: the curve it missed, unchanged since", kSubscribe, NAN, 3.0f, 1, false},
-        {"the reader follows each refresh", kKeep, 4.0f, 4.0f, 2, false},
-        {"the reader leaves: copies stop", kUnsubscribe, 5.0f, 4.0f, 2, true},
-        {"a reader comes back", kSubscribe, NAN, 5.0f, 3, false},
+        {"nobody listens: no copy, the curve stays dirty", kKeep, 2.0f, 1.0f, 0, true, false},
+        {"a second refresh nobody reads", kKeep, 3.0f, 1.0f, 0, true, false},
+        {"a reader comes: the curve it missed, unchanged since", kSubscribe, NAN, 3.0f, 1, false,
+         true},
+        {"the reader follows each refresh", kKeep, 4.0f, 4.0f, 2, false, true},
+        {"the reader leaves: copies stop", kUnsubscribe, 5.0f, 4.0f, 2, true, false},
+        {"a reader comes back", kSubscribe, NAN, 5.0f, 3, false, true},
     };
     for (const auto& s : steps)
     {
@@ -452,6 +454,7 @@ TEST_F(AudioPluginInternalsBaseTest, PublishOutputsCopiesACurveOnlyForItsReaders
             curve.GetValueChangedEvent().AddListener(onCurve);
         else if (s.listen == kUnsubscribe)
             curve.GetValueChangedEvent().RemoveListener(&onCurve);
+        EXPECT_EQ(s.listened, core->IsAnyOutputCurveListened());
         if (!std::isnan(s.value))
             filter->SetCurve(s.value, true);
         EXPECT_TRUE(core->PublishOutputs());
