@@ -159,6 +159,10 @@ public:
         if (!Accepts(sampleRate, n, maxFrequency))
             return;
         LevelTables();
+#if ZEPHAL_ANALYZER_AVX2
+        // Asked here once, so that the audio thread never meets the answer's first computation.
+        HasAVX2();
+#endif
         if (analyzers < 1)
             analyzers = 1;
         if (analyzers > kMaxAnalyzers)
