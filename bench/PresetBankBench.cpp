@@ -76,10 +76,11 @@ void RunPresetBankBenchmarks(CTable& table)
         const double file = ThreadSeconds() - start;
 
         TAudioPluginConfig<CBenchPluginPaths> config(folder, (folder + "/data").c_str());
-        // The core loads the file and builds its bank over it.
+        // The core loads the file and builds its bank over it (at the bank's first use).
         start = ThreadSeconds();
         std::unique_ptr<CAudioPluginInternalsBase> core(new CAudioPluginInternalsBase(
             new PluginsFilters::CQuorvanePro(), 50.0, new CNullPluginGUI(), nullptr, &config));
+        core->GetPresets().GetCount();
         const double withFile = ThreadSeconds() - start;
 
         start = ThreadSeconds();

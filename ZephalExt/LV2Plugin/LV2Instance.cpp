@@ -7,6 +7,8 @@
 #include "ZephalExt/LV2Plugin/LV2URIs.h"
 #include "ZephalExt/RTASPlugin/RTASEffectProcess.h"
 #include "ZephalExt/RTASPlugin/RTASParamAdapter.h"
+#include "Zephal/Audio/Plugin/AudioPluginModel.h"
+#include "Zephal/Serialization/XmlInputGate.h"
 
 #include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
@@ -163,6 +165,11 @@ bool CLV2Instance::Initialize(double sampleRate, const LV2_Feature* const* featu
     lv2_log_logger_init(
         &m_Logger, m_Map,
         static_cast<LV2_Log_Log*>(const_cast<void*>(FindFeature(features, LV2_LOG__log))));
+    // The XML reader's start (the global settings and the model are read with it) goes on on
+    // the model thread while this one builds the plug-in's tables and its instance; the claim
+    // keeps the thread for the instance's model. Once started, the post does nothing.
+    Zephal::Audio::Plugin::CAudioPluginModel::CLoopClaim loop;
+    loop.Post([] { Zephal::Serialization::CXmlInputGate::InitializeParser(); });
     CLV2Module& module = CLV2Module::Get();
     m_Token = module.Register(this);
     const std::string name = module.GetPluginName();

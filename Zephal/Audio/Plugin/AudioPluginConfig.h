@@ -4,7 +4,8 @@
 // paths). Initialize is not guarded: instances are created on one thread.
 //
 // Threads: built on the thread that creates the first instance; instances are created on that one
-// thread, and the configuration is read from any thread afterwards.
+// thread, and the configuration is read from any thread afterwards. The instance core has a
+// settings file read (Initialize) on the model thread while the creating thread waits for it.
 
 #include "Zephal/Audio/Plugin/AudioPluginDllFilePaths.h"
 #include "Zephal/Audio/Plugin/StaticSettings.h"
@@ -49,7 +50,7 @@ public:
 
     CAudioPluginDefaultSettings& GetDefaultSettings() override { return m_Settings; }
     IAudioPluginDataPath& GetFilePaths() override { return m_FilePaths; }
-    bool IsInitialized() const { return m_Initialized; }
+    bool IsInitialized() const override { return m_Initialized; }
 
 private:
     bool m_Initialized;

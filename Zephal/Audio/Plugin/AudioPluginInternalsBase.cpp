@@ -11,6 +11,7 @@
 #include "Zephal/Math/CurveFunctionPair.h"
 #include "Zephal/Serialization/MemDataObject.h"
 #include "Zephal/Serialization/VectorSerializer.h"
+#include "Zephal/System/FilePath.h"
 
 namespace Zephal
 {
@@ -137,7 +138,7 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(
                        static_cast<const DSP::IFilter*>(filter)->GetOutputSurfaces(),
                        &m_OutputsLock),
       m_StringCount(0), m_StringChanged(nullptr), m_Listeners{nullptr, nullptr, nullptr, nullptr},
-      m_OwnOutputDataSync(), m_Presets(nullptr), m_HasXMLPresets(false)
+      m_OwnOutputDataSync(), m_Presets(nullptr), m_FactoryPresets(nullptr), m_HasXMLPresets(false)
 {
     for (int i = 0; i < m_OutputCurves.GetCount(); ++i)
         m_CurveReaders.emplace_back(m_OutputCurves.GetHolder(i).GetValueChangedEvent());
@@ -167,7 +168,14 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(
     m_History.SetMaxSteps(kMaxHistorySteps);
 
     settings.SetDefaultOutputRefreshRate(defaultOutputRefreshRate);
-    m_Configuration->Initialize(m_InputParamInfos, *m_OutputParamInfos);
+    // A settings file is read on the model thread, where the model is parsed, while this thread
+    // waits: the XML reader starts there, not on the thread of a host making its first instance.
+    auto initialize = [this]
+    { m_Configuration->Initialize(m_InputParamInfos, *m_OutputParamInfos); };
+    if (m_Configuration->IsInitialized() ||
+        !System::CFilePath::Exists(m_Configuration->GetFilePaths().GetGlobalSettingsFile()) ||
+        !CAudioPluginModel::CLoopClaim().Run(initialize))
+        initialize();
 
     settings.CopyInputCCSettingsTo(m_MIDIController.GetInputCCSettings());
     settings.CopyOutputCCSettingsTo(m_MIDIController.GetOutputCCSettings());
@@ -178,16 +186,35 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(
     if (DSP::IOutputDataSync* filterSync = m_Filter->GetOutputDataSync())
         filterSync->SetRefreshRate(refreshRate);
 
-    if (m_FactoryPresetDocument.LoadFromFile(
-            m_Configuration->GetFilePaths().GetFactoryPresetsFile()))
+    // The bank is read where it is first used (the editor's menu, say), not by the host making
+    // the instance; without a file there is nothing to read.
+    if (System::CFilePath::Exists(m_Configuration->GetFilePaths().GetFactoryPresetsFile()))
     {
-        m_Presets = new CAudioPluginXMLPresets(*this);
-        m_HasXMLPresets = true;
+        m_FactoryPresets = new CAudioPluginFactoryPresets([this] { return ReadFactoryPresets(); });
+        m_Presets = m_FactoryPresets;
     }
     else
     {
         m_Presets = new CAudioPluginLegacyPresets(*this);
     }
+}
+
+IPresets* CAudioPluginInternalsBase::ReadFactoryPresets()
+{
+    if (m_FactoryPresetDocument.LoadFromFile(
+            m_Configuration->GetFilePaths().GetFactoryPresetsFile()))
+    {
+        m_HasXMLPresets = true;
+        return new CAudioPluginXMLPresets(*this);
+    }
+    return new CAudioPluginLegacyPresets(*this);
+}
+
+bool CAudioPluginInternalsBase::HasXMLPresets() const
+{
+    if (m_FactoryPresets != nullptr)
+        m_FactoryPresets->GetBank();
+    return m_HasXMLPresets;
 }
 
 CAudioPluginInternalsBase::~CAudioPluginInternalsBase()
@@ -204,6 +231,7 @@ CAudioPluginInternalsBase::~CAudioPluginInternalsBase()
     m_ProductInfo = nullptr;
     delete m_Presets;
     m_Presets = nullptr;
+    m_FactoryPresets = nullptr;
 
     CAudioPluginDefaultSettings& settings = m_Configuration->GetDefaultSettings();
     Core::ICommand* listener = m_Listeners[0];

@@ -23,6 +23,7 @@
 #include "Zephal/Audio/DSP/Filter.h"
 #include "Zephal/Audio/DSP/FilterBypassManager.h"
 #include "Zephal/Audio/DSP/OutputDataSync.h"
+#include "Zephal/Audio/Plugin/AudioPluginFactoryPresets.h"
 #include "Zephal/Audio/Plugin/AudioPluginModel.h"
 #include "Zephal/Audio/Plugin/InputParamsSerializer.h"
 #include "Zephal/Audio/Plugin/MIDIController.h"
@@ -171,7 +172,8 @@ public:
     CDefaultFlag& GetMIDIInputDefault() { return m_MIDIInputDefault; }
     CDefaultFlag& GetMIDIOutputDefault() { return m_MIDIOutputDefault; }
     CDefaultFlag& GetAutomationOutputDefault() { return m_AutomationOutputDefault; }
-    // The factory preset file as loaded (root "Presets").
+    // The factory preset file as loaded (root "Presets"): empty until the bank is first used
+    // (GetPresets, HasXMLPresets), which reads it.
     const Serialization::CXmlDataObject& GetFactoryPresetDocument() const
     {
         return m_FactoryPresetDocument;
@@ -185,10 +187,12 @@ public:
     COutputStrings& GetOutputStrings() { return m_OutputStrings; }
     COutputSurfaces& GetOutputSurfaces() { return m_OutputSurfaces; }
     // The factory bank (XML presets, or the filter's legacy presets when the factory preset
-    // file is missing or unreadable).
+    // file is missing or unreadable). A file that is there is read at the bank's first use, not
+    // when the core is made (CAudioPluginFactoryPresets): the bank is then that object, whose
+    // calls go to the bank read.
     IPresets& GetPresets() { return *m_Presets; }
-    // True when the bank came from the factory preset file.
-    bool HasXMLPresets() const { return m_HasXMLPresets; }
+    // True when the bank came from the factory preset file (read now when it is not yet).
+    bool HasXMLPresets() const;
     // The connected host input parameters, or null before ConnectGUI.
     IInputParams* GetInputParams() const { return m_Connections.GetInputParams(); }
     bool IsConnected() const { return m_Connections.GetInputParams() != nullptr; }
@@ -198,6 +202,9 @@ private:
     void PublishOutputsLocked();
     // The holders' room for the filter's outputs as they are now (SetSampleRate).
     void ReserveOutputs();
+    // Reads the factory preset file into the document: the bank of its presets, or the legacy
+    // bank when it cannot be read (a new object).
+    IPresets* ReadFactoryPresets();
 
     // Who reads one curve or surface holder: its value event, asked without a lock whether
     // anyone listens (an event of another kind counts as listened: the holder is always
@@ -252,6 +259,8 @@ private:
     CListener* m_Listeners[4];
     DSP::COutputDataSync m_OwnOutputDataSync;
     IPresets* m_Presets;
+    // m_Presets where the file is read at the bank's first use, else null.
+    CAudioPluginFactoryPresets* m_FactoryPresets;
     bool m_HasXMLPresets;
 };
 

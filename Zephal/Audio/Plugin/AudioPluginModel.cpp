@@ -49,7 +49,7 @@ bool FileExists(const Core::CCharString& path)
     return path.GetLength() > 0 && ::access(path.GetString(), F_OK) == 0;
 }
 
-// An attach's load, queued on the loop thread; owned by the loop's queue.
+// Work queued on the loop thread (an attach's load, a claim's post); owned by the loop's queue.
 template <class F> class TPostedCommand : public Core::ICommand
 {
 public:
@@ -96,11 +96,29 @@ int CAudioPluginModel::GetLoopThreadUsers()
 
 void CAudioPluginModel::RunOnLoop(const std::function<void()>& work) const
 {
+    RunOnLoop(m_Thread, work);
+}
+
+bool CAudioPluginModel::RunOnLoop(CThreadHolder& holder, const std::function<void()>& work)
+{
+    System::CMessageLoopThread* loop = holder.Acquire();
+    if (loop == nullptr)
+        return false;
+    CWorkCommand command(work);
+    return loop->Invoke(&command, 0);
+}
+
+bool CAudioPluginModel::CLoopClaim::Post(std::function<void()> work)
+{
     System::CMessageLoopThread* loop = m_Thread.Acquire();
     if (loop == nullptr)
-        return;
-    CWorkCommand command(work);
-    loop->Invoke(&command, 0);
+        return false;
+    return loop->InvokeAsync(new TPostedCommand<std::function<void()>>(std::move(work)), 1);
+}
+
+bool CAudioPluginModel::CLoopClaim::Run(const std::function<void()>& work)
+{
+    return RunOnLoop(m_Thread, work);
 }
 
 void CAudioPluginModel::RunPendingLoad() const

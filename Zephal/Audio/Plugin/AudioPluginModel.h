@@ -33,7 +33,9 @@
 // is queued there (a waiter has it run at once, ahead of other queued work); the shared
 // table is touched only there. The two forwarded events are thread-safe providers that fire
 // on the loop thread. Attach, detach and destruction come from the UI thread; the model thread
-// never waits for it.
+// never waits for it. Others hand work to the same thread through a claim of their own
+// (CLoopClaim): an instance being made has the XML reader started and the global settings read
+// there.
 
 #include "Zephal/Audio/Plugin/PluginGUI.h"
 #include "Zephal/Audio/Plugin/PluginModelBuilder.h"
@@ -163,8 +165,33 @@ private:
         ~CThreadHolder() override;
     };
 
+public:
+    // A claim on the process's model thread, from its first Post or Run for as long as it
+    // lives, for work an instance being made hands there before (or besides) its model: the
+    // thread is made by the first claim of the process and goes with the last, a model's among
+    // them, so a claim held while an instance is made keeps the thread its model then claims.
+    class CLoopClaim
+    {
+    public:
+        CLoopClaim() {}
+        CLoopClaim(const CLoopClaim&) = delete;
+        CLoopClaim& operator=(const CLoopClaim&) = delete;
+        // Queues work there and returns at once (work runs behind what is queued, or at once
+        // for a waiter). False, with nothing queued, when there is no thread.
+        bool Post(std::function<void()> work);
+        // Runs work there and returns once it has run. False, with work not run, when there is
+        // no thread or it stopped.
+        bool Run(const std::function<void()>& work);
+
+    private:
+        CThreadHolder m_Thread;
+    };
+
+private:
     // Claims the loop thread, runs the work there and waits for it.
     void RunOnLoop(const std::function<void()>& work) const;
+    // The same through a holder: false when there is no thread or it did not run the work.
+    static bool RunOnLoop(CThreadHolder& holder, const std::function<void()>& work);
     // Runs work on the loop thread with the builder and the key of the instance model's state
     // (the model's name, or "model" when it has none); nothing without a model or a builder.
     void RunOnModelState(

@@ -23,6 +23,8 @@ public:
     // "global.pref". Later calls do nothing.
     virtual void Initialize(const IConstParamInfos& inputInfos,
                             const IConstParamInfos& outputInfos) = 0;
+    // True once Initialize has run.
+    virtual bool IsInitialized() const = 0;
     virtual CAudioPluginDefaultSettings& GetDefaultSettings() = 0;
     virtual IAudioPluginDataPath& GetFilePaths() = 0;
     virtual ~IStaticSettings() {}

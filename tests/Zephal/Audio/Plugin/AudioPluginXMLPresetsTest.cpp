@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "PluginCoreTestSupport.h"
 #include "Zephal/Audio/Plugin/AudioPluginLegacyPresets.h"
@@ -219,6 +222,65 @@ TEST_F(AudioPluginXMLPresetsTest, CountIsHeldToTheElementsPresent)
     std::unique_ptr<CAudioPluginInternalsBase> core(NewCore());
     ASSERT_EQ(2, core->GetPresets().GetCount());
     EXPECT_STREQ("C", core->GetPresets().Get(1)->GetName());
+}
+
+// The bank is read where it is first used, not when the core is made: a host making an
+// instance reads no preset file. What the file holds at the first use is the bank, whichever
+// way it is first reached (the core, or the connections record the editor lists it through).
+TEST_F(AudioPluginXMLPresetsTest, TheBankIsReadAtItsFirstUse)
+{
+    const std::string made = "<Presets><PresetCount>2</PresetCount>"
+                             "<Preset0><progName>A</progName></Preset0>"
+                             "<Preset1><progName>B</progName></Preset1></Presets>";
+    const struct
+    {
+        const char* name;
+        const char* atFirstUse; // null: the file is gone
+        bool xml;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"rewritten",
+         "<Presets><PresetCount>1</PresetCount>"
+         "<Preset0><progName>C</progName></Preset0></Presets>",
+         true,
+         {"C"}},
+        {"unreadable", "<Presets><PresetCount>1</Presets", false, {}},
+        {"removed", nullptr, false, {}},
+    };
+    const struct
+    {
+        const char* name;
+        std::function<IPresets&(CAudioPluginInternalsBase& core, const CGUIConnections& record)>
+            bank;
+    } uses[] = {
+        {"the core's bank",
+         [](CAudioPluginInternalsBase& core, const CGUIConnections&) -> IPresets&
+         { return core.GetPresets(); }},
+        {"the record's bank",
+         [](CAudioPluginInternalsBase&, const CGUIConnections& record) -> IPresets&
+         { return *record.GetPresets(); }},
+    };
+    for (const auto& c : cases)
+        for (const auto& use : uses)
+        {
+            SCOPED_TRACE(std::string(c.name) + ", first reached as " + use.name);
+            m_Folder.WriteFile("factory.presets", made);
+            std::unique_ptr<CAudioPluginInternalsBase> core(NewCore());
+            CTestHostParams host(*core);
+            core->ConnectGUI(&host.GetInputs(), &host.GetOutputs());
+            if (c.atFirstUse != nullptr)
+                m_Folder.WriteFile("factory.presets", c.atFirstUse);
+            else
+                std::remove(m_Folder.Join("factory.presets").c_str());
+            IPresets& bank = use.bank(*core, core->GetGUIConnections());
+            std::vector<std::string> names;
+            for (int i = 0; i < bank.GetCount(); ++i)
+                names.push_back(bank.Get(i)->GetName());
+            EXPECT_EQ(c.names, names);
+            EXPECT_EQ(c.xml, core->HasXMLPresets());
+            EXPECT_EQ(&core->GetPresets(), core->GetGUIConnections().GetPresets());
+            core->DetachGUI();
+        }
 }
 
 TEST(AudioPluginXMLPresetTest, DefaultPresetDoesNothing)
