@@ -281,8 +281,7 @@ TEST_F(RTASEffectProcessTest, OneLoudSampleAnywhereMakesTheBlockSound)
     auto process = NewInstance();
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(std::to_string(c.length) + " samples, " + std::to_string(c.value) + " at " +
-                     std::to_string(c.at));
+        SCOPED_TRACE(testing::Message() << c.length << " samples, " << c.value << " at " << c.at);
         std::vector<float> in(c.length, bound), out(c.length);
         for (size_t i = 0; i < c.length; i += 3)
             in[i] = -bound;
