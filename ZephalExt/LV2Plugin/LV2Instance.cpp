@@ -401,16 +401,19 @@ void CLV2Instance::ReadOutputs()
         return;
     m_OutputStores = stores;
     m_OutputsRead = true;
-    const std::vector<SPort>& ports = m_Ports.GetPorts();
-    for (size_t k = 0; k < m_ControlOuts.size(); ++k)
+    // Plain pointers: the adapters' atomic loads would make the compiler read the vectors
+    // again at each port.
+    const SPort* ports = m_Ports.GetPorts().data();
+    const uint32_t* outs = m_ControlOuts.data();
+    float* values = m_OutputValues.data();
+    for (size_t k = 0, count = m_ControlOuts.size(); k < count; ++k)
     {
-        const SPort& port = ports[m_ControlOuts[k]];
+        const SPort& port = ports[outs[k]];
         // The adapter's own cached value, read without a virtual call.
-        m_OutputValues[k] =
-            port.kind == EPortKind::kLatency || port.adapter == nullptr
-                ? 0.0f
-                : CLV2Ports::OutputPortValue(
-                      port, port.adapter->RTASPlugin::CRTASParamAdapter::GetValue());
+        values[k] = port.kind == EPortKind::kLatency || port.adapter == nullptr
+                        ? 0.0f
+                        : CLV2Ports::OutputPortValue(
+                              port, port.adapter->RTASPlugin::CRTASParamAdapter::GetValue());
     }
 }
 
@@ -460,24 +463,28 @@ void CLV2Instance::Run(uint32_t frames)
 {
     ApplyControlPorts();
     QueueMIDIInput();
-    const int32_t inputs = m_Ports.GetInputs();
-    const int32_t outputs = m_Ports.GetOutputs();
+    const size_t inputs = static_cast<size_t>(m_Ports.GetInputs());
+    const size_t outputs = static_cast<size_t>(m_Ports.GetOutputs());
+    // Plain pointers: a pointer stored into a piece would make the compiler read the vectors
+    // again at each channel.
+    void* const* buffers = m_Buffers.data();
+    float** inPieces = m_InPieces.data();
+    float** outPieces = m_OutPieces.data();
     uint32_t done = 0;
     do
     {
         const uint32_t piece = std::min(frames - done, m_MaxBlock);
-        for (int32_t c = 0; c < inputs; ++c)
+        for (size_t c = 0; c < inputs; ++c)
         {
-            float* in = static_cast<float*>(m_Buffers[static_cast<size_t>(c)]);
-            m_InPieces[static_cast<size_t>(c)] = in != nullptr ? in + done : nullptr;
+            float* in = static_cast<float*>(buffers[c]);
+            inPieces[c] = in != nullptr ? in + done : nullptr;
         }
-        for (int32_t c = 0; c < outputs; ++c)
+        for (size_t c = 0; c < outputs; ++c)
         {
-            float* out = static_cast<float*>(m_Buffers[static_cast<size_t>(inputs + c)]);
-            m_OutPieces[static_cast<size_t>(c)] = out != nullptr ? out + done : nullptr;
+            float* out = static_cast<float*>(buffers[inputs + c]);
+            outPieces[c] = out != nullptr ? out + done : nullptr;
         }
-        PlugSDK_Render(m_Instance, m_InPieces.data(), m_OutPieces.data(),
-                       static_cast<int32_t>(piece));
+        PlugSDK_Render(m_Instance, inPieces, outPieces, static_cast<int32_t>(piece));
         done += piece;
     } while (done < frames);
     WriteOutputs(frames);

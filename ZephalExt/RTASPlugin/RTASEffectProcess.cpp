@@ -111,6 +111,8 @@ CRTASEffectProcess::CRTASEffectProcess(Zephal::Audio::DSP::IFilter* filter, doub
     m_OutputStreamsCount = std::max(0, process.GetOutputs().GetCount());
     m_InputStreams = NewStreams(m_InputStreamsCount);
     m_OutputStreams = NewStreams(m_OutputStreamsCount);
+    m_InputVector.reset(new CAudioStreams(m_InputStreamsCount, m_InputStreams, false));
+    m_OutputVector.reset(new CAudioStreams(m_OutputStreamsCount, m_OutputStreams, false));
 
     const int32_t n = CountOf(m_Core.GetInputParamInfos());
     m_InputAdapters.Fill(this, m_Core.GetInputParamInfos(), 1);
@@ -153,6 +155,8 @@ CRTASEffectProcess::~CRTASEffectProcess()
 
     m_Core.DetachGUI();
 
+    m_InputVector.reset();
+    m_OutputVector.reset();
     delete[] m_InputStreams;
     delete[] m_OutputStreams;
     m_InputStreams = nullptr;
@@ -478,11 +482,9 @@ void CRTASEffectProcess::ProcessAudioBlock(float** inputs, float** outputs, int3
             silent = IsSilent(inputs[c], n);
     m_LastBlockSilent = silent && ki > 0;
 
-    CAudioStreams inputStreams(ki, m_InputStreams, false);
-    CAudioStreams outputStreams(ko, m_OutputStreams, false);
     Zephal::Audio::DSP::CProcessBlock block;
-    block.inputs = &inputStreams;
-    block.outputs = &outputStreams;
+    block.inputs = m_InputVector.get();
+    block.outputs = m_OutputVector.get();
     block.samplesCount = n;
     block.variations = &m_Variations;
     block.passThrough = 0;
