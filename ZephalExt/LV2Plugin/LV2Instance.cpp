@@ -42,10 +42,13 @@ const void* FindFeature(const LV2_Feature* const* features, const char* uri)
     return nullptr;
 }
 
-// Equal as bits: a NaN the host leaves in a port is applied once, not at every block.
-bool SameBits(float a, float b)
+// A value as its bits: compared so, a NaN the host leaves in a port is applied once, not at
+// every block.
+uint32_t Bits(float value)
 {
-    return std::memcmp(&a, &b, sizeof(a)) == 0;
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
 }
 
 // The skin file a state record's editor part names (the text of its skinFile element, as the
@@ -245,17 +248,28 @@ bool CLV2Instance::Initialize(double sampleRate, const LV2_Feature* const* featu
     PlugSDK_SetSampleRate(m_Instance, static_cast<int32_t>(sampleRate));
     m_Ports.Build(*m_Process, channels, channels);
     m_Buffers.assign(m_Ports.GetCount(), nullptr);
-    m_Applied.assign(m_Ports.GetCount(), std::nanf(""));
+    m_ControlSlots.assign(m_Ports.GetCount(), -1);
     for (uint32_t p = 0; p < m_Ports.GetCount(); ++p)
     {
         const SPort& port = *m_Ports.GetPort(p);
+        std::vector<uint32_t>* slots = nullptr;
         if (port.kind == EPortKind::kControlIn)
-            m_ControlIns.push_back(p);
+            slots = &m_ControlIns;
         else if ((port.kind == EPortKind::kControlOut && port.adapter != nullptr) ||
                  port.kind == EPortKind::kLatency)
-            m_ControlOuts.push_back(p);
+            slots = &m_ControlOuts;
+        if (slots == nullptr)
+            continue;
+        m_ControlSlots[p] = static_cast<int32_t>(slots->size());
+        slots->push_back(p);
     }
+    // Sized once: the pointers below point into m_Applied.
+    m_Applied.assign(m_ControlIns.size(), std::nanf(""));
+    m_ControlInValues.resize(m_ControlIns.size());
+    for (size_t k = 0; k < m_ControlIns.size(); ++k)
+        m_ControlInValues[k] = &m_Applied[k];
     m_OutputValues.assign(m_ControlOuts.size(), 0.0f);
+    m_ControlOutBuffers.assign(m_ControlOuts.size(), &m_UnconnectedOutput);
     SyncAppliedPorts();
     m_InPieces.assign(static_cast<size_t>(channels), nullptr);
     m_OutPieces.assign(static_cast<size_t>(channels), nullptr);
@@ -295,8 +309,17 @@ void CLV2Instance::Log(const char* text) const
 
 void CLV2Instance::ConnectPort(uint32_t port, void* data)
 {
-    if (port < m_Buffers.size())
-        m_Buffers[port] = data;
+    if (port >= m_Buffers.size())
+        return;
+    m_Buffers[port] = data;
+    const int32_t slot = m_ControlSlots[port];
+    if (slot < 0)
+        return;
+    const size_t k = static_cast<size_t>(slot);
+    if (m_Ports.GetPort(port)->kind == EPortKind::kControlIn)
+        m_ControlInValues[k] = data != nullptr ? static_cast<const float*>(data) : &m_Applied[k];
+    else
+        m_ControlOutBuffers[k] = data != nullptr ? static_cast<float*>(data) : &m_UnconnectedOutput;
 }
 
 void CLV2Instance::Activate() {}
@@ -305,29 +328,34 @@ void CLV2Instance::SyncAppliedPorts()
 {
     // A port applies when its value changes: what the instance holds now is what each port's
     // value has been applied as.
-    for (uint32_t p = 0; p < m_Ports.GetCount(); ++p)
+    for (size_t k = 0; k < m_ControlIns.size(); ++k)
     {
-        const SPort& port = *m_Ports.GetPort(p);
-        if (port.kind != EPortKind::kControlIn)
-            continue;
+        const SPort& port = *m_Ports.GetPort(m_ControlIns[k]);
         int32_t value = 0;
         PlugSDK_GetControlValue(m_Instance, port.control, &value);
-        m_Applied[p] = CLV2Ports::ControlToPortValue(port, value);
+        m_Applied[k] = CLV2Ports::ControlToPortValue(port, value);
     }
 }
 
 void CLV2Instance::ApplyControlPorts()
 {
-    for (const uint32_t p : m_ControlIns)
+    // The host may write a port at any time, so every block reads them all; a block in which
+    // none changed costs this one pass over two plain arrays.
+    const size_t count = m_Applied.size();
+    const float* const* values = m_ControlInValues.data();
+    const float* applied = m_Applied.data();
+    uint32_t changed = 0;
+    for (size_t k = 0; k < count; ++k)
+        changed |= Bits(*values[k]) ^ Bits(applied[k]);
+    if (changed == 0)
+        return;
+    for (size_t k = 0; k < count; ++k)
     {
-        const float* buffer = static_cast<const float*>(m_Buffers[p]);
-        if (buffer == nullptr)
+        const float value = *m_ControlInValues[k];
+        if (Bits(value) == Bits(m_Applied[k]))
             continue;
-        const float value = *buffer;
-        if (SameBits(value, m_Applied[p]))
-            continue;
-        m_Applied[p] = value;
-        const SPort& port = *m_Ports.GetPort(p);
+        m_Applied[k] = value;
+        const SPort& port = *m_Ports.GetPort(m_ControlIns[k]);
         m_Process->SetControlOnAudioThread(port.control,
                                            CLV2Ports::PortValueToControl(port, value));
     }
@@ -380,12 +408,19 @@ void CLV2Instance::ReadOutputs()
         return;
     m_OutputStores = stores;
     m_OutputsRead = true;
-    for (size_t k = 0; k < m_ControlOuts.size(); ++k)
+    // Plain pointers: the adapters' atomic loads would make the compiler read the vectors
+    // again at each port.
+    const SPort* ports = m_Ports.GetPorts().data();
+    const uint32_t* outs = m_ControlOuts.data();
+    float* values = m_OutputValues.data();
+    for (size_t k = 0, count = m_ControlOuts.size(); k < count; ++k)
     {
-        const SPort& port = *m_Ports.GetPort(m_ControlOuts[k]);
-        m_OutputValues[k] = port.kind == EPortKind::kLatency || port.adapter == nullptr
-                                ? 0.0f
-                                : CLV2Ports::OutputPortValue(port, port.adapter->GetValue());
+        const SPort& port = ports[outs[k]];
+        // The adapter's own cached value, read without a virtual call.
+        values[k] = port.kind == EPortKind::kLatency || port.adapter == nullptr
+                        ? 0.0f
+                        : CLV2Ports::OutputPortValue(
+                              port, port.adapter->RTASPlugin::CRTASParamAdapter::GetValue());
     }
 }
 
@@ -394,9 +429,10 @@ void CLV2Instance::WriteOutputs(uint32_t frames)
     // Every block writes every output port (a host may reuse or clear its buffers between
     // blocks); the values are made again only when an output changed.
     ReadOutputs();
-    for (size_t k = 0; k < m_ControlOuts.size(); ++k)
-        if (float* buffer = static_cast<float*>(m_Buffers[m_ControlOuts[k]]))
-            *buffer = m_OutputValues[k];
+    float* const* buffers = m_ControlOutBuffers.data();
+    const float* values = m_OutputValues.data();
+    for (size_t k = 0, count = m_OutputValues.size(); k < count; ++k)
+        *buffers[k] = values[k];
     // The CC the user sends out, into the host's sequence (its size is the room it gave).
     auto* out =
         static_cast<LV2_Atom_Sequence*>(m_Buffers[static_cast<size_t>(m_Ports.GetMIDIOut())]);
@@ -434,24 +470,28 @@ void CLV2Instance::Run(uint32_t frames)
 {
     ApplyControlPorts();
     QueueMIDIInput();
-    const int32_t inputs = m_Ports.GetInputs();
-    const int32_t outputs = m_Ports.GetOutputs();
+    const size_t inputs = static_cast<size_t>(m_Ports.GetInputs());
+    const size_t outputs = static_cast<size_t>(m_Ports.GetOutputs());
+    // Plain pointers: a pointer stored into a piece would make the compiler read the vectors
+    // again at each channel.
+    void* const* buffers = m_Buffers.data();
+    float** inPieces = m_InPieces.data();
+    float** outPieces = m_OutPieces.data();
     uint32_t done = 0;
     do
     {
         const uint32_t piece = std::min(frames - done, m_MaxBlock);
-        for (int32_t c = 0; c < inputs; ++c)
+        for (size_t c = 0; c < inputs; ++c)
         {
-            float* in = static_cast<float*>(m_Buffers[static_cast<size_t>(c)]);
-            m_InPieces[static_cast<size_t>(c)] = in != nullptr ? in + done : nullptr;
+            float* in = static_cast<float*>(buffers[c]);
+            inPieces[c] = in != nullptr ? in + done : nullptr;
         }
-        for (int32_t c = 0; c < outputs; ++c)
+        for (size_t c = 0; c < outputs; ++c)
         {
-            float* out = static_cast<float*>(m_Buffers[static_cast<size_t>(inputs + c)]);
-            m_OutPieces[static_cast<size_t>(c)] = out != nullptr ? out + done : nullptr;
+            float* out = static_cast<float*>(buffers[inputs + c]);
+            outPieces[c] = out != nullptr ? out + done : nullptr;
         }
-        PlugSDK_Render(m_Instance, m_InPieces.data(), m_OutPieces.data(),
-                       static_cast<int32_t>(piece));
+        PlugSDK_Render(m_Instance, inPieces, outPieces, static_cast<int32_t>(piece));
         done += piece;
     } while (done < frames);
     WriteOutputs(frames);

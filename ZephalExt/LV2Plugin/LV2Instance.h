@@ -118,6 +118,7 @@ private:
                                               const LV2_Feature* const* features) const;
     CLV2Instance() = default;
     bool Initialize(double sampleRate, const LV2_Feature* const* features, std::string* error);
+    // Reads every input control port; applies those whose value changed since last applied.
     void ApplyControlPorts();
     // Takes the instance's control values as the ports' values last applied (after it was
     // made, and after a state was restored: the state holds until the host changes a port).
@@ -132,15 +133,24 @@ private:
     int32_t m_Token = 0;
     CLV2Ports m_Ports;
     std::vector<void*> m_Buffers; // per port, as the host connected them
-    std::vector<float> m_Applied; // per port: the input control value last applied
     // The ports each block reads (the input controls) and writes (the output controls and the
     // latency), by index, so that a block walks only those.
     std::vector<uint32_t> m_ControlIns;
     std::vector<uint32_t> m_ControlOuts;
+    // Per port: its place in m_ControlIns or m_ControlOuts, -1 for the others.
+    std::vector<int32_t> m_ControlSlots;
+    // Per input port of m_ControlIns, side by side so that a block reads them all in one tight
+    // loop: the value last applied, and where the port's value is read (the host's buffer; a
+    // port the host left unconnected reads its own m_Applied, which never differs from it).
+    std::vector<float> m_Applied;
+    std::vector<const float*> m_ControlInValues;
     // Per output port of m_ControlOuts: the value written at each block, made again from the
     // output adapters only when their store count moved (they change at the output refresh,
-    // not at every block).
+    // not at every block), and where it is written (the host's buffer; a port left unconnected
+    // writes m_UnconnectedOutput, which nobody reads).
     std::vector<float> m_OutputValues;
+    std::vector<float*> m_ControlOutBuffers;
+    float m_UnconnectedOutput = 0.0f;
     uint32_t m_OutputStores = 0;
     bool m_OutputsRead = false;      // m_OutputValues hold the adapters' values of m_OutputStores
     std::vector<float*> m_InPieces;  // per input channel: the piece being rendered

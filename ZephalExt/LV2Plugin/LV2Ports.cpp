@@ -216,12 +216,5 @@ float CLV2Ports::ControlToPortValue(const SPort& port, int32_t control)
     return value;
 }
 
-float CLV2Ports::OutputPortValue(const SPort& port, float value)
-{
-    if (!(value > port.minimum))
-        return port.minimum;
-    return value < port.maximum ? value : port.maximum;
-}
-
 } // namespace LV2Plugin
 } // namespace ZephalExt

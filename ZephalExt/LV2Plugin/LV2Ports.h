@@ -100,7 +100,12 @@ public:
     static float ControlToPortValue(const SPort& port, int32_t control);
     // An output's value as its port shows it: within the range the Turtle declares (a
     // measurement beyond it reads as the nearer end, NaN as the minimum).
-    static float OutputPortValue(const SPort& port, float value);
+    static float OutputPortValue(const SPort& port, float value)
+    {
+        if (!(value > port.minimum))
+            return port.minimum;
+        return value < port.maximum ? value : port.maximum;
+    }
 
 private:
     std::vector<SPort> m_Ports;

@@ -27,7 +27,10 @@ namespace
 constexpr int32_t kChunkHeaderSize = Platform::HostSDK::kChunkHeaderSize;
 // A sample at most this loud counts as silence. The bound is the float nearest 1e-10 (a little
 // above it), so that samples a host hands over as 1e-10 count as silent too.
-constexpr double kSilenceThreshold = static_cast<double>(1e-10f);
+constexpr float kSilenceThreshold = 1e-10f;
+// Samples the silence scan compares at once before it looks whether one was loud: a silent
+// block is read at the vector units' pace.
+constexpr int32_t kSilenceScanPiece = 64;
 
 int32_t CountOf(const Zephal::Containers::IConstCount& vector)
 {
@@ -42,6 +45,28 @@ CAudioStream* NewStreams(int32_t count)
     for (int32_t i = 0; i < count; ++i)
         streams[i].Set(nullptr, 0, 1);
     return streams;
+}
+
+// Whether no sample is louder than kSilenceThreshold (a NaN is not louder). The compare
+// without a branch per sample is what lets the compiler do a piece at a time.
+bool IsSilent(const float* samples, int32_t count)
+{
+    // A block of sound is nearly always loud at once: its first sample alone tells it.
+    if (count > 0 && std::fabs(samples[0]) > kSilenceThreshold)
+        return false;
+    int32_t at = 0;
+    for (; at + kSilenceScanPiece <= count; at += kSilenceScanPiece)
+    {
+        int loud = 0;
+        for (int32_t s = 0; s < kSilenceScanPiece; ++s)
+            loud |= std::fabs(samples[at + s]) > kSilenceThreshold;
+        if (loud != 0)
+            return false;
+    }
+    int loud = 0;
+    for (; at < count; ++at)
+        loud |= std::fabs(samples[at]) > kSilenceThreshold;
+    return loud == 0;
 }
 
 } // namespace
@@ -86,6 +111,8 @@ CRTASEffectProcess::CRTASEffectProcess(Zephal::Audio::DSP::IFilter* filter, doub
     m_OutputStreamsCount = std::max(0, process.GetOutputs().GetCount());
     m_InputStreams = NewStreams(m_InputStreamsCount);
     m_OutputStreams = NewStreams(m_OutputStreamsCount);
+    m_InputVector.reset(new CAudioStreams(m_InputStreamsCount, m_InputStreams, false));
+    m_OutputVector.reset(new CAudioStreams(m_OutputStreamsCount, m_OutputStreams, false));
 
     const int32_t n = CountOf(m_Core.GetInputParamInfos());
     m_InputAdapters.Fill(this, m_Core.GetInputParamInfos(), 1);
@@ -128,6 +155,8 @@ CRTASEffectProcess::~CRTASEffectProcess()
 
     m_Core.DetachGUI();
 
+    m_InputVector.reset();
+    m_OutputVector.reset();
     delete[] m_InputStreams;
     delete[] m_OutputStreams;
     m_InputStreams = nullptr;
@@ -450,24 +479,13 @@ void CRTASEffectProcess::ProcessAudioBlock(float** inputs, float** outputs, int3
 
     bool silent = true;
     for (int32_t c = 0; c < scanned && silent; ++c)
-    {
-        const float* samples = inputs[c];
-        if (samples == nullptr)
-            continue;
-        for (int32_t s = 0; s < n; ++s)
-            if (std::fabs(static_cast<double>(samples[s])) > kSilenceThreshold)
-            {
-                silent = false;
-                break;
-            }
-    }
+        if (inputs[c] != nullptr)
+            silent = IsSilent(inputs[c], n);
     m_LastBlockSilent = silent && ki > 0;
 
-    CAudioStreams inputStreams(ki, m_InputStreams, false);
-    CAudioStreams outputStreams(ko, m_OutputStreams, false);
     Zephal::Audio::DSP::CProcessBlock block;
-    block.inputs = &inputStreams;
-    block.outputs = &outputStreams;
+    block.inputs = m_InputVector.get();
+    block.outputs = m_OutputVector.get();
     block.samplesCount = n;
     block.variations = &m_Variations;
     block.passThrough = 0;

@@ -39,6 +39,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace ZephalExt
 {
@@ -158,6 +159,9 @@ private:
     Zephal::Audio::DSP::CAudioStream* m_OutputStreams;
     int32_t m_InputStreamsCount;
     int32_t m_OutputStreamsCount;
+    // The streams above as the vectors every block hands the filter (made once, with them).
+    std::unique_ptr<Zephal::Audio::DSP::CAudioStreams> m_InputVector;
+    std::unique_ptr<Zephal::Audio::DSP::CAudioStreams> m_OutputVector;
     Zephal::Audio::DSP::CDynamicParamsVariations m_Variations;
     Zephal::Audio::DSP::CParamsValues m_Values;
     bool m_Ramp;

@@ -88,7 +88,11 @@ float CRTASParamAdapter::Representable(float value) const
 
 int32_t CRTASParamAdapter::ToControlUnits(float value) const
 {
-    const IConstParamInfo& info = GetInfo();
+    return ToControlUnits(value, GetInfo());
+}
+
+int32_t CRTASParamAdapter::ToControlUnits(float value, const IConstParamInfo& info) const
+{
     if (m_OnOff)
         return Representable(value) == info.GetMax() && info.GetMax() != info.GetMin() ? 1 : 0;
     return ToControl(value, info.GetMin(), info.GetMax());
@@ -115,10 +119,12 @@ void CRTASParamAdapter::Change(float value, ESend send)
     value = Representable(value);
     if (value == cached)
         return;
-    Store(value);
+    // Read once for the store and the control (the outputs change at every refresh).
+    const IConstParamInfo& info = GetInfo();
+    Store(value, info);
     if (m_Process != nullptr)
     {
-        int32_t control = GetControlValue();
+        int32_t control = ToControlUnits(GetValue(), info);
         if (send == kSendAsEdit)
             m_Process->SetControlValue(m_ControlNumber, control);
         else if (m_Measurement)
@@ -138,8 +144,12 @@ void CRTASParamAdapter::Change(float value, ESend send)
 
 void CRTASParamAdapter::Store(float value)
 {
+    Store(value, GetInfo());
+}
+
+void CRTASParamAdapter::Store(float value, const IConstParamInfo& info)
+{
     // The press first: a block that reads between the two stores sees the press either way.
-    const IConstParamInfo& info = GetInfo();
     if (info.GetType() == IConstParamInfo::kButton && value != info.GetDefault())
         m_HeldPress.store(value, std::memory_order_release);
     m_Value.store(value, std::memory_order_release);

@@ -117,13 +117,15 @@ private:
     };
     void Change(float value, ESend send);
     // Stores a new value; a momentary control away from its rest value keeps it for the next
-    // block too.
+    // block too. The info is the parameter's (GetInfo), passed where the caller holds it.
     void Store(float value);
+    void Store(float value, const IConstParamInfo& info);
     // A value as the control can hold it: one of the range's ends for an on/off control (IsOn),
     // a measurement as given, else the value of the parameter's domain it stands for (ToDomain:
     // held to the range, a stepped parameter's nearest step). A NaN stays a NaN.
     float Representable(float value) const;
     int32_t ToControlUnits(float value) const;
+    int32_t ToControlUnits(float value, const IConstParamInfo& info) const;
     float FromControlUnits(int32_t control) const;
 
     int32_t m_ControlNumber;

@@ -1094,3 +1094,80 @@ TEST(LV2Host, OutputsStayInsideTheirDeclaredRanges)
         EXPECT_NEAR(1000.0f, host.Control("out_center_freq"), 30.0f);
     }
 }
+
+// The host may connect a control port anew between runs (to another buffer, or to none): each
+// block reads an input port where it is connected now and writes every output port there, also
+// one the host overwrote, whether or not the value changed since.
+TEST(LV2Host, ControlPortsAreReadAndWrittenWhereTheHostConnectsThem)
+{
+    CLilvHost host;
+    ASSERT_TRUE(host.Open(kMonoURI, 48000));
+    std::vector<float> audio(4096);
+    for (int block = 0; block < 12; ++block)
+    {
+        for (size_t i = 0; i < audio.size(); ++i)
+            audio[i] =
+                0.5f * static_cast<float>(std::sin(
+                           6.283185307179586 * 1000.0 *
+                           static_cast<double>(block * 4096 + static_cast<int>(i)) / 48000.0));
+        host.ConnectAudio("in", audio.data());
+        host.ConnectAudio("out", audio.data());
+        host.Run(4096);
+    }
+    const float centre = host.Control("out_center_freq");
+    ASSERT_NEAR(1000.0f, centre, 30.0f);
+
+    float& own = host.Control("attack");
+    float other = 0.0f;
+    const struct
+    {
+        const char* what;
+        float* connect; // null: left unconnected
+        float own;      // the host's own buffer's value, then other's
+        float other;
+        float applied;
+    } inputs[] = {
+        {"written between blocks", &own, 40.0f, 0.0f, 40.0f},
+        {"written again", &own, 41.5f, 0.0f, 41.5f},
+        {"connected to another buffer", &other, 41.5f, 55.0f, 55.0f},
+        {"its first buffer written while connected to another", &other, 20.0f, 55.0f, 55.0f},
+        {"left unconnected, both buffers written", nullptr, 70.0f, 71.0f, 55.0f},
+        {"connected again to a buffer of the value held", &other, 70.0f, 55.0f, 55.0f},
+        {"connected again to its first buffer", &own, 80.0f, 55.0f, 80.0f}};
+    for (const auto& c : inputs)
+    {
+        SCOPED_TRACE(c.what);
+        own = c.own;
+        other = c.other;
+        host.ConnectPort("attack", c.connect);
+        host.Run(0);
+        EXPECT_EQ(c.applied, ValueOf(host, "attack"));
+    }
+
+    float& shown = host.Control("out_center_freq");
+    float& latency = host.Control("latency");
+    float elsewhere = 0.0f;
+    const struct
+    {
+        const char* what;
+        float* connect; // null: left unconnected
+        float written;  // what the host writes into every buffer before the block
+        float first;    // then found in the port's first buffer, and in the other
+        float second;
+    } outputs[] = {
+        {"overwritten by the host", &shown, -1.0f, centre, -1.0f},
+        {"connected to another buffer", &elsewhere, -2.0f, -2.0f, centre},
+        {"left unconnected", nullptr, -3.0f, -3.0f, -3.0f},
+        {"connected again", &shown, -4.0f, centre, -4.0f},
+    };
+    for (const auto& c : outputs)
+    {
+        SCOPED_TRACE(c.what);
+        shown = elsewhere = latency = c.written;
+        host.ConnectPort("out_center_freq", c.connect);
+        host.Run(0);
+        EXPECT_EQ(c.first, shown);
+        EXPECT_EQ(c.second, elsewhere);
+        EXPECT_EQ(0.0f, latency);
+    }
+}

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -254,6 +255,41 @@ TEST_F(RTASEffectProcessTest, SilenceTest)
     in[100] = 2e-10f;
     Render(*process, in, out);
     EXPECT_FALSE(process->WasLastBlockSilent());
+}
+
+// One sample louder than the float nearest 1e-10 makes the block sound, wherever it lies and
+// whatever the block's length (the others at the bound itself); a NaN is not louder.
+TEST_F(RTASEffectProcessTest, OneLoudSampleAnywhereMakesTheBlockSound)
+{
+    const float bound = 1e-10f;
+    const float above = std::nextafter(bound, 1.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        size_t length;
+        size_t at;
+        float value;
+        bool silent;
+    } cases[] = {{1, 0, above, false},    {1, 0, -above, false},      {1, 0, bound, true},
+                 {1, 0, -bound, true},    {1, 0, nan, true},          {1, 0, inf, false},
+                 {1, 0, -inf, false},     {2, 1, above, false},       {63, 62, -above, false},
+                 {64, 63, above, false},  {65, 64, above, false},     {65, 1, -above, false},
+                 {100, 70, 0.5f, false},  {100, 70, nan, true},       {128, 127, above, false},
+                 {129, 128, -inf, false}, {4096, 4095, above, false}, {4096, 2049, -above, false},
+                 {4096, 1, above, false}, {4096, 4095, -bound, true}, {4095, 4094, above, false},
+                 {4095, 3000, nan, true}};
+    auto process = NewInstance();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.length << " samples, " << c.value << " at " << c.at);
+        std::vector<float> in(c.length, bound), out(c.length);
+        for (size_t i = 0; i < c.length; i += 3)
+            in[i] = -bound;
+        in[c.at] = c.value;
+        Render(*process, in, out);
+        EXPECT_EQ(c.silent, process->WasLastBlockSilent());
+    }
 }
 
 TEST_F(RTASEffectProcessTest, ParameterChangesRampOverOneBlock)
