@@ -159,10 +159,8 @@ public:
         if (!Accepts(sampleRate, n, maxFrequency))
             return;
         LevelTables();
-#if ZEPHAL_ANALYZER_AVX2
         // Asked here once, so that the audio thread never meets the answer's first computation.
-        HasAVX2();
-#endif
+        ChooseBuild();
         if (analyzers < 1)
             analyzers = 1;
         if (analyzers > kMaxAnalyzers)
@@ -1495,6 +1493,12 @@ private:
         }();
         return has;
     }
+    static void ChooseBuild()
+    {
+        HasAVX2();
+    }
+#else
+    static void ChooseBuild() {}
 #endif
 
     template <bool kSloped, bool kLevels>
