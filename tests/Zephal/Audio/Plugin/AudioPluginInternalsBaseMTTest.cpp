@@ -100,20 +100,29 @@ TEST(AudioPluginInternalsBaseMTTest, TwoThreadsReachingTheBankFirstBothSeeItWhol
     {
         std::unique_ptr<CAudioPluginInternalsBase> core(new CAudioPluginInternalsBase(
             new CTestFilter(), 50.0, new CNullPluginGUI(), nullptr, &config));
-        std::string names[2];
+        // Both threads reach the bank at once (its first read); a preset's name is read
+        // afterwards, on one thread, since a preset caches its name as it reads it.
+        IPresets* banks[2] = {nullptr, nullptr};
+        int counts[2] = {0, 0};
         std::thread threads[2];
         for (int t = 0; t < 2; ++t)
             threads[t] = std::thread(
                 [&, t]
                 {
-                    IPresets& bank = core->GetPresets();
-                    for (int i = 0; i < bank.GetCount(); ++i)
-                        names[t] += bank.Get(i)->GetName();
+                    banks[t] = &core->GetPresets();
+                    counts[t] = banks[t]->GetCount();
                 });
         for (std::thread& thread : threads)
             thread.join();
-        EXPECT_EQ("AB", names[0]);
-        EXPECT_EQ("AB", names[1]);
+        for (int t = 0; t < 2; ++t)
+        {
+            ASSERT_EQ(banks[0], banks[t]);
+            ASSERT_EQ(2, counts[t]);
+            std::string names;
+            for (int i = 0; i < counts[t]; ++i)
+                names += banks[t]->Get(i)->GetName();
+            EXPECT_EQ("AB", names);
+        }
         EXPECT_TRUE(core->HasXMLPresets());
     }
 }
