@@ -1155,6 +1155,18 @@ __attribute__((target("avx2"))) void RealForwardAVX2(int n, double* a, const int
     RealForwardKernel(n, a, ip, w);
 }
 
+// The AVX-512 build is the AVX2 build's code given the 32 vector registers of AVX-512VL, which
+// keeps more of a butterfly's points and twiddles in registers (512-bit vectors do not pay:
+// joining and splitting two groups costs more than the halved arithmetic saves). AVX-512
+// brings fused multiply-adds, but the file is built without contraction (-ffp-contract=off),
+// so a product and a sum stay two roundings and the bits stay those of the other builds.
+#define ZEPHAL_FFT_AVX512 __attribute__((target("avx512f,avx512vl")))
+
+ZEPHAL_FFT_AVX512 void RealForwardAVX512(int n, double* a, const int* ip, const double* w)
+{
+    RealForwardKernel(n, a, ip, w);
+}
+
 void ComplexTransformDefault(double* x, int m, const int* ip, const double* w)
 {
     ComplexTransform(x, m, ip, w);
@@ -1166,13 +1178,63 @@ __attribute__((target("avx2"))) void ComplexTransformAVX2(double* x, int m, cons
     ComplexTransform(x, m, ip, w);
 }
 
+ZEPHAL_FFT_AVX512 void ComplexTransformAVX512(double* x, int m, const int* ip, const double* w)
+{
+    ComplexTransform(x, m, ip, w);
+}
+
 typedef void (*RealForwardFunction)(int, double*, const int*, const double*);
 typedef void (*ComplexTransformFunction)(double*, int, const int*, const double*);
 
-bool HasAVX2()
+bool HasBuild(ERDFTBuild build)
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+    switch (build)
+    {
+    case ERDFTBuild::Baseline:
+        return true;
+    case ERDFTBuild::AVX2:
+        return __builtin_cpu_supports("avx2");
+    case ERDFTBuild::AVX512:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    }
+    return false;
+}
+
+// The fastest build the machine runs.
+ERDFTBuild MachineBuild()
+{
+    if (HasBuild(ERDFTBuild::AVX512))
+        return ERDFTBuild::AVX512;
+    return HasBuild(ERDFTBuild::AVX2) ? ERDFTBuild::AVX2 : ERDFTBuild::Baseline;
+}
+
+RealForwardFunction RealForwardOf(ERDFTBuild build)
+{
+    switch (build)
+    {
+    case ERDFTBuild::AVX512:
+        return RealForwardAVX512;
+    case ERDFTBuild::AVX2:
+        return RealForwardAVX2;
+    case ERDFTBuild::Baseline:
+        break;
+    }
+    return RealForwardDefault;
+}
+
+ComplexTransformFunction ComplexTransformOf(ERDFTBuild build)
+{
+    switch (build)
+    {
+    case ERDFTBuild::AVX512:
+        return ComplexTransformAVX512;
+    case ERDFTBuild::AVX2:
+        return ComplexTransformAVX2;
+    case ERDFTBuild::Baseline:
+        break;
+    }
+    return ComplexTransformDefault;
 }
 
 // The builds for the machine, chosen at the first transform. Not a function's static: the first
@@ -1186,7 +1248,7 @@ void RealForward(int n, double* a, const int* ip, const double* w)
     RealForwardFunction forward = g_RealForward.load(std::memory_order_relaxed);
     if (forward == nullptr)
     {
-        forward = HasAVX2() ? RealForwardAVX2 : RealForwardDefault;
+        forward = RealForwardOf(MachineBuild());
         g_RealForward.store(forward, std::memory_order_relaxed);
     }
     forward(n, a, ip, w);
@@ -1197,7 +1259,7 @@ void ComplexForward(double* x, int m, const int* ip, const double* w)
     ComplexTransformFunction transform = g_ComplexTransform.load(std::memory_order_relaxed);
     if (transform == nullptr)
     {
-        transform = HasAVX2() ? ComplexTransformAVX2 : ComplexTransformDefault;
+        transform = ComplexTransformOf(MachineBuild());
         g_ComplexTransform.store(transform, std::memory_order_relaxed);
     }
     transform(x, m, ip, w);
@@ -1261,17 +1323,22 @@ void rdft(int n, int isgn, double* a, int* ip, double* w)
         RealBackward(n, a, ip, w, ComplexForward);
 }
 
-bool rdftWithBuild(bool avx2, int n, int isgn, double* a, int* ip, double* w)
+bool rdftWithBuild(ERDFTBuild build, int n, int isgn, double* a, int* ip, double* w)
 {
-    if (avx2 && !HasAVX2())
+    if (!HasBuild(build))
         return false;
     if (!PrepareTables(n, a, ip, w))
         return true;
     if (isgn >= 0)
-        (avx2 ? RealForwardAVX2 : RealForwardDefault)(n, a, ip, w);
+        RealForwardOf(build)(n, a, ip, w);
     else
-        RealBackward(n, a, ip, w, avx2 ? ComplexTransformAVX2 : ComplexTransformDefault);
+        RealBackward(n, a, ip, w, ComplexTransformOf(build));
     return true;
+}
+
+bool rdftWithBuild(bool avx2, int n, int isgn, double* a, int* ip, double* w)
+{
+    return rdftWithBuild(avx2 ? ERDFTBuild::AVX2 : ERDFTBuild::Baseline, n, isgn, a, ip, w);
 }
 
 bool rdftTables(int n, int* ip, double* w)
