@@ -349,6 +349,22 @@ ZEPHAL_FFT_INLINE void Leaf4Pairs(ComplexPair& v, ComplexPair& u)
     u = __builtin_shufflevector(sum, difference, 2, 7, 6, 3); // (X1, X3)
 }
 
+// Eight real numbers: the separation of the half spectra in the AVX-512 build works on eight
+// bins at a time.
+typedef double Oct __attribute__((vector_size(64)));
+
+ZEPHAL_FFT_INLINE Oct LoadOct(const double* p)
+{
+    Oct v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+ZEPHAL_FFT_INLINE void StoreOct(double* p, Oct v)
+{
+    std::memcpy(p, &v, sizeof(v));
+}
+
 // The passes over blocks larger than 16 points keep every four neighbouring points (indexes
 // 4g to 4g + 3) as a group of eight doubles: their real parts, then their imaginary parts, the
 // lanes holding the points in the order 4g, 4g + 2, 4g + 1, 4g + 3. A butterfly then works on
@@ -1042,12 +1058,51 @@ ZEPHAL_FFT_INLINE void ComplexTransform(double* x, int m, const int* ip, const d
 // odd samples, and X[k] = E + w^k O, X[m - k] = conj(E - w^k O), w = e^(-2 pi i / n).
 // The packing keeps R = Re X and I = -Im X. Bins k and k + 1 are done together (their mirror
 // bins m - k - 1 and m - k are neighbours too), each lane as the single-bin code below does.
-ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, const double* w)
+template <bool Wide> ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, const double* w)
 {
     const int m = n / 2;
     const double* c = w + n / 2;
     const int last = n / 4;
     int k = 1;
+    if constexpr (Wide)
+    {
+        // Eight bins k..k+7 at a time in 512-bit vectors, in their natural order in the lanes
+        // (a permutation of two vectors is one instruction there); each lane does the
+        // operations of the four-bin loop below.
+        const Oct half = {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5};
+        for (; k + 7 < last; k += 8)
+        {
+            double* p = a + 2 * k;
+            double* q = a + 2 * (m - k - 7);
+            const Oct p0 = LoadOct(p);     // bins k..k + 3
+            const Oct p1 = LoadOct(p + 8); // bins k + 4..k + 7
+            const Oct q0 = LoadOct(q);     // bins m - k - 7..m - k - 4
+            const Oct q1 = LoadOct(q + 8); // bins m - k - 3..m - k
+            const Oct pr = __builtin_shufflevector(p0, p1, 0, 2, 4, 6, 8, 10, 12, 14);
+            const Oct pi = __builtin_shufflevector(p0, p1, 1, 3, 5, 7, 9, 11, 13, 15);
+            // Lane j takes bin m - k - j.
+            const Oct qr = __builtin_shufflevector(q0, q1, 14, 12, 10, 8, 6, 4, 2, 0);
+            const Oct qi = __builtin_shufflevector(q0, q1, 15, 13, 11, 9, 7, 5, 3, 1);
+            const Oct cs = LoadOct(c + k);
+            const Oct sinesReversed = LoadOct(c + last - k - 7);
+            const Oct sn =
+                __builtin_shufflevector(sinesReversed, sinesReversed, 7, 6, 5, 4, 3, 2, 1, 0);
+            const Oct er = half * (pr + qr);
+            const Oct ei = half * (pi - qi);
+            const Oct oRe = half * (pi + qi);
+            const Oct oIm = half * -(pr - qr);
+            const Oct tr = oRe * cs + oIm * sn;
+            const Oct ti = oIm * cs - oRe * sn;
+            const Oct xr = er + tr;
+            const Oct xi = -(ei + ti);
+            const Oct yr = er - tr;
+            const Oct yi = ei - ti;
+            StoreOct(p, __builtin_shufflevector(xr, xi, 0, 8, 1, 9, 2, 10, 3, 11));
+            StoreOct(p + 8, __builtin_shufflevector(xr, xi, 4, 12, 5, 13, 6, 14, 7, 15));
+            StoreOct(q, __builtin_shufflevector(yr, yi, 7, 15, 6, 14, 5, 13, 4, 12));
+            StoreOct(q + 8, __builtin_shufflevector(yr, yi, 3, 11, 2, 10, 1, 9, 0, 8));
+        }
+    }
     {
         // Four bins k..k+3 at a time with their real and imaginary parts in separate vectors,
         // so that the arithmetic needs no shuffles; each lane does the operations of the
@@ -1138,33 +1193,34 @@ ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, const double* w)
 // The forward transform is built twice, for the baseline instruction set and for AVX2 (no FMA:
 // products and sums stay separately rounded, so both builds give the same bits), and the build
 // for the machine is chosen on first use.
+template <bool Wide>
 ZEPHAL_FFT_INLINE void RealForwardKernel(int n, double* a, const int* ip, const double* w)
 {
     ComplexTransform(a, n / 2, ip, w);
-    SeparateHalves(n, a, w);
+    SeparateHalves<Wide>(n, a, w);
 }
 
 void RealForwardDefault(int n, double* a, const int* ip, const double* w)
 {
-    RealForwardKernel(n, a, ip, w);
+    RealForwardKernel<false>(n, a, ip, w);
 }
 
 __attribute__((target("avx2"))) void RealForwardAVX2(int n, double* a, const int* ip,
                                                      const double* w)
 {
-    RealForwardKernel(n, a, ip, w);
+    RealForwardKernel<false>(n, a, ip, w);
 }
 
 // The AVX-512 build is the AVX2 build's code given the 32 vector registers of AVX-512VL, which
-// keeps more of a butterfly's points and twiddles in registers (512-bit vectors do not pay:
-// joining and splitting two groups costs more than the halved arithmetic saves). AVX-512
-// brings fused multiply-adds, but the file is built without contraction (-ffp-contract=off),
-// so a product and a sum stay two roundings and the bits stay those of the other builds.
+// keeps more of a butterfly's points and twiddles in registers, and the separation of the half
+// spectra eight bins at a time in 512-bit vectors. AVX-512 brings fused multiply-adds, but the
+// file is built without contraction (-ffp-contract=off), so a product and a sum stay two
+// roundings and the bits stay those of the other builds.
 #define ZEPHAL_FFT_AVX512 __attribute__((target("avx512f,avx512vl")))
 
 ZEPHAL_FFT_AVX512 void RealForwardAVX512(int n, double* a, const int* ip, const double* w)
 {
-    RealForwardKernel(n, a, ip, w);
+    RealForwardKernel<true>(n, a, ip, w);
 }
 
 void ComplexTransformDefault(double* x, int m, const int* ip, const double* w)
