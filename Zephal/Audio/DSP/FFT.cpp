@@ -376,11 +376,12 @@ ZEPHAL_FFT_INLINE void StoreOct(double* p, Oct v)
 // the same order.
 const int kLaneIndex[4] = {0, 2, 1, 3};
 
-struct SSplit
+template <class V> struct TSplit
 {
-    Quad m_Re;
-    Quad m_Im;
+    V m_Re;
+    V m_Im;
 };
+typedef TSplit<Quad> SSplit;
 
 // Four (cos, -sin) entries of one twiddle, cosines and negated sines apart.
 typedef SSplit SSplitTwiddles;
@@ -408,37 +409,42 @@ template <bool Out> ZEPHAL_FFT_INLINE void StoreGroup(double* p, SSplit v)
     StorePair(p + 4, __builtin_shufflevector(v.m_Re, v.m_Im, 1, 5, 3, 7));
 }
 
-ZEPHAL_FFT_INLINE SSplit operator+(SSplit a, SSplit b)
+// The arithmetic on split points is lane by lane: it serves a group (Quad lanes) and two
+// neighbouring groups side by side (Oct lanes, the AVX-512 build) alike.
+template <class V> ZEPHAL_FFT_INLINE TSplit<V> operator+(TSplit<V> a, TSplit<V> b)
 {
-    return SSplit{a.m_Re + b.m_Re, a.m_Im + b.m_Im};
+    return TSplit<V>{a.m_Re + b.m_Re, a.m_Im + b.m_Im};
 }
 
-ZEPHAL_FFT_INLINE SSplit operator-(SSplit a, SSplit b)
+template <class V> ZEPHAL_FFT_INLINE TSplit<V> operator-(TSplit<V> a, TSplit<V> b)
 {
-    return SSplit{a.m_Re - b.m_Re, a.m_Im - b.m_Im};
+    return TSplit<V>{a.m_Re - b.m_Re, a.m_Im - b.m_Im};
 }
 
 // a times w, w = (cos, -sin): (a.re cos - a.im (-sin), a.im cos + a.re (-sin)).
-ZEPHAL_FFT_INLINE SSplit MultiplyConjugate(SSplit a, SSplitTwiddles w)
+template <class V> ZEPHAL_FFT_INLINE TSplit<V> MultiplyConjugate(TSplit<V> a, TSplit<V> w)
 {
-    return SSplit{a.m_Re * w.m_Re - a.m_Im * w.m_Im, a.m_Im * w.m_Re + a.m_Re * w.m_Im};
+    return TSplit<V>{a.m_Re * w.m_Re - a.m_Im * w.m_Im, a.m_Im * w.m_Re + a.m_Re * w.m_Im};
 }
 
 // d1 - i d2 and d1 + i d2 on split groups.
-ZEPHAL_FFT_INLINE void RotateSumDifference(SSplit d1, SSplit d2, SSplit& minus, SSplit& plus)
+template <class V>
+ZEPHAL_FFT_INLINE void RotateSumDifference(TSplit<V> d1, TSplit<V> d2, TSplit<V>& minus,
+                                           TSplit<V>& plus)
 {
-    minus = SSplit{d1.m_Re + d2.m_Im, d1.m_Im - d2.m_Re};
-    plus = SSplit{d1.m_Re - d2.m_Im, d1.m_Im + d2.m_Re};
+    minus = TSplit<V>{d1.m_Re + d2.m_Im, d1.m_Im - d2.m_Re};
+    plus = TSplit<V>{d1.m_Re - d2.m_Im, d1.m_Im + d2.m_Re};
 }
 
 // ButterflyRegisters on split groups: the radix-2^2 butterfly of four indexes in each lane.
-ZEPHAL_FFT_INLINE void ButterflySplit(SSplit& a0, SSplit& a1, SSplit& a2, SSplit& a3,
-                                      SSplitTwiddles w1, SSplitTwiddles w2, SSplitTwiddles w3)
+template <class V>
+ZEPHAL_FFT_INLINE void ButterflySplit(TSplit<V>& a0, TSplit<V>& a1, TSplit<V>& a2, TSplit<V>& a3,
+                                      TSplit<V> w1, TSplit<V> w2, TSplit<V> w3)
 {
-    const SSplit s02 = a0 + a2;
-    const SSplit s13 = a1 + a3;
-    SSplit minus;
-    SSplit plus;
+    const TSplit<V> s02 = a0 + a2;
+    const TSplit<V> s13 = a1 + a3;
+    TSplit<V> minus;
+    TSplit<V> plus;
     RotateSumDifference(a0 - a2, a1 - a3, minus, plus);
     a0 = s02 + s13;
     a1 = MultiplyConjugate(s02 - s13, w2);
@@ -463,6 +469,106 @@ ZEPHAL_FFT_INLINE void ButterflyGroup(double* x, int q, SSplitTwiddles w1, SSpli
     StoreGroup<Out>(p1, a1);
     StoreGroup<Out>(p2, a2);
     StoreGroup<Out>(p3, a3);
+}
+
+// Two neighbouring groups (indexes j..j + 7) side by side in 512-bit vectors, the first in the
+// low lanes, each lane in the order its group keeps: the AVX-512 build does the butterflies of
+// both at once. The groups are read and written whole (16 doubles) and rearranged by
+// two-vector permutations, which take one instruction there.
+typedef TSplit<Oct> SWideSplit;
+
+// The two groups at p, converted from interleaved points when In.
+template <bool In> ZEPHAL_FFT_INLINE SWideSplit LoadWideGroups(const double* p)
+{
+    const Oct first = LoadOct(p);
+    const Oct second = LoadOct(p + 8);
+    if (In)
+        return SWideSplit{__builtin_shufflevector(first, second, 0, 4, 2, 6, 8, 12, 10, 14),
+                          __builtin_shufflevector(first, second, 1, 5, 3, 7, 9, 13, 11, 15)};
+    return SWideSplit{__builtin_shufflevector(first, second, 0, 1, 2, 3, 8, 9, 10, 11),
+                      __builtin_shufflevector(first, second, 4, 5, 6, 7, 12, 13, 14, 15)};
+}
+
+template <bool Out> ZEPHAL_FFT_INLINE void StoreWideGroups(double* p, SWideSplit v)
+{
+    if (Out)
+    {
+        StoreOct(p, __builtin_shufflevector(v.m_Re, v.m_Im, 0, 8, 2, 10, 1, 9, 3, 11));
+        StoreOct(p + 8, __builtin_shufflevector(v.m_Re, v.m_Im, 4, 12, 6, 14, 5, 13, 7, 15));
+        return;
+    }
+    StoreOct(p, __builtin_shufflevector(v.m_Re, v.m_Im, 0, 1, 2, 3, 8, 9, 10, 11));
+    StoreOct(p + 8, __builtin_shufflevector(v.m_Re, v.m_Im, 4, 5, 6, 7, 12, 13, 14, 15));
+}
+
+// The twiddles of two neighbouring groups: (cos, -sin) entries of an interleaved table, every
+// `step`-th from p on, eight of them in the lanes of the indexes of the groups.
+ZEPHAL_FFT_INLINE SWideSplit LoadWideEntries(const double* p)
+{
+    return LoadWideGroups<true>(p);
+}
+
+ZEPHAL_FFT_INLINE SWideSplit GatherWideEvenEntries(const double* p)
+{
+    const Oct q0 = LoadOct(p);
+    const Oct q1 = LoadOct(p + 8);
+    const Oct q2 = LoadOct(p + 16);
+    const Oct q3 = LoadOct(p + 24);
+    // Entries 0, 4, 2, 6 of the first 16 doubles' pairs, then of the next 16: cosines, sines.
+    const Oct low = __builtin_shufflevector(q0, q1, 0, 8, 4, 12, 1, 9, 5, 13);
+    const Oct high = __builtin_shufflevector(q2, q3, 0, 8, 4, 12, 1, 9, 5, 13);
+    return SWideSplit{__builtin_shufflevector(low, high, 0, 1, 2, 3, 8, 9, 10, 11),
+                      __builtin_shufflevector(low, high, 4, 5, 6, 7, 12, 13, 14, 15)};
+}
+
+// The butterflies of the groups of indexes j..j + 7 of the pass over blocks of 4 q points; t:
+// the group's twiddles in the pass's table (not In).
+template <bool In, bool Out>
+ZEPHAL_FFT_INLINE void ButterflyWideGroups(double* x, int j, int q, int L, int m, const double* w1,
+                                           const double* w3, const double* t)
+{
+    SWideSplit tw1;
+    SWideSplit tw2;
+    SWideSplit tw3;
+    if (!In)
+    {
+        // Each group's entries (cos W^j, -sin W^j, W^2j, W^3j) are 24 doubles, the second's
+        // next.
+        tw1 = SWideSplit{
+            __builtin_shufflevector(LoadOct(t), LoadOct(t + 24), 0, 1, 2, 3, 8, 9, 10, 11),
+            __builtin_shufflevector(LoadOct(t), LoadOct(t + 24), 4, 5, 6, 7, 12, 13, 14, 15)};
+        tw2 = SWideSplit{
+            __builtin_shufflevector(LoadOct(t + 8), LoadOct(t + 32), 0, 1, 2, 3, 8, 9, 10, 11),
+            __builtin_shufflevector(LoadOct(t + 8), LoadOct(t + 32), 4, 5, 6, 7, 12, 13, 14, 15)};
+        tw3 = SWideSplit{
+            __builtin_shufflevector(LoadOct(t + 16), LoadOct(t + 40), 0, 1, 2, 3, 8, 9, 10, 11),
+            __builtin_shufflevector(LoadOct(t + 16), LoadOct(t + 40), 4, 5, 6, 7, 12, 13, 14, 15)};
+    }
+    else
+    {
+        tw1 = LoadWideEntries(w1 + 2 * j);
+        tw3 = LoadWideEntries(w3 + 2 * j);
+        if (j < L / 8)
+            tw2 = GatherWideEvenEntries(w1 + 4 * j);
+        else
+        {
+            const SWideSplit turned = GatherWideEvenEntries(w1 + (4 * j - m / 2));
+            tw2 = SWideSplit{turned.m_Im, -turned.m_Re};
+        }
+    }
+    double* p0 = x;
+    double* p1 = x + 2 * q;
+    double* p2 = x + 4 * q;
+    double* p3 = x + 6 * q;
+    SWideSplit a0 = LoadWideGroups<In>(p0);
+    SWideSplit a1 = LoadWideGroups<In>(p1);
+    SWideSplit a2 = LoadWideGroups<In>(p2);
+    SWideSplit a3 = LoadWideGroups<In>(p3);
+    ButterflySplit(a0, a1, a2, a3, tw1, tw2, tw3);
+    StoreWideGroups<Out>(p0, a0);
+    StoreWideGroups<Out>(p1, a1);
+    StoreWideGroups<Out>(p2, a2);
+    StoreWideGroups<Out>(p3, a3);
 }
 
 // Where the twiddles of the pass over blocks of L < m points start in w.
@@ -527,11 +633,27 @@ ZEPHAL_FFT_INLINE SSplitTwiddles LoadEntries(const double* p)
 // The first pass (L = m) converts the interleaved points to groups and reads the tables of W^j
 // and W^3j directly; the others read their own table. The last one (L <= 64) converts back,
 // unless the bit reversal that follows reads the groups.
-template <bool In, bool Out>
+template <bool In, bool Out, bool Wide>
 ZEPHAL_FFT_INLINE void Radix4PassGroups(double* x, int count, int L, int m, const double* w1,
                                         const double* w3)
 {
     const int q = L / 4;
+    // Two groups at a time while a quarter block holds whole pairs of them and, in the first
+    // pass, no pair straddles the eighth of a turn where W^2j changes table.
+    if constexpr (Wide)
+    {
+        if (q >= 8 && (!In || (L / 8) % 8 == 0))
+        {
+            const double* table = In ? w1 : w1 + PassTableOffset(m, L);
+            for (int block = 0; block < count; block += L)
+            {
+                double* b = x + 2 * block;
+                for (int j = 0; j < q; j += 8)
+                    ButterflyWideGroups<In, Out>(b + 2 * j, j, q, L, m, w1, w3, table + 6 * j);
+            }
+            return;
+        }
+    }
     if (!In)
     {
         const double* table = w1 + PassTableOffset(m, L);
@@ -562,19 +684,20 @@ ZEPHAL_FFT_INLINE void Radix4PassGroups(double* x, int count, int L, int m, cons
 }
 
 // With keepGroups, the last pass leaves the groups for the fused bit reversal to read.
+template <bool Wide>
 ZEPHAL_FFT_INLINE void Radix4Pass(double* x, int count, int L, int m, const double* w1,
                                   const double* w3, bool keepGroups)
 {
     const bool first = L == m;
     const bool last = L <= 64 && !keepGroups;
     if (first && last)
-        Radix4PassGroups<true, true>(x, count, L, m, w1, w3);
+        Radix4PassGroups<true, true, Wide>(x, count, L, m, w1, w3);
     else if (first)
-        Radix4PassGroups<true, false>(x, count, L, m, w1, w3);
+        Radix4PassGroups<true, false, Wide>(x, count, L, m, w1, w3);
     else if (last)
-        Radix4PassGroups<false, true>(x, count, L, m, w1, w3);
+        Radix4PassGroups<false, true, Wide>(x, count, L, m, w1, w3);
     else
-        Radix4PassGroups<false, false>(x, count, L, m, w1, w3);
+        Radix4PassGroups<false, false, Wide>(x, count, L, m, w1, w3);
 }
 
 // The last passes, done in registers block by block: blocks of 8 then 2 points (odd log2 m) or
@@ -718,6 +841,7 @@ const int kCacheBlock = 2048;
 // The passes down to blocks of 8 or 16 points, whose size is returned; with finishLast, the
 // last passes over those blocks too, else they are left to the bit reversal, which then reads
 // the points as groups.
+template <bool Wide>
 ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool finishLast)
 {
     const double* w1 = w;
@@ -735,7 +859,7 @@ ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool fini
     }
     int L = m;
     for (; L > 16 && L > kCacheBlock; L /= 4)
-        Radix4Pass(x, m, L, m, w1, w3, false);
+        Radix4Pass<Wide>(x, m, L, m, w1, w3, false);
     if (L <= 16)
     {
         if (finishLast)
@@ -751,7 +875,7 @@ ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool fini
     {
         double* b = x + 2 * block;
         for (int k = L; k > 16; k /= 4)
-            Radix4Pass(b, L, k, m, w1, w3, keepGroups);
+            Radix4Pass<Wide>(b, L, k, m, w1, w3, keepGroups);
         if (finishLast)
             SLastPasses(l, m, w1, w3).Run(b, L);
     }
@@ -1034,11 +1158,12 @@ template <int TileBits> ZEPHAL_FFT_INLINE void BitReverseTiled(double* x, int m)
 }
 
 // The complex transform of m points, in natural order.
+template <bool Wide>
 ZEPHAL_FFT_INLINE void ComplexTransform(double* x, int m, const int* ip, const double* w)
 {
     if (m >= kFusedTile * kFusedTile)
     {
-        const int L = ComplexPasses(x, m, w, false);
+        const int L = ComplexPasses<Wide>(x, m, w, false);
         const SLastPasses last(L, m, w, w + m / 2);
         if (L == 8)
             BitReverseFinishing<8>(x, m, last);
@@ -1046,7 +1171,7 @@ ZEPHAL_FFT_INLINE void ComplexTransform(double* x, int m, const int* ip, const d
             BitReverseFinishing<16>(x, m, last);
         return;
     }
-    ComplexPasses(x, m, w, true);
+    ComplexPasses<Wide>(x, m, w, true);
     if (m >= kTile * kTile)
         BitReverseTiled<kTileBits>(x, m);
     else
@@ -1196,7 +1321,7 @@ template <bool Wide> ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, con
 template <bool Wide>
 ZEPHAL_FFT_INLINE void RealForwardKernel(int n, double* a, const int* ip, const double* w)
 {
-    ComplexTransform(a, n / 2, ip, w);
+    ComplexTransform<Wide>(a, n / 2, ip, w);
     SeparateHalves<Wide>(n, a, w);
 }
 
@@ -1211,11 +1336,11 @@ __attribute__((target("avx2"))) void RealForwardAVX2(int n, double* a, const int
     RealForwardKernel<false>(n, a, ip, w);
 }
 
-// The AVX-512 build is the AVX2 build's code given the 32 vector registers of AVX-512VL, which
-// keeps more of a butterfly's points and twiddles in registers, and the separation of the half
-// spectra eight bins at a time in 512-bit vectors. AVX-512 brings fused multiply-adds, but the
-// file is built without contraction (-ffp-contract=off), so a product and a sum stay two
-// roundings and the bits stay those of the other builds.
+// The AVX-512 build does the radix-4 passes two groups at a time and the separation of the
+// half spectra eight bins at a time, in 512-bit vectors; the rest is the AVX2 build's code
+// given the 32 vector registers of AVX-512VL. AVX-512 brings fused multiply-adds, but the file
+// is built without contraction (-ffp-contract=off), so a product and a sum stay two roundings
+// and the bits stay those of the other builds.
 #define ZEPHAL_FFT_AVX512 __attribute__((target("avx512f,avx512vl")))
 
 ZEPHAL_FFT_AVX512 void RealForwardAVX512(int n, double* a, const int* ip, const double* w)
@@ -1225,18 +1350,18 @@ ZEPHAL_FFT_AVX512 void RealForwardAVX512(int n, double* a, const int* ip, const 
 
 void ComplexTransformDefault(double* x, int m, const int* ip, const double* w)
 {
-    ComplexTransform(x, m, ip, w);
+    ComplexTransform<false>(x, m, ip, w);
 }
 
 __attribute__((target("avx2"))) void ComplexTransformAVX2(double* x, int m, const int* ip,
                                                           const double* w)
 {
-    ComplexTransform(x, m, ip, w);
+    ComplexTransform<false>(x, m, ip, w);
 }
 
 ZEPHAL_FFT_AVX512 void ComplexTransformAVX512(double* x, int m, const int* ip, const double* w)
 {
-    ComplexTransform(x, m, ip, w);
+    ComplexTransform<true>(x, m, ip, w);
 }
 
 typedef void (*RealForwardFunction)(int, double*, const int*, const double*);
