@@ -477,11 +477,11 @@ ZEPHAL_FFT_INLINE void ButterflyGroup(double* x, int q, SSplitTwiddles w1, SSpli
 // two-vector permutations, which take one instruction there.
 typedef TSplit<Oct> SWideSplit;
 
-// The two groups at p, converted from interleaved points when In.
-template <bool In> ZEPHAL_FFT_INLINE SWideSplit LoadWideGroups(const double* p)
+// The groups at p and next, converted from interleaved points when In (next = p + 8).
+template <bool In> ZEPHAL_FFT_INLINE SWideSplit LoadWideGroups(const double* p, const double* next)
 {
     const Oct first = LoadOct(p);
-    const Oct second = LoadOct(p + 8);
+    const Oct second = LoadOct(next);
     if (In)
         return SWideSplit{__builtin_shufflevector(first, second, 0, 4, 2, 6, 8, 12, 10, 14),
                           __builtin_shufflevector(first, second, 1, 5, 3, 7, 9, 13, 11, 15)};
@@ -501,11 +501,18 @@ template <bool Out> ZEPHAL_FFT_INLINE void StoreWideGroups(double* p, SWideSplit
     StoreOct(p + 8, __builtin_shufflevector(v.m_Re, v.m_Im, 4, 5, 6, 7, 12, 13, 14, 15));
 }
 
+// The same four lanes twice.
+ZEPHAL_FFT_INLINE SWideSplit Twice(SSplit v)
+{
+    return SWideSplit{__builtin_shufflevector(v.m_Re, v.m_Re, 0, 1, 2, 3, 0, 1, 2, 3),
+                      __builtin_shufflevector(v.m_Im, v.m_Im, 0, 1, 2, 3, 0, 1, 2, 3)};
+}
+
 // The twiddles of two neighbouring groups: (cos, -sin) entries of an interleaved table, every
 // `step`-th from p on, eight of them in the lanes of the indexes of the groups.
 ZEPHAL_FFT_INLINE SWideSplit LoadWideEntries(const double* p)
 {
-    return LoadWideGroups<true>(p);
+    return LoadWideGroups<true>(p, p + 8);
 }
 
 ZEPHAL_FFT_INLINE SWideSplit GatherWideEvenEntries(const double* p)
@@ -534,15 +541,9 @@ ZEPHAL_FFT_INLINE void ButterflyWideGroups(double* x, int j, int q, int L, int m
     {
         // Each group's entries (cos W^j, -sin W^j, W^2j, W^3j) are 24 doubles, the second's
         // next.
-        tw1 = SWideSplit{
-            __builtin_shufflevector(LoadOct(t), LoadOct(t + 24), 0, 1, 2, 3, 8, 9, 10, 11),
-            __builtin_shufflevector(LoadOct(t), LoadOct(t + 24), 4, 5, 6, 7, 12, 13, 14, 15)};
-        tw2 = SWideSplit{
-            __builtin_shufflevector(LoadOct(t + 8), LoadOct(t + 32), 0, 1, 2, 3, 8, 9, 10, 11),
-            __builtin_shufflevector(LoadOct(t + 8), LoadOct(t + 32), 4, 5, 6, 7, 12, 13, 14, 15)};
-        tw3 = SWideSplit{
-            __builtin_shufflevector(LoadOct(t + 16), LoadOct(t + 40), 0, 1, 2, 3, 8, 9, 10, 11),
-            __builtin_shufflevector(LoadOct(t + 16), LoadOct(t + 40), 4, 5, 6, 7, 12, 13, 14, 15)};
+        tw1 = LoadWideGroups<false>(t, t + 24);
+        tw2 = LoadWideGroups<false>(t + 8, t + 32);
+        tw3 = LoadWideGroups<false>(t + 16, t + 40);
     }
     else
     {
@@ -560,10 +561,10 @@ ZEPHAL_FFT_INLINE void ButterflyWideGroups(double* x, int j, int q, int L, int m
     double* p1 = x + 2 * q;
     double* p2 = x + 4 * q;
     double* p3 = x + 6 * q;
-    SWideSplit a0 = LoadWideGroups<In>(p0);
-    SWideSplit a1 = LoadWideGroups<In>(p1);
-    SWideSplit a2 = LoadWideGroups<In>(p2);
-    SWideSplit a3 = LoadWideGroups<In>(p3);
+    SWideSplit a0 = LoadWideGroups<In>(p0, p0 + 8);
+    SWideSplit a1 = LoadWideGroups<In>(p1, p1 + 8);
+    SWideSplit a2 = LoadWideGroups<In>(p2, p2 + 8);
+    SWideSplit a3 = LoadWideGroups<In>(p3, p3 + 8);
     ButterflySplit(a0, a1, a2, a3, tw1, tw2, tw3);
     StoreWideGroups<Out>(p0, a0);
     StoreWideGroups<Out>(p1, a1);
@@ -944,75 +945,88 @@ ZEPHAL_FFT_INLINE void PutTile(double* tile, int rowStride, const double* buffer
 // The fused tiles. Rows h and h + 8 are read together: their points of one column l go to
 // neighbouring places of row rev l (columns rev h and rev h + 1), so each pair is one store.
 
-// The 4 x 4 transpose of rows a..d: lane r of row k becomes lane k of row r.
-ZEPHAL_FFT_INLINE void Transpose4(Quad a, Quad b, Quad c, Quad d, Quad& r0, Quad& r1, Quad& r2,
-                                  Quad& r3)
+// Lanes 0 and 2 of x and y interleaved, and lanes 1 and 3; on eight lanes, the same in each
+// half (each half holds a group of its own).
+ZEPHAL_FFT_INLINE Quad InterleaveEven(Quad x, Quad y)
 {
-    const Quad t0 = __builtin_shufflevector(a, b, 0, 4, 2, 6);
-    const Quad t1 = __builtin_shufflevector(a, b, 1, 5, 3, 7);
-    const Quad t2 = __builtin_shufflevector(c, d, 0, 4, 2, 6);
-    const Quad t3 = __builtin_shufflevector(c, d, 1, 5, 3, 7);
-    r0 = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
-    r1 = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
-    r2 = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
-    r3 = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+    return __builtin_shufflevector(x, y, 0, 4, 2, 6);
+}
+
+ZEPHAL_FFT_INLINE Quad InterleaveOdd(Quad x, Quad y)
+{
+    return __builtin_shufflevector(x, y, 1, 5, 3, 7);
+}
+
+ZEPHAL_FFT_INLINE Oct InterleaveEven(Oct x, Oct y)
+{
+    return __builtin_shufflevector(x, y, 0, 8, 2, 10, 4, 12, 6, 14);
+}
+
+ZEPHAL_FFT_INLINE Oct InterleaveOdd(Oct x, Oct y)
+{
+    return __builtin_shufflevector(x, y, 1, 9, 3, 11, 5, 13, 7, 15);
+}
+
+// Lows and Highs in each half.
+ZEPHAL_FFT_INLINE Oct Lows(Oct x, Oct y)
+{
+    return __builtin_shufflevector(x, y, 0, 1, 8, 9, 4, 5, 12, 13);
+}
+
+ZEPHAL_FFT_INLINE Oct Highs(Oct x, Oct y)
+{
+    return __builtin_shufflevector(x, y, 2, 3, 10, 11, 6, 7, 14, 15);
+}
+
+// The 4 x 4 transpose of rows a..d: lane r of row k becomes lane k of row r (in each half).
+template <class V> ZEPHAL_FFT_INLINE void Transpose4(V a, V b, V c, V d, V& r0, V& r1, V& r2, V& r3)
+{
+    const V t0 = InterleaveEven(a, b);
+    const V t1 = InterleaveOdd(a, b);
+    const V t2 = InterleaveEven(c, d);
+    const V t3 = InterleaveOdd(c, d);
+    r0 = Lows(t0, t2);
+    r1 = Highs(t0, t2);
+    r2 = Lows(t1, t3);
+    r3 = Highs(t1, t3);
+}
+
+// The four groups of a row; side by side with those of another row in the AVX-512 build.
+ZEPHAL_FFT_INLINE void LoadRowGroups(const double* row, const double*, SSplit g[4])
+{
+    for (int r = 0; r < 4; ++r)
+        g[r] = LoadGroup<false>(row + 8 * r);
+}
+
+ZEPHAL_FFT_INLINE void LoadRowGroups(const double* row, const double* other, SWideSplit g[4])
+{
+    for (int r = 0; r < 4; ++r)
+        g[r] = LoadWideGroups<false>(row + 8 * r, other + 8 * r);
 }
 
 // The last passes over a block of 16 points kept as four groups g0..g3 (points 4r..4r + 3 in
 // group r): the radix-4 butterfly is lane by lane across the groups; the groups are then
 // transposed so that the four-point butterflies within them are lane by lane too. On return,
 // y[k] holds point 4r + k of the finished block in lane r.
-ZEPHAL_FFT_INLINE void FinishGroups(const double* row, const SLastPasses& last, SSplit y[4])
+template <class V>
+ZEPHAL_FFT_INLINE void FinishGroups(TSplit<V> g[4], const TSplit<V> w[3], TSplit<V> y[4])
 {
-    SSplit g[4] = {LoadGroup<false>(row), LoadGroup<false>(row + 8), LoadGroup<false>(row + 16),
-                   LoadGroup<false>(row + 24)};
-    ButterflySplit(g[0], g[1], g[2], g[3], last.m_G1, last.m_G2, last.m_G3);
+    ButterflySplit(g[0], g[1], g[2], g[3], w[0], w[1], w[2]);
     // Group r holds points 4r, 4r + 2, 4r + 1, 4r + 3; p[k] gets point 4r + k in lane r.
-    SSplit p[4];
+    TSplit<V> p[4];
     Transpose4(g[0].m_Re, g[1].m_Re, g[2].m_Re, g[3].m_Re, p[0].m_Re, p[1].m_Re, p[2].m_Re,
                p[3].m_Re);
     Transpose4(g[0].m_Im, g[1].m_Im, g[2].m_Im, g[3].m_Im, p[0].m_Im, p[1].m_Im, p[2].m_Im,
                p[3].m_Im);
     // X0 = (a0 + a2) + (a1 + a3), X2 = (a0 + a2) - (a1 + a3), X1 = (a0 - a2) - i (a1 - a3),
     // X3 = (a0 - a2) + i (a1 - a3), left in the order X0, X2, X1, X3.
-    const SSplit e02 = p[0] + p[2];
-    const SSplit e13 = p[1] + p[3];
-    const SSplit f02 = p[0] - p[2];
-    const SSplit f13 = p[1] - p[3];
+    const TSplit<V> e02 = p[0] + p[2];
+    const TSplit<V> e13 = p[1] + p[3];
+    const TSplit<V> f02 = p[0] - p[2];
+    const TSplit<V> f13 = p[1] - p[3];
     y[0] = e02 + e13;
     y[1] = e02 - e13;
     RotateSumDifference(f02, f13, y[2], y[3]);
-}
-
-// The finished blocks of rows h and h + 8 of a tile read as groups, to the rows of dst
-// rowStride doubles apart from column rev h on: point 4r + k of both goes to row
-// rev(4r + k) = 4 rev2(k) + rev2(r) as one pair.
-ZEPHAL_FFT_INLINE void MoveTileFinishingGroups(const double* src, int srcStride, double* dst,
-                                               int dstStride, const SLastPasses& last)
-{
-    const int half = kFusedTile / 2;
-    const int reverse2[4] = {0, 2, 1, 3};
-    for (int h = 0; h < half; ++h)
-    {
-        SSplit y[4];
-        SSplit z[4];
-        FinishGroups(src + h * srcStride, last, y);
-        FinishGroups(src + (h + half) * srcStride, last, z);
-        double* column = dst + 2 * static_cast<int>(ReverseBits(h, kFusedTileBits));
-        for (int k = 0; k < 4; ++k)
-        {
-            // (y r, y r + 2) and (z r, z r + 2) interleaved, for r = 0 and 1.
-            const Quad y0 = __builtin_shufflevector(y[k].m_Re, y[k].m_Im, 0, 4, 2, 6);
-            const Quad y1 = __builtin_shufflevector(y[k].m_Re, y[k].m_Im, 1, 5, 3, 7);
-            const Quad z0 = __builtin_shufflevector(z[k].m_Re, z[k].m_Im, 0, 4, 2, 6);
-            const Quad z1 = __builtin_shufflevector(z[k].m_Re, z[k].m_Im, 1, 5, 3, 7);
-            double* rows = column + dstStride * 4 * reverse2[k];
-            StorePair(rows, Lows(y0, z0));                  // r = 0
-            StorePair(rows + dstStride, Highs(y0, z0));     // r = 2
-            StorePair(rows + 2 * dstStride, Lows(y1, z1));  // r = 1
-            StorePair(rows + 3 * dstStride, Highs(y1, z1)); // r = 3
-        }
-    }
 }
 
 // The last passes over two blocks of 8 points kept as four groups (points 0..7 of the row in
@@ -1021,81 +1035,131 @@ ZEPHAL_FFT_INLINE void MoveTileFinishingGroups(const double* src, int srcStride,
 // j = 0, block 0 j = 1, block 1 j = 1), and the two-point butterflies then pair the halves of
 // two vectors. On return y holds the finished points (0, 8, 2, 10), (1, 9, 3, 11),
 // (4, 12, 6, 14) and (5, 13, 7, 15) of the row.
-ZEPHAL_FFT_INLINE void FinishGroupsOf8(const double* row, const SLastPasses& last, SSplit y[4])
+template <class V>
+ZEPHAL_FFT_INLINE void FinishGroupsOf8(const TSplit<V> g[4], const TSplit<V> w[3], TSplit<V> y[4])
 {
-    const SSplit g0 = LoadGroup<false>(row);
-    const SSplit g1 = LoadGroup<false>(row + 8);
-    const SSplit g2 = LoadGroup<false>(row + 16);
-    const SSplit g3 = LoadGroup<false>(row + 24);
     // Group r holds points 4r, 4r + 2, 4r + 1, 4r + 3.
-    SSplit b0{__builtin_shufflevector(g0.m_Re, g2.m_Re, 0, 4, 2, 6),
-              __builtin_shufflevector(g0.m_Im, g2.m_Im, 0, 4, 2, 6)}; // 0, 8, 1, 9
-    SSplit b1{__builtin_shufflevector(g0.m_Re, g2.m_Re, 1, 5, 3, 7),
-              __builtin_shufflevector(g0.m_Im, g2.m_Im, 1, 5, 3, 7)}; // 2, 10, 3, 11
-    SSplit b2{__builtin_shufflevector(g1.m_Re, g3.m_Re, 0, 4, 2, 6),
-              __builtin_shufflevector(g1.m_Im, g3.m_Im, 0, 4, 2, 6)}; // 4, 12, 5, 13
-    SSplit b3{__builtin_shufflevector(g1.m_Re, g3.m_Re, 1, 5, 3, 7),
-              __builtin_shufflevector(g1.m_Im, g3.m_Im, 1, 5, 3, 7)}; // 6, 14, 7, 15
-    ButterflySplit(b0, b1, b2, b3, last.m_G1, last.m_G2, last.m_G3);
+    TSplit<V> b0{InterleaveEven(g[0].m_Re, g[2].m_Re),
+                 InterleaveEven(g[0].m_Im, g[2].m_Im)}; // 0, 8, 1, 9
+    TSplit<V> b1{InterleaveOdd(g[0].m_Re, g[2].m_Re),
+                 InterleaveOdd(g[0].m_Im, g[2].m_Im)}; // 2, 10, 3, 11
+    TSplit<V> b2{InterleaveEven(g[1].m_Re, g[3].m_Re),
+                 InterleaveEven(g[1].m_Im, g[3].m_Im)}; // 4, 12, 5, 13
+    TSplit<V> b3{InterleaveOdd(g[1].m_Re, g[3].m_Re),
+                 InterleaveOdd(g[1].m_Im, g[3].m_Im)}; // 6, 14, 7, 15
+    ButterflySplit(b0, b1, b2, b3, w[0], w[1], w[2]);
     // Points 2r + j of both blocks in b_r; the pairs (2r, 2r + 1) are the halves of b_r.
-    const SSplit p01{Lows(b0.m_Re, b1.m_Re), Lows(b0.m_Im, b1.m_Im)};
-    const SSplit q01{Highs(b0.m_Re, b1.m_Re), Highs(b0.m_Im, b1.m_Im)};
-    const SSplit p23{Lows(b2.m_Re, b3.m_Re), Lows(b2.m_Im, b3.m_Im)};
-    const SSplit q23{Highs(b2.m_Re, b3.m_Re), Highs(b2.m_Im, b3.m_Im)};
+    const TSplit<V> p01{Lows(b0.m_Re, b1.m_Re), Lows(b0.m_Im, b1.m_Im)};
+    const TSplit<V> q01{Highs(b0.m_Re, b1.m_Re), Highs(b0.m_Im, b1.m_Im)};
+    const TSplit<V> p23{Lows(b2.m_Re, b3.m_Re), Lows(b2.m_Im, b3.m_Im)};
+    const TSplit<V> q23{Highs(b2.m_Re, b3.m_Re), Highs(b2.m_Im, b3.m_Im)};
     y[0] = p01 + q01;
     y[1] = p01 - q01;
     y[2] = p23 + q23;
     y[3] = p23 - q23;
 }
 
-// The points of y (of row h) and z (of row h + 8) in the lanes of one vector of each, to the
-// rows of dst rowStride doubles apart from column rev h on: point l of both goes to row rev l
-// as one pair.
-template <int l0, int l1, int l2, int l3>
-ZEPHAL_FFT_INLINE void ScatterGroupPoints(double* dst, int rowStride, SSplit y, SSplit z)
+template <int L, class V>
+ZEPHAL_FFT_INLINE void FinishRow(TSplit<V> g[4], const TSplit<V> w[3], TSplit<V> y[4])
 {
-    const Quad y02 = __builtin_shufflevector(y.m_Re, y.m_Im, 0, 4, 2, 6);
-    const Quad y13 = __builtin_shufflevector(y.m_Re, y.m_Im, 1, 5, 3, 7);
-    const Quad z02 = __builtin_shufflevector(z.m_Re, z.m_Im, 0, 4, 2, 6);
-    const Quad z13 = __builtin_shufflevector(z.m_Re, z.m_Im, 1, 5, 3, 7);
-    StorePair(dst + rowStride * static_cast<int>(ReverseBits(l0, kFusedTileBits)), Lows(y02, z02));
-    StorePair(dst + rowStride * static_cast<int>(ReverseBits(l1, kFusedTileBits)), Lows(y13, z13));
-    StorePair(dst + rowStride * static_cast<int>(ReverseBits(l2, kFusedTileBits)), Highs(y02, z02));
-    StorePair(dst + rowStride * static_cast<int>(ReverseBits(l3, kFusedTileBits)), Highs(y13, z13));
+    if (L == 16)
+        FinishGroups(g, w, y);
+    else
+        FinishGroupsOf8(g, w, y);
 }
 
-ZEPHAL_FFT_INLINE void MoveTileFinishingGroupsOf8(const double* src, int srcStride, double* dst,
-                                                  int dstStride, const SLastPasses& last)
+// Rows h and h + 8 of a tile are finished together: their points of one column l go to
+// neighbouring places of row rev l (columns rev h and rev h + 1), so each pair is one store.
+// Blocks of 16 points: point 4r + k of both goes to row rev(4r + k) = 4 rev2(k) + rev2(r).
+// Blocks of 8: y[k] of FinishGroupsOf8 holds the points (l0, l1, l2, l3) of kPointsOf8[k].
+constexpr int kPointsOf8[4][4] = {{0, 8, 2, 10}, {1, 9, 3, 11}, {4, 12, 6, 14}, {5, 13, 7, 15}};
+
+// The row of the tile that takes lane `lane` of the finished points y[k].
+template <int L, int k> constexpr int LaneRow(int lane)
+{
+    return static_cast<int>(ReverseBits(
+        static_cast<unsigned>(L == 16 ? 4 * lane + k : kPointsOf8[k][lane]), kFusedTileBits));
+}
+
+// Lanes of y and z (rows h and h + 8) in pairs to the rows of their points, rowStride
+// doubles apart from column rev h on.
+template <int L, int k>
+ZEPHAL_FFT_INLINE void StoreLanePairs(double* column, int rowStride, SSplit y, SSplit z)
+{
+    double* const rows[4] = {
+        column + rowStride * LaneRow<L, k>(0), column + rowStride * LaneRow<L, k>(1),
+        column + rowStride * LaneRow<L, k>(2), column + rowStride * LaneRow<L, k>(3)};
+    // (y r, y r + 2) and (z r, z r + 2) interleaved, for r = 0 and 1.
+    const Quad y0 = InterleaveEven(y.m_Re, y.m_Im);
+    const Quad y1 = InterleaveOdd(y.m_Re, y.m_Im);
+    const Quad z0 = InterleaveEven(z.m_Re, z.m_Im);
+    const Quad z1 = InterleaveOdd(z.m_Re, z.m_Im);
+    StorePair(rows[0], Lows(y0, z0));
+    StorePair(rows[2], Highs(y0, z0));
+    StorePair(rows[1], Lows(y1, z1));
+    StorePair(rows[3], Highs(y1, z1));
+}
+
+// The same with row h in the low half of v and row h + 8 in the high half.
+template <int L, int k>
+ZEPHAL_FFT_INLINE void StoreLanePairs(double* column, int rowStride, SWideSplit v)
+{
+    double* const rows[4] = {
+        column + rowStride * LaneRow<L, k>(0), column + rowStride * LaneRow<L, k>(1),
+        column + rowStride * LaneRow<L, k>(2), column + rowStride * LaneRow<L, k>(3)};
+    const Oct even = __builtin_shufflevector(v.m_Re, v.m_Im, 0, 8, 4, 12, 2, 10, 6, 14);
+    const Oct odd = __builtin_shufflevector(v.m_Re, v.m_Im, 1, 9, 5, 13, 3, 11, 7, 15);
+    StorePair(rows[0], __builtin_shufflevector(even, even, 0, 1, 2, 3));
+    StorePair(rows[2], __builtin_shufflevector(even, even, 4, 5, 6, 7));
+    StorePair(rows[1], __builtin_shufflevector(odd, odd, 0, 1, 2, 3));
+    StorePair(rows[3], __builtin_shufflevector(odd, odd, 4, 5, 6, 7));
+}
+
+// The finished blocks of a tile read as groups, to the rows of dst.
+template <int L, bool Wide>
+ZEPHAL_FFT_INLINE void MoveTile(const double* src, int srcStride, double* dst, int dstStride,
+                                const SLastPasses& last)
 {
     const int half = kFusedTile / 2;
     for (int h = 0; h < half; ++h)
     {
-        SSplit y[4];
-        SSplit z[4];
-        FinishGroupsOf8(src + h * srcStride, last, y);
-        FinishGroupsOf8(src + (h + half) * srcStride, last, z);
+        const double* rowY = src + h * srcStride;
+        const double* rowZ = src + (h + half) * srcStride;
         double* column = dst + 2 * static_cast<int>(ReverseBits(h, kFusedTileBits));
-        ScatterGroupPoints<0, 8, 2, 10>(column, dstStride, y[0], z[0]);
-        ScatterGroupPoints<1, 9, 3, 11>(column, dstStride, y[1], z[1]);
-        ScatterGroupPoints<4, 12, 6, 14>(column, dstStride, y[2], z[2]);
-        ScatterGroupPoints<5, 13, 7, 15>(column, dstStride, y[3], z[3]);
+        if constexpr (Wide)
+        {
+            const SWideSplit w[3] = {Twice(last.m_G1), Twice(last.m_G2), Twice(last.m_G3)};
+            SWideSplit g[4];
+            SWideSplit y[4];
+            LoadRowGroups(rowY, rowZ, g);
+            FinishRow<L>(g, w, y);
+            StoreLanePairs<L, 0>(column, dstStride, y[0]);
+            StoreLanePairs<L, 1>(column, dstStride, y[1]);
+            StoreLanePairs<L, 2>(column, dstStride, y[2]);
+            StoreLanePairs<L, 3>(column, dstStride, y[3]);
+        }
+        else
+        {
+            const SSplit w[3] = {last.m_G1, last.m_G2, last.m_G3};
+            SSplit g[4];
+            SSplit y[4];
+            SSplit z[4];
+            LoadRowGroups(rowY, nullptr, g);
+            FinishRow<L>(g, w, y);
+            LoadRowGroups(rowZ, nullptr, g);
+            FinishRow<L>(g, w, z);
+            StoreLanePairs<L, 0>(column, dstStride, y[0], z[0]);
+            StoreLanePairs<L, 1>(column, dstStride, y[1], z[1]);
+            StoreLanePairs<L, 2>(column, dstStride, y[2], z[2]);
+            StoreLanePairs<L, 3>(column, dstStride, y[3], z[3]);
+        }
     }
-}
-
-template <int L>
-ZEPHAL_FFT_INLINE void MoveTile(const double* src, int srcStride, double* dst, int dstStride,
-                                const SLastPasses& last)
-{
-    if (L == 16)
-        MoveTileFinishingGroups(src, srcStride, dst, dstStride, last);
-    else
-        MoveTileFinishingGroupsOf8(src, srcStride, dst, dstStride, last);
 }
 
 // The bit reversal with the last passes fused in, from 2^8 points on. Of a pair of tiles, the
 // second is finished into the buffer, the first straight into the place of the second, and
 // the buffer then copied into the place of the first.
-template <int L>
+template <int L, bool Wide>
 ZEPHAL_FFT_INLINE void BitReverseFinishing(double* x, int m, const SLastPasses& last)
 {
     const int bits = Log2(m);
@@ -1113,13 +1177,13 @@ ZEPHAL_FFT_INLINE void BitReverseFinishing(double* x, int m, const SLastPasses& 
         double* tileA = x + 2 * (middle << kFusedTileBits);
         if (reversed == middle)
         {
-            MoveTile<L>(tileA, rowStride, buffer, bufferStride, last);
+            MoveTile<L, Wide>(tileA, rowStride, buffer, bufferStride, last);
         }
         else
         {
             double* tileB = x + 2 * (reversed << kFusedTileBits);
-            MoveTile<L>(tileB, rowStride, buffer, bufferStride, last);
-            MoveTile<L>(tileA, rowStride, tileB, rowStride, last);
+            MoveTile<L, Wide>(tileB, rowStride, buffer, bufferStride, last);
+            MoveTile<L, Wide>(tileA, rowStride, tileB, rowStride, last);
         }
         PutTile<kFusedTileBits>(tileA, rowStride, buffer);
     }
@@ -1166,9 +1230,9 @@ ZEPHAL_FFT_INLINE void ComplexTransform(double* x, int m, const int* ip, const d
         const int L = ComplexPasses<Wide>(x, m, w, false);
         const SLastPasses last(L, m, w, w + m / 2);
         if (L == 8)
-            BitReverseFinishing<8>(x, m, last);
+            BitReverseFinishing<8, Wide>(x, m, last);
         else
-            BitReverseFinishing<16>(x, m, last);
+            BitReverseFinishing<16, Wide>(x, m, last);
         return;
     }
     ComplexPasses<Wide>(x, m, w, true);
@@ -1336,9 +1400,10 @@ __attribute__((target("avx2"))) void RealForwardAVX2(int n, double* a, const int
     RealForwardKernel<false>(n, a, ip, w);
 }
 
-// The AVX-512 build does the radix-4 passes two groups at a time and the separation of the
-// half spectra eight bins at a time, in 512-bit vectors; the rest is the AVX2 build's code
-// given the 32 vector registers of AVX-512VL. AVX-512 brings fused multiply-adds, but the file
+// The AVX-512 build does the radix-4 passes two groups at a time, the last passes of the fused
+// bit reversal on two rows at a time and the separation of the half spectra eight bins at a
+// time, in 512-bit vectors; the rest is the AVX2 build's code given the 32 vector registers of
+// AVX-512VL. AVX-512 brings fused multiply-adds, but the file
 // is built without contraction (-ffp-contract=off), so a product and a sum stay two roundings
 // and the bits stay those of the other builds.
 #define ZEPHAL_FFT_AVX512 __attribute__((target("avx512f,avx512vl")))

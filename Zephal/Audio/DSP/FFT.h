@@ -16,9 +16,9 @@
 // on four real numbers per vector (the passes keep groups of four points with their real and
 // imaginary parts in separate vectors, so that their complex products need no shuffles, and
 // the bit reversal puts them back as complex numbers); on a machine with AVX2, or with
-// AVX-512 (whose 512-bit vectors take two groups of the passes, or eight bins of the
-// separation, at a time), a build of it for that machine is chosen at run time, which does the
-// same operations lane by lane and so gives the same bits.
+// AVX-512 (whose 512-bit vectors take two groups of the passes, two rows of the bit reversal
+// or eight bins of the separation at a time), a build of it for that machine is chosen at run
+// time, which does the same operations lane by lane and so gives the same bits.
 //
 // The work tables belong to the caller and are built on the first transform of a size (or
 // beforehand by rdftTables):
