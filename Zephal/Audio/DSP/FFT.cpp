@@ -138,16 +138,27 @@ ZEPHAL_FFT_INLINE void BitReverse(double* x, int m, const int* ip)
 // name, in the same order, so the results are bit for bit those of the plain code.
 typedef double Complex2 __attribute__((vector_size(16)));
 
-ZEPHAL_FFT_INLINE Complex2 Load(const double* p)
+// A vector of doubles from or to memory of any alignment.
+template <class V> ZEPHAL_FFT_INLINE V LoadVector(const double* p)
 {
-    Complex2 v;
+    V v;
     std::memcpy(&v, p, sizeof(v));
     return v;
 }
 
-ZEPHAL_FFT_INLINE void Store(double* p, Complex2 v)
+template <class V> ZEPHAL_FFT_INLINE void StoreVector(double* p, V v)
 {
     std::memcpy(p, &v, sizeof(v));
+}
+
+ZEPHAL_FFT_INLINE Complex2 Load(const double* p)
+{
+    return LoadVector<Complex2>(p);
+}
+
+ZEPHAL_FFT_INLINE void Store(double* p, Complex2 v)
+{
+    StoreVector(p, v);
 }
 
 // (x.re, y.im)
@@ -225,14 +236,12 @@ ZEPHAL_FFT_INLINE ComplexPair SwapHalves(ComplexPair x)
 
 ZEPHAL_FFT_INLINE ComplexPair LoadPair(const double* p)
 {
-    ComplexPair v;
-    std::memcpy(&v, p, sizeof(v));
-    return v;
+    return LoadVector<ComplexPair>(p);
 }
 
 ZEPHAL_FFT_INLINE void StorePair(double* p, ComplexPair v)
 {
-    std::memcpy(p, &v, sizeof(v));
+    StoreVector(p, v);
 }
 
 // Two (cos, sin) table entries, `stride` entries apart.
@@ -355,14 +364,12 @@ typedef double Oct __attribute__((vector_size(64)));
 
 ZEPHAL_FFT_INLINE Oct LoadOct(const double* p)
 {
-    Oct v;
-    std::memcpy(&v, p, sizeof(v));
-    return v;
+    return LoadVector<Oct>(p);
 }
 
 ZEPHAL_FFT_INLINE void StoreOct(double* p, Oct v)
 {
-    std::memcpy(p, &v, sizeof(v));
+    StoreVector(p, v);
 }
 
 // The passes over blocks larger than 16 points keep every four neighbouring points (indexes
@@ -1247,6 +1254,24 @@ ZEPHAL_FFT_INLINE void ComplexTransform(double* x, int m, const int* ip, const d
 // odd samples, and X[k] = E + w^k O, X[m - k] = conj(E - w^k O), w = e^(-2 pi i / n).
 // The packing keeps R = Re X and I = -Im X. Bins k and k + 1 are done together (their mirror
 // bins m - k - 1 and m - k are neighbours too), each lane as the single-bin code below does.
+// The separation of the bins in the lanes of pr + i pi (Z[k]) from their mirrors qr + i qi
+// (Z[m - k]), with cs and sn the cosines and sines of their angles: as the single-bin code of
+// SeparateHalves does it (1.0 x and -1.0 x there are x and -x here, the same numbers), X[k]
+// packed (R, I) into x and the mirror bin into y.
+template <class V>
+ZEPHAL_FFT_INLINE void SeparateBins(V pr, V pi, V qr, V qi, V cs, V sn, TSplit<V>& x, TSplit<V>& y)
+{
+    const V half = V{} + 0.5;
+    const V er = half * (pr + qr);
+    const V ei = half * (pi - qi);
+    const V oRe = half * (pi + qi);
+    const V oIm = half * -(pr - qr);
+    const V tr = oRe * cs + oIm * sn;
+    const V ti = oIm * cs - oRe * sn;
+    x = TSplit<V>{er + tr, -(ei + ti)};
+    y = TSplit<V>{er - tr, ei - ti};
+}
+
 template <bool Wide> ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, const double* w)
 {
     const int m = n / 2;
@@ -1258,7 +1283,6 @@ template <bool Wide> ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, con
         // Eight bins k..k+7 at a time in 512-bit vectors, in their natural order in the lanes
         // (a permutation of two vectors is one instruction there); each lane does the
         // operations of the four-bin loop below.
-        const Oct half = {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5};
         for (; k + 7 < last; k += 8)
         {
             double* p = a + 2 * k;
@@ -1276,29 +1300,20 @@ template <bool Wide> ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, con
             const Oct sinesReversed = LoadOct(c + last - k - 7);
             const Oct sn =
                 __builtin_shufflevector(sinesReversed, sinesReversed, 7, 6, 5, 4, 3, 2, 1, 0);
-            const Oct er = half * (pr + qr);
-            const Oct ei = half * (pi - qi);
-            const Oct oRe = half * (pi + qi);
-            const Oct oIm = half * -(pr - qr);
-            const Oct tr = oRe * cs + oIm * sn;
-            const Oct ti = oIm * cs - oRe * sn;
-            const Oct xr = er + tr;
-            const Oct xi = -(ei + ti);
-            const Oct yr = er - tr;
-            const Oct yi = ei - ti;
-            StoreOct(p, __builtin_shufflevector(xr, xi, 0, 8, 1, 9, 2, 10, 3, 11));
-            StoreOct(p + 8, __builtin_shufflevector(xr, xi, 4, 12, 5, 13, 6, 14, 7, 15));
-            StoreOct(q, __builtin_shufflevector(yr, yi, 7, 15, 6, 14, 5, 13, 4, 12));
-            StoreOct(q + 8, __builtin_shufflevector(yr, yi, 3, 11, 2, 10, 1, 9, 0, 8));
+            TSplit<Oct> x;
+            TSplit<Oct> y;
+            SeparateBins(pr, pi, qr, qi, cs, sn, x, y);
+            StoreOct(p, __builtin_shufflevector(x.m_Re, x.m_Im, 0, 8, 1, 9, 2, 10, 3, 11));
+            StoreOct(p + 8, __builtin_shufflevector(x.m_Re, x.m_Im, 4, 12, 5, 13, 6, 14, 7, 15));
+            StoreOct(q, __builtin_shufflevector(y.m_Re, y.m_Im, 7, 15, 6, 14, 5, 13, 4, 12));
+            StoreOct(q + 8, __builtin_shufflevector(y.m_Re, y.m_Im, 3, 11, 2, 10, 1, 9, 0, 8));
         }
     }
     {
         // Four bins k..k+3 at a time with their real and imaginary parts in separate vectors,
-        // so that the arithmetic needs no shuffles; each lane does the operations of the
-        // single-bin code below (1.0 x and -1.0 x there are x and -x here, the same numbers).
-        // The lanes hold the bins in the order k, k + 2, k + 1, k + 3, which takes the fewest
-        // shuffles on both sides: the interleaving works within the halves of the vectors.
-        const Quad half = {0.5, 0.5, 0.5, 0.5};
+        // so that the arithmetic needs no shuffles. The lanes hold the bins in the order k, k + 2,
+        // k + 1, k + 3, which takes the fewest shuffles on both sides: the interleaving works
+        // within the halves of the vectors.
         for (; k + 3 < last; k += 4)
         {
             double* p = a + 2 * k;
@@ -1315,20 +1330,13 @@ template <bool Wide> ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, con
             const Quad sinesReversed = LoadPair(c + last - k - 3);
             const Quad cs = __builtin_shufflevector(cosines, cosines, 0, 2, 1, 3);
             const Quad sn = __builtin_shufflevector(sinesReversed, sinesReversed, 3, 1, 2, 0);
-            const Quad er = half * (pr + qr);
-            const Quad ei = half * (pi - qi);
-            const Quad oRe = half * (pi + qi);
-            const Quad oIm = half * -(pr - qr);
-            const Quad tr = oRe * cs + oIm * sn;
-            const Quad ti = oIm * cs - oRe * sn;
-            const Quad xr = er + tr;
-            const Quad xi = -(ei + ti);
-            const Quad yr = er - tr;
-            const Quad yi = ei - ti;
-            StorePair(p, __builtin_shufflevector(xr, xi, 0, 4, 2, 6));
-            StorePair(p + 4, __builtin_shufflevector(xr, xi, 1, 5, 3, 7));
-            StorePair(q, SwapHalves(__builtin_shufflevector(yr, yi, 1, 5, 3, 7)));
-            StorePair(q + 4, SwapHalves(__builtin_shufflevector(yr, yi, 0, 4, 2, 6)));
+            SSplit x;
+            SSplit y;
+            SeparateBins(pr, pi, qr, qi, cs, sn, x, y);
+            StorePair(p, __builtin_shufflevector(x.m_Re, x.m_Im, 0, 4, 2, 6));
+            StorePair(p + 4, __builtin_shufflevector(x.m_Re, x.m_Im, 1, 5, 3, 7));
+            StorePair(q, SwapHalves(__builtin_shufflevector(y.m_Re, y.m_Im, 1, 5, 3, 7)));
+            StorePair(q + 4, SwapHalves(__builtin_shufflevector(y.m_Re, y.m_Im, 0, 4, 2, 6)));
         }
     }
     {
@@ -1455,32 +1463,25 @@ ERDFTBuild MachineBuild()
     return HasBuild(ERDFTBuild::AVX2) ? ERDFTBuild::AVX2 : ERDFTBuild::Baseline;
 }
 
-RealForwardFunction RealForwardOf(ERDFTBuild build)
+// The forward transform and the complex transform (of the inverse) of a build.
+struct SBuildFunctions
 {
-    switch (build)
-    {
-    case ERDFTBuild::AVX512:
-        return RealForwardAVX512;
-    case ERDFTBuild::AVX2:
-        return RealForwardAVX2;
-    case ERDFTBuild::Baseline:
-        break;
-    }
-    return RealForwardDefault;
-}
+    RealForwardFunction m_RealForward;
+    ComplexTransformFunction m_ComplexTransform;
+};
 
-ComplexTransformFunction ComplexTransformOf(ERDFTBuild build)
+SBuildFunctions FunctionsOf(ERDFTBuild build)
 {
     switch (build)
     {
     case ERDFTBuild::AVX512:
-        return ComplexTransformAVX512;
+        return SBuildFunctions{RealForwardAVX512, ComplexTransformAVX512};
     case ERDFTBuild::AVX2:
-        return ComplexTransformAVX2;
+        return SBuildFunctions{RealForwardAVX2, ComplexTransformAVX2};
     case ERDFTBuild::Baseline:
         break;
     }
-    return ComplexTransformDefault;
+    return SBuildFunctions{RealForwardDefault, ComplexTransformDefault};
 }
 
 // The builds for the machine, chosen at the first transform. Not a function's static: the first
@@ -1494,7 +1495,7 @@ void RealForward(int n, double* a, const int* ip, const double* w)
     RealForwardFunction forward = g_RealForward.load(std::memory_order_relaxed);
     if (forward == nullptr)
     {
-        forward = RealForwardOf(MachineBuild());
+        forward = FunctionsOf(MachineBuild()).m_RealForward;
         g_RealForward.store(forward, std::memory_order_relaxed);
     }
     forward(n, a, ip, w);
@@ -1505,7 +1506,7 @@ void ComplexForward(double* x, int m, const int* ip, const double* w)
     ComplexTransformFunction transform = g_ComplexTransform.load(std::memory_order_relaxed);
     if (transform == nullptr)
     {
-        transform = ComplexTransformOf(MachineBuild());
+        transform = FunctionsOf(MachineBuild()).m_ComplexTransform;
         g_ComplexTransform.store(transform, std::memory_order_relaxed);
     }
     transform(x, m, ip, w);
@@ -1575,10 +1576,11 @@ bool rdftWithBuild(ERDFTBuild build, int n, int isgn, double* a, int* ip, double
         return false;
     if (!PrepareTables(n, a, ip, w))
         return true;
+    const SBuildFunctions functions = FunctionsOf(build);
     if (isgn >= 0)
-        RealForwardOf(build)(n, a, ip, w);
+        functions.m_RealForward(n, a, ip, w);
     else
-        RealBackward(n, a, ip, w, ComplexTransformOf(build));
+        RealBackward(n, a, ip, w, functions.m_ComplexTransform);
     return true;
 }
 
