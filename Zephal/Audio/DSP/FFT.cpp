@@ -1411,9 +1411,9 @@ __attribute__((target("avx2"))) void RealForwardAVX2(int n, double* a, const int
 // The AVX-512 build does the radix-4 passes two groups at a time, the last passes of the fused
 // bit reversal on two rows at a time and the separation of the half spectra eight bins at a
 // time, in 512-bit vectors; the rest is the AVX2 build's code given the 32 vector registers of
-// AVX-512VL. AVX-512 brings fused multiply-adds, but the file
-// is built without contraction (-ffp-contract=off), so a product and a sum stay two roundings
-// and the bits stay those of the other builds.
+// AVX-512VL. AVX-512 brings fused multiply-adds, but the tree is built without contraction
+// (-ffp-contract=off), so a product and a sum stay two roundings and the bits stay those of
+// the other builds.
 #define ZEPHAL_FFT_AVX512 __attribute__((target("avx512f,avx512vl")))
 
 ZEPHAL_FFT_AVX512 void RealForwardAVX512(int n, double* a, const int* ip, const double* w)
