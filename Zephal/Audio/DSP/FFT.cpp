@@ -138,16 +138,27 @@ ZEPHAL_FFT_INLINE void BitReverse(double* x, int m, const int* ip)
 // name, in the same order, so the results are bit for bit those of the plain code.
 typedef double Complex2 __attribute__((vector_size(16)));
 
-ZEPHAL_FFT_INLINE Complex2 Load(const double* p)
+// A vector of doubles from or to memory of any alignment.
+template <class V> ZEPHAL_FFT_INLINE V LoadVector(const double* p)
 {
-    Complex2 v;
+    V v;
     std::memcpy(&v, p, sizeof(v));
     return v;
 }
 
-ZEPHAL_FFT_INLINE void Store(double* p, Complex2 v)
+template <class V> ZEPHAL_FFT_INLINE void StoreVector(double* p, V v)
 {
     std::memcpy(p, &v, sizeof(v));
+}
+
+ZEPHAL_FFT_INLINE Complex2 Load(const double* p)
+{
+    return LoadVector<Complex2>(p);
+}
+
+ZEPHAL_FFT_INLINE void Store(double* p, Complex2 v)
+{
+    StoreVector(p, v);
 }
 
 // (x.re, y.im)
@@ -225,14 +236,12 @@ ZEPHAL_FFT_INLINE ComplexPair SwapHalves(ComplexPair x)
 
 ZEPHAL_FFT_INLINE ComplexPair LoadPair(const double* p)
 {
-    ComplexPair v;
-    std::memcpy(&v, p, sizeof(v));
-    return v;
+    return LoadVector<ComplexPair>(p);
 }
 
 ZEPHAL_FFT_INLINE void StorePair(double* p, ComplexPair v)
 {
-    std::memcpy(p, &v, sizeof(v));
+    StoreVector(p, v);
 }
 
 // Two (cos, sin) table entries, `stride` entries apart.
@@ -349,6 +358,20 @@ ZEPHAL_FFT_INLINE void Leaf4Pairs(ComplexPair& v, ComplexPair& u)
     u = __builtin_shufflevector(sum, difference, 2, 7, 6, 3); // (X1, X3)
 }
 
+// Eight real numbers: the separation of the half spectra in the AVX-512 build works on eight
+// bins at a time.
+typedef double Oct __attribute__((vector_size(64)));
+
+ZEPHAL_FFT_INLINE Oct LoadOct(const double* p)
+{
+    return LoadVector<Oct>(p);
+}
+
+ZEPHAL_FFT_INLINE void StoreOct(double* p, Oct v)
+{
+    StoreVector(p, v);
+}
+
 // The passes over blocks larger than 16 points keep every four neighbouring points (indexes
 // 4g to 4g + 3) as a group of eight doubles: their real parts, then their imaginary parts, the
 // lanes holding the points in the order 4g, 4g + 2, 4g + 1, 4g + 3. A butterfly then works on
@@ -360,11 +383,12 @@ ZEPHAL_FFT_INLINE void Leaf4Pairs(ComplexPair& v, ComplexPair& u)
 // the same order.
 const int kLaneIndex[4] = {0, 2, 1, 3};
 
-struct SSplit
+template <class V> struct TSplit
 {
-    Quad m_Re;
-    Quad m_Im;
+    V m_Re;
+    V m_Im;
 };
+typedef TSplit<Quad> SSplit;
 
 // Four (cos, -sin) entries of one twiddle, cosines and negated sines apart.
 typedef SSplit SSplitTwiddles;
@@ -392,37 +416,42 @@ template <bool Out> ZEPHAL_FFT_INLINE void StoreGroup(double* p, SSplit v)
     StorePair(p + 4, __builtin_shufflevector(v.m_Re, v.m_Im, 1, 5, 3, 7));
 }
 
-ZEPHAL_FFT_INLINE SSplit operator+(SSplit a, SSplit b)
+// The arithmetic on split points is lane by lane: it serves a group (Quad lanes) and two
+// neighbouring groups side by side (Oct lanes, the AVX-512 build) alike.
+template <class V> ZEPHAL_FFT_INLINE TSplit<V> operator+(TSplit<V> a, TSplit<V> b)
 {
-    return SSplit{a.m_Re + b.m_Re, a.m_Im + b.m_Im};
+    return TSplit<V>{a.m_Re + b.m_Re, a.m_Im + b.m_Im};
 }
 
-ZEPHAL_FFT_INLINE SSplit operator-(SSplit a, SSplit b)
+template <class V> ZEPHAL_FFT_INLINE TSplit<V> operator-(TSplit<V> a, TSplit<V> b)
 {
-    return SSplit{a.m_Re - b.m_Re, a.m_Im - b.m_Im};
+    return TSplit<V>{a.m_Re - b.m_Re, a.m_Im - b.m_Im};
 }
 
 // a times w, w = (cos, -sin): (a.re cos - a.im (-sin), a.im cos + a.re (-sin)).
-ZEPHAL_FFT_INLINE SSplit MultiplyConjugate(SSplit a, SSplitTwiddles w)
+template <class V> ZEPHAL_FFT_INLINE TSplit<V> MultiplyConjugate(TSplit<V> a, TSplit<V> w)
 {
-    return SSplit{a.m_Re * w.m_Re - a.m_Im * w.m_Im, a.m_Im * w.m_Re + a.m_Re * w.m_Im};
+    return TSplit<V>{a.m_Re * w.m_Re - a.m_Im * w.m_Im, a.m_Im * w.m_Re + a.m_Re * w.m_Im};
 }
 
 // d1 - i d2 and d1 + i d2 on split groups.
-ZEPHAL_FFT_INLINE void RotateSumDifference(SSplit d1, SSplit d2, SSplit& minus, SSplit& plus)
+template <class V>
+ZEPHAL_FFT_INLINE void RotateSumDifference(TSplit<V> d1, TSplit<V> d2, TSplit<V>& minus,
+                                           TSplit<V>& plus)
 {
-    minus = SSplit{d1.m_Re + d2.m_Im, d1.m_Im - d2.m_Re};
-    plus = SSplit{d1.m_Re - d2.m_Im, d1.m_Im + d2.m_Re};
+    minus = TSplit<V>{d1.m_Re + d2.m_Im, d1.m_Im - d2.m_Re};
+    plus = TSplit<V>{d1.m_Re - d2.m_Im, d1.m_Im + d2.m_Re};
 }
 
 // ButterflyRegisters on split groups: the radix-2^2 butterfly of four indexes in each lane.
-ZEPHAL_FFT_INLINE void ButterflySplit(SSplit& a0, SSplit& a1, SSplit& a2, SSplit& a3,
-                                      SSplitTwiddles w1, SSplitTwiddles w2, SSplitTwiddles w3)
+template <class V>
+ZEPHAL_FFT_INLINE void ButterflySplit(TSplit<V>& a0, TSplit<V>& a1, TSplit<V>& a2, TSplit<V>& a3,
+                                      TSplit<V> w1, TSplit<V> w2, TSplit<V> w3)
 {
-    const SSplit s02 = a0 + a2;
-    const SSplit s13 = a1 + a3;
-    SSplit minus;
-    SSplit plus;
+    const TSplit<V> s02 = a0 + a2;
+    const TSplit<V> s13 = a1 + a3;
+    TSplit<V> minus;
+    TSplit<V> plus;
     RotateSumDifference(a0 - a2, a1 - a3, minus, plus);
     a0 = s02 + s13;
     a1 = MultiplyConjugate(s02 - s13, w2);
@@ -447,6 +476,107 @@ ZEPHAL_FFT_INLINE void ButterflyGroup(double* x, int q, SSplitTwiddles w1, SSpli
     StoreGroup<Out>(p1, a1);
     StoreGroup<Out>(p2, a2);
     StoreGroup<Out>(p3, a3);
+}
+
+// Two neighbouring groups (indexes j..j + 7) side by side in 512-bit vectors, the first in the
+// low lanes, each lane in the order its group keeps: the AVX-512 build does the butterflies of
+// both at once. The groups are read and written whole (16 doubles) and rearranged by
+// two-vector permutations, which take one instruction there.
+typedef TSplit<Oct> SWideSplit;
+
+// The groups at p and next, converted from interleaved points when In (next = p + 8).
+template <bool In> ZEPHAL_FFT_INLINE SWideSplit LoadWideGroups(const double* p, const double* next)
+{
+    const Oct first = LoadOct(p);
+    const Oct second = LoadOct(next);
+    if (In)
+        return SWideSplit{__builtin_shufflevector(first, second, 0, 4, 2, 6, 8, 12, 10, 14),
+                          __builtin_shufflevector(first, second, 1, 5, 3, 7, 9, 13, 11, 15)};
+    return SWideSplit{__builtin_shufflevector(first, second, 0, 1, 2, 3, 8, 9, 10, 11),
+                      __builtin_shufflevector(first, second, 4, 5, 6, 7, 12, 13, 14, 15)};
+}
+
+template <bool Out> ZEPHAL_FFT_INLINE void StoreWideGroups(double* p, SWideSplit v)
+{
+    if (Out)
+    {
+        StoreOct(p, __builtin_shufflevector(v.m_Re, v.m_Im, 0, 8, 2, 10, 1, 9, 3, 11));
+        StoreOct(p + 8, __builtin_shufflevector(v.m_Re, v.m_Im, 4, 12, 6, 14, 5, 13, 7, 15));
+        return;
+    }
+    StoreOct(p, __builtin_shufflevector(v.m_Re, v.m_Im, 0, 1, 2, 3, 8, 9, 10, 11));
+    StoreOct(p + 8, __builtin_shufflevector(v.m_Re, v.m_Im, 4, 5, 6, 7, 12, 13, 14, 15));
+}
+
+// The same four lanes twice.
+ZEPHAL_FFT_INLINE SWideSplit Twice(SSplit v)
+{
+    return SWideSplit{__builtin_shufflevector(v.m_Re, v.m_Re, 0, 1, 2, 3, 0, 1, 2, 3),
+                      __builtin_shufflevector(v.m_Im, v.m_Im, 0, 1, 2, 3, 0, 1, 2, 3)};
+}
+
+// The twiddles of two neighbouring groups: (cos, -sin) entries of an interleaved table, every
+// `step`-th from p on, eight of them in the lanes of the indexes of the groups.
+ZEPHAL_FFT_INLINE SWideSplit LoadWideEntries(const double* p)
+{
+    return LoadWideGroups<true>(p, p + 8);
+}
+
+ZEPHAL_FFT_INLINE SWideSplit GatherWideEvenEntries(const double* p)
+{
+    const Oct q0 = LoadOct(p);
+    const Oct q1 = LoadOct(p + 8);
+    const Oct q2 = LoadOct(p + 16);
+    const Oct q3 = LoadOct(p + 24);
+    // Entries 0, 4, 2, 6 of the first 16 doubles' pairs, then of the next 16: cosines, sines.
+    const Oct low = __builtin_shufflevector(q0, q1, 0, 8, 4, 12, 1, 9, 5, 13);
+    const Oct high = __builtin_shufflevector(q2, q3, 0, 8, 4, 12, 1, 9, 5, 13);
+    return SWideSplit{__builtin_shufflevector(low, high, 0, 1, 2, 3, 8, 9, 10, 11),
+                      __builtin_shufflevector(low, high, 4, 5, 6, 7, 12, 13, 14, 15)};
+}
+
+// The butterflies of the groups of indexes j..j + 7 of the pass over blocks of 4 q points; t:
+// the group's twiddles in the pass's table (not In).
+template <bool In, bool Out>
+ZEPHAL_FFT_INLINE void ButterflyWideGroups(double* x, int j, int q, int L, int m, const double* w1,
+                                           const double* w3, const double* t)
+{
+    SWideSplit tw1;
+    SWideSplit tw2;
+    SWideSplit tw3;
+    if (!In)
+    {
+        // Each group's entries (cos W^j, -sin W^j, W^2j, W^3j) are 24 doubles, the second's
+        // next.
+        tw1 = LoadWideGroups<false>(t, t + 24);
+        tw2 = LoadWideGroups<false>(t + 8, t + 32);
+        tw3 = LoadWideGroups<false>(t + 16, t + 40);
+    }
+    else
+    {
+        tw1 = LoadWideEntries(w1 + 2 * j);
+        tw3 = LoadWideEntries(w3 + 2 * j);
+        if (j < L / 8)
+            tw2 = GatherWideEvenEntries(w1 + 4 * j);
+        else
+        {
+            const SWideSplit turned = GatherWideEvenEntries(w1 + (4 * j - m / 2));
+            tw2 = SWideSplit{turned.m_Im, -turned.m_Re};
+        }
+    }
+    double* p0 = x;
+    double* p1 = x + 2 * q;
+    double* p2 = x + 4 * q;
+    double* p3 = x + 6 * q;
+    SWideSplit a0 = LoadWideGroups<In>(p0, p0 + 8);
+    SWideSplit a1 = LoadWideGroups<In>(p1, p1 + 8);
+    SWideSplit a2 = LoadWideGroups<In>(p2, p2 + 8);
+    SWideSplit a3 = LoadWideGroups<In>(p3, p3 + 8);
+    ButterflySplit(a0, a1, a2, a3, tw1, tw2, tw3);
+    StoreWideGroups<Out>(p0, a0);
+    StoreWideGroups<Out>(p1, a1);
+    StoreWideGroups<Out>(p2, a2);
+    StoreWideGroups<Out>(p3, a3);
 }
 
 // Where the twiddles of the pass over blocks of L < m points start in w.
@@ -511,11 +641,27 @@ ZEPHAL_FFT_INLINE SSplitTwiddles LoadEntries(const double* p)
 // The first pass (L = m) converts the interleaved points to groups and reads the tables of W^j
 // and W^3j directly; the others read their own table. The last one (L <= 64) converts back,
 // unless the bit reversal that follows reads the groups.
-template <bool In, bool Out>
+template <bool In, bool Out, bool Wide>
 ZEPHAL_FFT_INLINE void Radix4PassGroups(double* x, int count, int L, int m, const double* w1,
                                         const double* w3)
 {
     const int q = L / 4;
+    // Two groups at a time while a quarter block holds whole pairs of them and, in the first
+    // pass, no pair straddles the eighth of a turn where W^2j changes table.
+    if constexpr (Wide)
+    {
+        if (q >= 8 && (!In || (L / 8) % 8 == 0))
+        {
+            const double* table = In ? w1 : w1 + PassTableOffset(m, L);
+            for (int block = 0; block < count; block += L)
+            {
+                double* b = x + 2 * block;
+                for (int j = 0; j < q; j += 8)
+                    ButterflyWideGroups<In, Out>(b + 2 * j, j, q, L, m, w1, w3, table + 6 * j);
+            }
+            return;
+        }
+    }
     if (!In)
     {
         const double* table = w1 + PassTableOffset(m, L);
@@ -546,19 +692,20 @@ ZEPHAL_FFT_INLINE void Radix4PassGroups(double* x, int count, int L, int m, cons
 }
 
 // With keepGroups, the last pass leaves the groups for the fused bit reversal to read.
+template <bool Wide>
 ZEPHAL_FFT_INLINE void Radix4Pass(double* x, int count, int L, int m, const double* w1,
                                   const double* w3, bool keepGroups)
 {
     const bool first = L == m;
     const bool last = L <= 64 && !keepGroups;
     if (first && last)
-        Radix4PassGroups<true, true>(x, count, L, m, w1, w3);
+        Radix4PassGroups<true, true, Wide>(x, count, L, m, w1, w3);
     else if (first)
-        Radix4PassGroups<true, false>(x, count, L, m, w1, w3);
+        Radix4PassGroups<true, false, Wide>(x, count, L, m, w1, w3);
     else if (last)
-        Radix4PassGroups<false, true>(x, count, L, m, w1, w3);
+        Radix4PassGroups<false, true, Wide>(x, count, L, m, w1, w3);
     else
-        Radix4PassGroups<false, false>(x, count, L, m, w1, w3);
+        Radix4PassGroups<false, false, Wide>(x, count, L, m, w1, w3);
 }
 
 // The last passes, done in registers block by block: blocks of 8 then 2 points (odd log2 m) or
@@ -702,6 +849,7 @@ const int kCacheBlock = 2048;
 // The passes down to blocks of 8 or 16 points, whose size is returned; with finishLast, the
 // last passes over those blocks too, else they are left to the bit reversal, which then reads
 // the points as groups.
+template <bool Wide>
 ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool finishLast)
 {
     const double* w1 = w;
@@ -719,7 +867,7 @@ ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool fini
     }
     int L = m;
     for (; L > 16 && L > kCacheBlock; L /= 4)
-        Radix4Pass(x, m, L, m, w1, w3, false);
+        Radix4Pass<Wide>(x, m, L, m, w1, w3, false);
     if (L <= 16)
     {
         if (finishLast)
@@ -735,7 +883,7 @@ ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool fini
     {
         double* b = x + 2 * block;
         for (int k = L; k > 16; k /= 4)
-            Radix4Pass(b, L, k, m, w1, w3, keepGroups);
+            Radix4Pass<Wide>(b, L, k, m, w1, w3, keepGroups);
         if (finishLast)
             SLastPasses(l, m, w1, w3).Run(b, L);
     }
@@ -804,75 +952,88 @@ ZEPHAL_FFT_INLINE void PutTile(double* tile, int rowStride, const double* buffer
 // The fused tiles. Rows h and h + 8 are read together: their points of one column l go to
 // neighbouring places of row rev l (columns rev h and rev h + 1), so each pair is one store.
 
-// The 4 x 4 transpose of rows a..d: lane r of row k becomes lane k of row r.
-ZEPHAL_FFT_INLINE void Transpose4(Quad a, Quad b, Quad c, Quad d, Quad& r0, Quad& r1, Quad& r2,
-                                  Quad& r3)
+// Lanes 0 and 2 of x and y interleaved, and lanes 1 and 3; on eight lanes, the same in each
+// half (each half holds a group of its own).
+ZEPHAL_FFT_INLINE Quad InterleaveEven(Quad x, Quad y)
 {
-    const Quad t0 = __builtin_shufflevector(a, b, 0, 4, 2, 6);
-    const Quad t1 = __builtin_shufflevector(a, b, 1, 5, 3, 7);
-    const Quad t2 = __builtin_shufflevector(c, d, 0, 4, 2, 6);
-    const Quad t3 = __builtin_shufflevector(c, d, 1, 5, 3, 7);
-    r0 = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
-    r1 = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
-    r2 = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
-    r3 = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+    return __builtin_shufflevector(x, y, 0, 4, 2, 6);
+}
+
+ZEPHAL_FFT_INLINE Quad InterleaveOdd(Quad x, Quad y)
+{
+    return __builtin_shufflevector(x, y, 1, 5, 3, 7);
+}
+
+ZEPHAL_FFT_INLINE Oct InterleaveEven(Oct x, Oct y)
+{
+    return __builtin_shufflevector(x, y, 0, 8, 2, 10, 4, 12, 6, 14);
+}
+
+ZEPHAL_FFT_INLINE Oct InterleaveOdd(Oct x, Oct y)
+{
+    return __builtin_shufflevector(x, y, 1, 9, 3, 11, 5, 13, 7, 15);
+}
+
+// Lows and Highs in each half.
+ZEPHAL_FFT_INLINE Oct Lows(Oct x, Oct y)
+{
+    return __builtin_shufflevector(x, y, 0, 1, 8, 9, 4, 5, 12, 13);
+}
+
+ZEPHAL_FFT_INLINE Oct Highs(Oct x, Oct y)
+{
+    return __builtin_shufflevector(x, y, 2, 3, 10, 11, 6, 7, 14, 15);
+}
+
+// The 4 x 4 transpose of rows a..d: lane r of row k becomes lane k of row r (in each half).
+template <class V> ZEPHAL_FFT_INLINE void Transpose4(V a, V b, V c, V d, V& r0, V& r1, V& r2, V& r3)
+{
+    const V t0 = InterleaveEven(a, b);
+    const V t1 = InterleaveOdd(a, b);
+    const V t2 = InterleaveEven(c, d);
+    const V t3 = InterleaveOdd(c, d);
+    r0 = Lows(t0, t2);
+    r1 = Highs(t0, t2);
+    r2 = Lows(t1, t3);
+    r3 = Highs(t1, t3);
+}
+
+// The four groups of a row; side by side with those of another row in the AVX-512 build.
+ZEPHAL_FFT_INLINE void LoadRowGroups(const double* row, const double*, SSplit g[4])
+{
+    for (int r = 0; r < 4; ++r)
+        g[r] = LoadGroup<false>(row + 8 * r);
+}
+
+ZEPHAL_FFT_INLINE void LoadRowGroups(const double* row, const double* other, SWideSplit g[4])
+{
+    for (int r = 0; r < 4; ++r)
+        g[r] = LoadWideGroups<false>(row + 8 * r, other + 8 * r);
 }
 
 // The last passes over a block of 16 points kept as four groups g0..g3 (points 4r..4r + 3 in
 // group r): the radix-4 butterfly is lane by lane across the groups; the groups are then
 // transposed so that the four-point butterflies within them are lane by lane too. On return,
 // y[k] holds point 4r + k of the finished block in lane r.
-ZEPHAL_FFT_INLINE void FinishGroups(const double* row, const SLastPasses& last, SSplit y[4])
+template <class V>
+ZEPHAL_FFT_INLINE void FinishGroups(TSplit<V> g[4], const TSplit<V> w[3], TSplit<V> y[4])
 {
-    SSplit g[4] = {LoadGroup<false>(row), LoadGroup<false>(row + 8), LoadGroup<false>(row + 16),
-                   LoadGroup<false>(row + 24)};
-    ButterflySplit(g[0], g[1], g[2], g[3], last.m_G1, last.m_G2, last.m_G3);
+    ButterflySplit(g[0], g[1], g[2], g[3], w[0], w[1], w[2]);
     // Group r holds points 4r, 4r + 2, 4r + 1, 4r + 3; p[k] gets point 4r + k in lane r.
-    SSplit p[4];
+    TSplit<V> p[4];
     Transpose4(g[0].m_Re, g[1].m_Re, g[2].m_Re, g[3].m_Re, p[0].m_Re, p[1].m_Re, p[2].m_Re,
                p[3].m_Re);
     Transpose4(g[0].m_Im, g[1].m_Im, g[2].m_Im, g[3].m_Im, p[0].m_Im, p[1].m_Im, p[2].m_Im,
                p[3].m_Im);
     // X0 = (a0 + a2) + (a1 + a3), X2 = (a0 + a2) - (a1 + a3), X1 = (a0 - a2) - i (a1 - a3),
     // X3 = (a0 - a2) + i (a1 - a3), left in the order X0, X2, X1, X3.
-    const SSplit e02 = p[0] + p[2];
-    const SSplit e13 = p[1] + p[3];
-    const SSplit f02 = p[0] - p[2];
-    const SSplit f13 = p[1] - p[3];
+    const TSplit<V> e02 = p[0] + p[2];
+    const TSplit<V> e13 = p[1] + p[3];
+    const TSplit<V> f02 = p[0] - p[2];
+    const TSplit<V> f13 = p[1] - p[3];
     y[0] = e02 + e13;
     y[1] = e02 - e13;
     RotateSumDifference(f02, f13, y[2], y[3]);
-}
-
-// The finished blocks of rows h and h + 8 of a tile read as groups, to the rows of dst
-// rowStride doubles apart from column rev h on: point 4r + k of both goes to row
-// rev(4r + k) = 4 rev2(k) + rev2(r) as one pair.
-ZEPHAL_FFT_INLINE void MoveTileFinishingGroups(const double* src, int srcStride, double* dst,
-                                               int dstStride, const SLastPasses& last)
-{
-    const int half = kFusedTile / 2;
-    const int reverse2[4] = {0, 2, 1, 3};
-    for (int h = 0; h < half; ++h)
-    {
-        SSplit y[4];
-        SSplit z[4];
-        FinishGroups(src + h * srcStride, last, y);
-        FinishGroups(src + (h + half) * srcStride, last, z);
-        double* column = dst + 2 * static_cast<int>(ReverseBits(h, kFusedTileBits));
-        for (int k = 0; k < 4; ++k)
-        {
-            // (y r, y r + 2) and (z r, z r + 2) interleaved, for r = 0 and 1.
-            const Quad y0 = __builtin_shufflevector(y[k].m_Re, y[k].m_Im, 0, 4, 2, 6);
-            const Quad y1 = __builtin_shufflevector(y[k].m_Re, y[k].m_Im, 1, 5, 3, 7);
-            const Quad z0 = __builtin_shufflevector(z[k].m_Re, z[k].m_Im, 0, 4, 2, 6);
-            const Quad z1 = __builtin_shufflevector(z[k].m_Re, z[k].m_Im, 1, 5, 3, 7);
-            double* rows = column + dstStride * 4 * reverse2[k];
-            StorePair(rows, Lows(y0, z0));                  // r = 0
-            StorePair(rows + dstStride, Highs(y0, z0));     // r = 2
-            StorePair(rows + 2 * dstStride, Lows(y1, z1));  // r = 1
-            StorePair(rows + 3 * dstStride, Highs(y1, z1)); // r = 3
-        }
-    }
 }
 
 // The last passes over two blocks of 8 points kept as four groups (points 0..7 of the row in
@@ -881,81 +1042,131 @@ ZEPHAL_FFT_INLINE void MoveTileFinishingGroups(const double* src, int srcStride,
 // j = 0, block 0 j = 1, block 1 j = 1), and the two-point butterflies then pair the halves of
 // two vectors. On return y holds the finished points (0, 8, 2, 10), (1, 9, 3, 11),
 // (4, 12, 6, 14) and (5, 13, 7, 15) of the row.
-ZEPHAL_FFT_INLINE void FinishGroupsOf8(const double* row, const SLastPasses& last, SSplit y[4])
+template <class V>
+ZEPHAL_FFT_INLINE void FinishGroupsOf8(const TSplit<V> g[4], const TSplit<V> w[3], TSplit<V> y[4])
 {
-    const SSplit g0 = LoadGroup<false>(row);
-    const SSplit g1 = LoadGroup<false>(row + 8);
-    const SSplit g2 = LoadGroup<false>(row + 16);
-    const SSplit g3 = LoadGroup<false>(row + 24);
     // Group r holds points 4r, 4r + 2, 4r + 1, 4r + 3.
-    SSplit b0{__builtin_shufflevector(g0.m_Re, g2.m_Re, 0, 4, 2, 6),
-              __builtin_shufflevector(g0.m_Im, g2.m_Im, 0, 4, 2, 6)}; // 0, 8, 1, 9
-    SSplit b1{__builtin_shufflevector(g0.m_Re, g2.m_Re, 1, 5, 3, 7),
-              __builtin_shufflevector(g0.m_Im, g2.m_Im, 1, 5, 3, 7)}; // 2, 10, 3, 11
-    SSplit b2{__builtin_shufflevector(g1.m_Re, g3.m_Re, 0, 4, 2, 6),
-              __builtin_shufflevector(g1.m_Im, g3.m_Im, 0, 4, 2, 6)}; // 4, 12, 5, 13
-    SSplit b3{__builtin_shufflevector(g1.m_Re, g3.m_Re, 1, 5, 3, 7),
-              __builtin_shufflevector(g1.m_Im, g3.m_Im, 1, 5, 3, 7)}; // 6, 14, 7, 15
-    ButterflySplit(b0, b1, b2, b3, last.m_G1, last.m_G2, last.m_G3);
+    TSplit<V> b0{InterleaveEven(g[0].m_Re, g[2].m_Re),
+                 InterleaveEven(g[0].m_Im, g[2].m_Im)}; // 0, 8, 1, 9
+    TSplit<V> b1{InterleaveOdd(g[0].m_Re, g[2].m_Re),
+                 InterleaveOdd(g[0].m_Im, g[2].m_Im)}; // 2, 10, 3, 11
+    TSplit<V> b2{InterleaveEven(g[1].m_Re, g[3].m_Re),
+                 InterleaveEven(g[1].m_Im, g[3].m_Im)}; // 4, 12, 5, 13
+    TSplit<V> b3{InterleaveOdd(g[1].m_Re, g[3].m_Re),
+                 InterleaveOdd(g[1].m_Im, g[3].m_Im)}; // 6, 14, 7, 15
+    ButterflySplit(b0, b1, b2, b3, w[0], w[1], w[2]);
     // Points 2r + j of both blocks in b_r; the pairs (2r, 2r + 1) are the halves of b_r.
-    const SSplit p01{Lows(b0.m_Re, b1.m_Re), Lows(b0.m_Im, b1.m_Im)};
-    const SSplit q01{Highs(b0.m_Re, b1.m_Re), Highs(b0.m_Im, b1.m_Im)};
-    const SSplit p23{Lows(b2.m_Re, b3.m_Re), Lows(b2.m_Im, b3.m_Im)};
-    const SSplit q23{Highs(b2.m_Re, b3.m_Re), Highs(b2.m_Im, b3.m_Im)};
+    const TSplit<V> p01{Lows(b0.m_Re, b1.m_Re), Lows(b0.m_Im, b1.m_Im)};
+    const TSplit<V> q01{Highs(b0.m_Re, b1.m_Re), Highs(b0.m_Im, b1.m_Im)};
+    const TSplit<V> p23{Lows(b2.m_Re, b3.m_Re), Lows(b2.m_Im, b3.m_Im)};
+    const TSplit<V> q23{Highs(b2.m_Re, b3.m_Re), Highs(b2.m_Im, b3.m_Im)};
     y[0] = p01 + q01;
     y[1] = p01 - q01;
     y[2] = p23 + q23;
     y[3] = p23 - q23;
 }
 
-// The points of y (of row h) and z (of row h + 8) in the lanes of one vector of each, to the
-// rows of dst rowStride doubles apart from column rev h on: point l of both goes to row rev l
-// as one pair.
-template <int l0, int l1, int l2, int l3>
-ZEPHAL_FFT_INLINE void ScatterGroupPoints(double* dst, int rowStride, SSplit y, SSplit z)
+template <int L, class V>
+ZEPHAL_FFT_INLINE void FinishRow(TSplit<V> g[4], const TSplit<V> w[3], TSplit<V> y[4])
 {
-    const Quad y02 = __builtin_shufflevector(y.m_Re, y.m_Im, 0, 4, 2, 6);
-    const Quad y13 = __builtin_shufflevector(y.m_Re, y.m_Im, 1, 5, 3, 7);
-    const Quad z02 = __builtin_shufflevector(z.m_Re, z.m_Im, 0, 4, 2, 6);
-    const Quad z13 = __builtin_shufflevector(z.m_Re, z.m_Im, 1, 5, 3, 7);
-    StorePair(dst + rowStride * static_cast<int>(ReverseBits(l0, kFusedTileBits)), Lows(y02, z02));
-    StorePair(dst + rowStride * static_cast<int>(ReverseBits(l1, kFusedTileBits)), Lows(y13, z13));
-    StorePair(dst + rowStride * static_cast<int>(ReverseBits(l2, kFusedTileBits)), Highs(y02, z02));
-    StorePair(dst + rowStride * static_cast<int>(ReverseBits(l3, kFusedTileBits)), Highs(y13, z13));
+    if (L == 16)
+        FinishGroups(g, w, y);
+    else
+        FinishGroupsOf8(g, w, y);
 }
 
-ZEPHAL_FFT_INLINE void MoveTileFinishingGroupsOf8(const double* src, int srcStride, double* dst,
-                                                  int dstStride, const SLastPasses& last)
+// Rows h and h + 8 of a tile are finished together: their points of one column l go to
+// neighbouring places of row rev l (columns rev h and rev h + 1), so each pair is one store.
+// Blocks of 16 points: point 4r + k of both goes to row rev(4r + k) = 4 rev2(k) + rev2(r).
+// Blocks of 8: y[k] of FinishGroupsOf8 holds the points (l0, l1, l2, l3) of kPointsOf8[k].
+constexpr int kPointsOf8[4][4] = {{0, 8, 2, 10}, {1, 9, 3, 11}, {4, 12, 6, 14}, {5, 13, 7, 15}};
+
+// The row of the tile that takes lane `lane` of the finished points y[k].
+template <int L, int k> constexpr int LaneRow(int lane)
+{
+    return static_cast<int>(ReverseBits(
+        static_cast<unsigned>(L == 16 ? 4 * lane + k : kPointsOf8[k][lane]), kFusedTileBits));
+}
+
+// Lanes of y and z (rows h and h + 8) in pairs to the rows of their points, rowStride
+// doubles apart from column rev h on.
+template <int L, int k>
+ZEPHAL_FFT_INLINE void StoreLanePairs(double* column, int rowStride, SSplit y, SSplit z)
+{
+    double* const rows[4] = {
+        column + rowStride * LaneRow<L, k>(0), column + rowStride * LaneRow<L, k>(1),
+        column + rowStride * LaneRow<L, k>(2), column + rowStride * LaneRow<L, k>(3)};
+    // (y r, y r + 2) and (z r, z r + 2) interleaved, for r = 0 and 1.
+    const Quad y0 = InterleaveEven(y.m_Re, y.m_Im);
+    const Quad y1 = InterleaveOdd(y.m_Re, y.m_Im);
+    const Quad z0 = InterleaveEven(z.m_Re, z.m_Im);
+    const Quad z1 = InterleaveOdd(z.m_Re, z.m_Im);
+    StorePair(rows[0], Lows(y0, z0));
+    StorePair(rows[2], Highs(y0, z0));
+    StorePair(rows[1], Lows(y1, z1));
+    StorePair(rows[3], Highs(y1, z1));
+}
+
+// The same with row h in the low half of v and row h + 8 in the high half.
+template <int L, int k>
+ZEPHAL_FFT_INLINE void StoreLanePairs(double* column, int rowStride, SWideSplit v)
+{
+    double* const rows[4] = {
+        column + rowStride * LaneRow<L, k>(0), column + rowStride * LaneRow<L, k>(1),
+        column + rowStride * LaneRow<L, k>(2), column + rowStride * LaneRow<L, k>(3)};
+    const Oct even = __builtin_shufflevector(v.m_Re, v.m_Im, 0, 8, 4, 12, 2, 10, 6, 14);
+    const Oct odd = __builtin_shufflevector(v.m_Re, v.m_Im, 1, 9, 5, 13, 3, 11, 7, 15);
+    StorePair(rows[0], __builtin_shufflevector(even, even, 0, 1, 2, 3));
+    StorePair(rows[2], __builtin_shufflevector(even, even, 4, 5, 6, 7));
+    StorePair(rows[1], __builtin_shufflevector(odd, odd, 0, 1, 2, 3));
+    StorePair(rows[3], __builtin_shufflevector(odd, odd, 4, 5, 6, 7));
+}
+
+// The finished blocks of a tile read as groups, to the rows of dst.
+template <int L, bool Wide>
+ZEPHAL_FFT_INLINE void MoveTile(const double* src, int srcStride, double* dst, int dstStride,
+                                const SLastPasses& last)
 {
     const int half = kFusedTile / 2;
     for (int h = 0; h < half; ++h)
     {
-        SSplit y[4];
-        SSplit z[4];
-        FinishGroupsOf8(src + h * srcStride, last, y);
-        FinishGroupsOf8(src + (h + half) * srcStride, last, z);
+        const double* rowY = src + h * srcStride;
+        const double* rowZ = src + (h + half) * srcStride;
         double* column = dst + 2 * static_cast<int>(ReverseBits(h, kFusedTileBits));
-        ScatterGroupPoints<0, 8, 2, 10>(column, dstStride, y[0], z[0]);
-        ScatterGroupPoints<1, 9, 3, 11>(column, dstStride, y[1], z[1]);
-        ScatterGroupPoints<4, 12, 6, 14>(column, dstStride, y[2], z[2]);
-        ScatterGroupPoints<5, 13, 7, 15>(column, dstStride, y[3], z[3]);
+        if constexpr (Wide)
+        {
+            const SWideSplit w[3] = {Twice(last.m_G1), Twice(last.m_G2), Twice(last.m_G3)};
+            SWideSplit g[4];
+            SWideSplit y[4];
+            LoadRowGroups(rowY, rowZ, g);
+            FinishRow<L>(g, w, y);
+            StoreLanePairs<L, 0>(column, dstStride, y[0]);
+            StoreLanePairs<L, 1>(column, dstStride, y[1]);
+            StoreLanePairs<L, 2>(column, dstStride, y[2]);
+            StoreLanePairs<L, 3>(column, dstStride, y[3]);
+        }
+        else
+        {
+            const SSplit w[3] = {last.m_G1, last.m_G2, last.m_G3};
+            SSplit g[4];
+            SSplit y[4];
+            SSplit z[4];
+            LoadRowGroups(rowY, nullptr, g);
+            FinishRow<L>(g, w, y);
+            LoadRowGroups(rowZ, nullptr, g);
+            FinishRow<L>(g, w, z);
+            StoreLanePairs<L, 0>(column, dstStride, y[0], z[0]);
+            StoreLanePairs<L, 1>(column, dstStride, y[1], z[1]);
+            StoreLanePairs<L, 2>(column, dstStride, y[2], z[2]);
+            StoreLanePairs<L, 3>(column, dstStride, y[3], z[3]);
+        }
     }
-}
-
-template <int L>
-ZEPHAL_FFT_INLINE void MoveTile(const double* src, int srcStride, double* dst, int dstStride,
-                                const SLastPasses& last)
-{
-    if (L == 16)
-        MoveTileFinishingGroups(src, srcStride, dst, dstStride, last);
-    else
-        MoveTileFinishingGroupsOf8(src, srcStride, dst, dstStride, last);
 }
 
 // The bit reversal with the last passes fused in, from 2^8 points on. Of a pair of tiles, the
 // second is finished into the buffer, the first straight into the place of the second, and
 // the buffer then copied into the place of the first.
-template <int L>
+template <int L, bool Wide>
 ZEPHAL_FFT_INLINE void BitReverseFinishing(double* x, int m, const SLastPasses& last)
 {
     const int bits = Log2(m);
@@ -973,13 +1184,13 @@ ZEPHAL_FFT_INLINE void BitReverseFinishing(double* x, int m, const SLastPasses& 
         double* tileA = x + 2 * (middle << kFusedTileBits);
         if (reversed == middle)
         {
-            MoveTile<L>(tileA, rowStride, buffer, bufferStride, last);
+            MoveTile<L, Wide>(tileA, rowStride, buffer, bufferStride, last);
         }
         else
         {
             double* tileB = x + 2 * (reversed << kFusedTileBits);
-            MoveTile<L>(tileB, rowStride, buffer, bufferStride, last);
-            MoveTile<L>(tileA, rowStride, tileB, rowStride, last);
+            MoveTile<L, Wide>(tileB, rowStride, buffer, bufferStride, last);
+            MoveTile<L, Wide>(tileA, rowStride, tileB, rowStride, last);
         }
         PutTile<kFusedTileBits>(tileA, rowStride, buffer);
     }
@@ -1018,19 +1229,20 @@ template <int TileBits> ZEPHAL_FFT_INLINE void BitReverseTiled(double* x, int m)
 }
 
 // The complex transform of m points, in natural order.
+template <bool Wide>
 ZEPHAL_FFT_INLINE void ComplexTransform(double* x, int m, const int* ip, const double* w)
 {
     if (m >= kFusedTile * kFusedTile)
     {
-        const int L = ComplexPasses(x, m, w, false);
+        const int L = ComplexPasses<Wide>(x, m, w, false);
         const SLastPasses last(L, m, w, w + m / 2);
         if (L == 8)
-            BitReverseFinishing<8>(x, m, last);
+            BitReverseFinishing<8, Wide>(x, m, last);
         else
-            BitReverseFinishing<16>(x, m, last);
+            BitReverseFinishing<16, Wide>(x, m, last);
         return;
     }
-    ComplexPasses(x, m, w, true);
+    ComplexPasses<Wide>(x, m, w, true);
     if (m >= kTile * kTile)
         BitReverseTiled<kTileBits>(x, m);
     else
@@ -1042,19 +1254,66 @@ ZEPHAL_FFT_INLINE void ComplexTransform(double* x, int m, const int* ip, const d
 // odd samples, and X[k] = E + w^k O, X[m - k] = conj(E - w^k O), w = e^(-2 pi i / n).
 // The packing keeps R = Re X and I = -Im X. Bins k and k + 1 are done together (their mirror
 // bins m - k - 1 and m - k are neighbours too), each lane as the single-bin code below does.
-ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, const double* w)
+// The separation of the bins in the lanes of pr + i pi (Z[k]) from their mirrors qr + i qi
+// (Z[m - k]), with cs and sn the cosines and sines of their angles: as the single-bin code of
+// SeparateHalves does it (1.0 x and -1.0 x there are x and -x here, the same numbers), X[k]
+// packed (R, I) into x and the mirror bin into y.
+template <class V>
+ZEPHAL_FFT_INLINE void SeparateBins(V pr, V pi, V qr, V qi, V cs, V sn, TSplit<V>& x, TSplit<V>& y)
+{
+    const V half = V{} + 0.5;
+    const V er = half * (pr + qr);
+    const V ei = half * (pi - qi);
+    const V oRe = half * (pi + qi);
+    const V oIm = half * -(pr - qr);
+    const V tr = oRe * cs + oIm * sn;
+    const V ti = oIm * cs - oRe * sn;
+    x = TSplit<V>{er + tr, -(ei + ti)};
+    y = TSplit<V>{er - tr, ei - ti};
+}
+
+template <bool Wide> ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, const double* w)
 {
     const int m = n / 2;
     const double* c = w + n / 2;
     const int last = n / 4;
     int k = 1;
+    if constexpr (Wide)
+    {
+        // Eight bins k..k+7 at a time in 512-bit vectors, in their natural order in the lanes
+        // (a permutation of two vectors is one instruction there); each lane does the
+        // operations of the four-bin loop below.
+        for (; k + 7 < last; k += 8)
+        {
+            double* p = a + 2 * k;
+            double* q = a + 2 * (m - k - 7);
+            const Oct p0 = LoadOct(p);     // bins k..k + 3
+            const Oct p1 = LoadOct(p + 8); // bins k + 4..k + 7
+            const Oct q0 = LoadOct(q);     // bins m - k - 7..m - k - 4
+            const Oct q1 = LoadOct(q + 8); // bins m - k - 3..m - k
+            const Oct pr = __builtin_shufflevector(p0, p1, 0, 2, 4, 6, 8, 10, 12, 14);
+            const Oct pi = __builtin_shufflevector(p0, p1, 1, 3, 5, 7, 9, 11, 13, 15);
+            // Lane j takes bin m - k - j.
+            const Oct qr = __builtin_shufflevector(q0, q1, 14, 12, 10, 8, 6, 4, 2, 0);
+            const Oct qi = __builtin_shufflevector(q0, q1, 15, 13, 11, 9, 7, 5, 3, 1);
+            const Oct cs = LoadOct(c + k);
+            const Oct sinesReversed = LoadOct(c + last - k - 7);
+            const Oct sn =
+                __builtin_shufflevector(sinesReversed, sinesReversed, 7, 6, 5, 4, 3, 2, 1, 0);
+            TSplit<Oct> x;
+            TSplit<Oct> y;
+            SeparateBins(pr, pi, qr, qi, cs, sn, x, y);
+            StoreOct(p, __builtin_shufflevector(x.m_Re, x.m_Im, 0, 8, 1, 9, 2, 10, 3, 11));
+            StoreOct(p + 8, __builtin_shufflevector(x.m_Re, x.m_Im, 4, 12, 5, 13, 6, 14, 7, 15));
+            StoreOct(q, __builtin_shufflevector(y.m_Re, y.m_Im, 7, 15, 6, 14, 5, 13, 4, 12));
+            StoreOct(q + 8, __builtin_shufflevector(y.m_Re, y.m_Im, 3, 11, 2, 10, 1, 9, 0, 8));
+        }
+    }
     {
         // Four bins k..k+3 at a time with their real and imaginary parts in separate vectors,
-        // so that the arithmetic needs no shuffles; each lane does the operations of the
-        // single-bin code below (1.0 x and -1.0 x there are x and -x here, the same numbers).
-        // The lanes hold the bins in the order k, k + 2, k + 1, k + 3, which takes the fewest
-        // shuffles on both sides: the interleaving works within the halves of the vectors.
-        const Quad half = {0.5, 0.5, 0.5, 0.5};
+        // so that the arithmetic needs no shuffles. The lanes hold the bins in the order k, k + 2,
+        // k + 1, k + 3, which takes the fewest shuffles on both sides: the interleaving works
+        // within the halves of the vectors.
         for (; k + 3 < last; k += 4)
         {
             double* p = a + 2 * k;
@@ -1071,20 +1330,13 @@ ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, const double* w)
             const Quad sinesReversed = LoadPair(c + last - k - 3);
             const Quad cs = __builtin_shufflevector(cosines, cosines, 0, 2, 1, 3);
             const Quad sn = __builtin_shufflevector(sinesReversed, sinesReversed, 3, 1, 2, 0);
-            const Quad er = half * (pr + qr);
-            const Quad ei = half * (pi - qi);
-            const Quad oRe = half * (pi + qi);
-            const Quad oIm = half * -(pr - qr);
-            const Quad tr = oRe * cs + oIm * sn;
-            const Quad ti = oIm * cs - oRe * sn;
-            const Quad xr = er + tr;
-            const Quad xi = -(ei + ti);
-            const Quad yr = er - tr;
-            const Quad yi = ei - ti;
-            StorePair(p, __builtin_shufflevector(xr, xi, 0, 4, 2, 6));
-            StorePair(p + 4, __builtin_shufflevector(xr, xi, 1, 5, 3, 7));
-            StorePair(q, SwapHalves(__builtin_shufflevector(yr, yi, 1, 5, 3, 7)));
-            StorePair(q + 4, SwapHalves(__builtin_shufflevector(yr, yi, 0, 4, 2, 6)));
+            SSplit x;
+            SSplit y;
+            SeparateBins(pr, pi, qr, qi, cs, sn, x, y);
+            StorePair(p, __builtin_shufflevector(x.m_Re, x.m_Im, 0, 4, 2, 6));
+            StorePair(p + 4, __builtin_shufflevector(x.m_Re, x.m_Im, 1, 5, 3, 7));
+            StorePair(q, SwapHalves(__builtin_shufflevector(y.m_Re, y.m_Im, 1, 5, 3, 7)));
+            StorePair(q + 4, SwapHalves(__builtin_shufflevector(y.m_Re, y.m_Im, 0, 4, 2, 6)));
         }
     }
     {
@@ -1138,41 +1390,98 @@ ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, const double* w)
 // The forward transform is built twice, for the baseline instruction set and for AVX2 (no FMA:
 // products and sums stay separately rounded, so both builds give the same bits), and the build
 // for the machine is chosen on first use.
+template <bool Wide>
 ZEPHAL_FFT_INLINE void RealForwardKernel(int n, double* a, const int* ip, const double* w)
 {
-    ComplexTransform(a, n / 2, ip, w);
-    SeparateHalves(n, a, w);
+    ComplexTransform<Wide>(a, n / 2, ip, w);
+    SeparateHalves<Wide>(n, a, w);
 }
 
 void RealForwardDefault(int n, double* a, const int* ip, const double* w)
 {
-    RealForwardKernel(n, a, ip, w);
+    RealForwardKernel<false>(n, a, ip, w);
 }
 
 __attribute__((target("avx2"))) void RealForwardAVX2(int n, double* a, const int* ip,
                                                      const double* w)
 {
-    RealForwardKernel(n, a, ip, w);
+    RealForwardKernel<false>(n, a, ip, w);
+}
+
+// The AVX-512 build does the radix-4 passes two groups at a time, the last passes of the fused
+// bit reversal on two rows at a time and the separation of the half spectra eight bins at a
+// time, in 512-bit vectors; the rest is the AVX2 build's code given the 32 vector registers of
+// AVX-512VL. AVX-512 brings fused multiply-adds, but the tree is built without contraction
+// (-ffp-contract=off), so a product and a sum stay two roundings and the bits stay those of
+// the other builds.
+#define ZEPHAL_FFT_AVX512 __attribute__((target("avx512f,avx512vl")))
+
+ZEPHAL_FFT_AVX512 void RealForwardAVX512(int n, double* a, const int* ip, const double* w)
+{
+    RealForwardKernel<true>(n, a, ip, w);
 }
 
 void ComplexTransformDefault(double* x, int m, const int* ip, const double* w)
 {
-    ComplexTransform(x, m, ip, w);
+    ComplexTransform<false>(x, m, ip, w);
 }
 
 __attribute__((target("avx2"))) void ComplexTransformAVX2(double* x, int m, const int* ip,
                                                           const double* w)
 {
-    ComplexTransform(x, m, ip, w);
+    ComplexTransform<false>(x, m, ip, w);
+}
+
+ZEPHAL_FFT_AVX512 void ComplexTransformAVX512(double* x, int m, const int* ip, const double* w)
+{
+    ComplexTransform<true>(x, m, ip, w);
 }
 
 typedef void (*RealForwardFunction)(int, double*, const int*, const double*);
 typedef void (*ComplexTransformFunction)(double*, int, const int*, const double*);
 
-bool HasAVX2()
+bool HasBuild(ERDFTBuild build)
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+    switch (build)
+    {
+    case ERDFTBuild::Baseline:
+        return true;
+    case ERDFTBuild::AVX2:
+        return __builtin_cpu_supports("avx2");
+    case ERDFTBuild::AVX512:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    }
+    return false;
+}
+
+// The fastest build the machine runs.
+ERDFTBuild MachineBuild()
+{
+    if (HasBuild(ERDFTBuild::AVX512))
+        return ERDFTBuild::AVX512;
+    return HasBuild(ERDFTBuild::AVX2) ? ERDFTBuild::AVX2 : ERDFTBuild::Baseline;
+}
+
+// The forward transform and the complex transform (of the inverse) of a build.
+struct SBuildFunctions
+{
+    RealForwardFunction m_RealForward;
+    ComplexTransformFunction m_ComplexTransform;
+};
+
+SBuildFunctions FunctionsOf(ERDFTBuild build)
+{
+    switch (build)
+    {
+    case ERDFTBuild::AVX512:
+        return SBuildFunctions{RealForwardAVX512, ComplexTransformAVX512};
+    case ERDFTBuild::AVX2:
+        return SBuildFunctions{RealForwardAVX2, ComplexTransformAVX2};
+    case ERDFTBuild::Baseline:
+        break;
+    }
+    return SBuildFunctions{RealForwardDefault, ComplexTransformDefault};
 }
 
 // The builds for the machine, chosen at the first transform. Not a function's static: the first
@@ -1186,7 +1495,7 @@ void RealForward(int n, double* a, const int* ip, const double* w)
     RealForwardFunction forward = g_RealForward.load(std::memory_order_relaxed);
     if (forward == nullptr)
     {
-        forward = HasAVX2() ? RealForwardAVX2 : RealForwardDefault;
+        forward = FunctionsOf(MachineBuild()).m_RealForward;
         g_RealForward.store(forward, std::memory_order_relaxed);
     }
     forward(n, a, ip, w);
@@ -1197,7 +1506,7 @@ void ComplexForward(double* x, int m, const int* ip, const double* w)
     ComplexTransformFunction transform = g_ComplexTransform.load(std::memory_order_relaxed);
     if (transform == nullptr)
     {
-        transform = HasAVX2() ? ComplexTransformAVX2 : ComplexTransformDefault;
+        transform = FunctionsOf(MachineBuild()).m_ComplexTransform;
         g_ComplexTransform.store(transform, std::memory_order_relaxed);
     }
     transform(x, m, ip, w);
@@ -1261,17 +1570,23 @@ void rdft(int n, int isgn, double* a, int* ip, double* w)
         RealBackward(n, a, ip, w, ComplexForward);
 }
 
-bool rdftWithBuild(bool avx2, int n, int isgn, double* a, int* ip, double* w)
+bool rdftWithBuild(ERDFTBuild build, int n, int isgn, double* a, int* ip, double* w)
 {
-    if (avx2 && !HasAVX2())
+    if (!HasBuild(build))
         return false;
     if (!PrepareTables(n, a, ip, w))
         return true;
+    const SBuildFunctions functions = FunctionsOf(build);
     if (isgn >= 0)
-        (avx2 ? RealForwardAVX2 : RealForwardDefault)(n, a, ip, w);
+        functions.m_RealForward(n, a, ip, w);
     else
-        RealBackward(n, a, ip, w, avx2 ? ComplexTransformAVX2 : ComplexTransformDefault);
+        RealBackward(n, a, ip, w, functions.m_ComplexTransform);
     return true;
+}
+
+bool rdftWithBuild(bool avx2, int n, int isgn, double* a, int* ip, double* w)
+{
+    return rdftWithBuild(avx2 ? ERDFTBuild::AVX2 : ERDFTBuild::Baseline, n, isgn, a, ip, w);
 }
 
 bool rdftTables(int n, int* ip, double* w)

@@ -15,9 +15,10 @@
 // are then separated into the spectrum of the real frame, four bins at a time. All of it runs
 // on four real numbers per vector (the passes keep groups of four points with their real and
 // imaginary parts in separate vectors, so that their complex products need no shuffles, and
-// the bit reversal puts them back as complex numbers); on a machine with AVX2 a build of it
-// for that machine is chosen at run time, which does the same operations lane by lane and so
-// gives the same bits.
+// the bit reversal puts them back as complex numbers); on a machine with AVX2, or with
+// AVX-512 (whose 512-bit vectors take two groups of the passes, two rows of the bit reversal
+// or eight bins of the separation at a time), a build of it for that machine is chosen at run
+// time, which does the same operations lane by lane and so gives the same bits.
 //
 // The work tables belong to the caller and are built on the first transform of a size (or
 // beforehand by rdftTables):
@@ -51,9 +52,21 @@ namespace Algorithm
 // entries. A size that is not a power of two of at least 4 leaves a untouched.
 void rdft(int n, int isgn, double* a, int* ip, double* w);
 
-// rdft with the baseline build or the AVX2 one, whichever the caller names, in place of the one
-// chosen for the machine: the two must give the same bits, and this lets that be checked. Returns
-// false, with a untouched, when the AVX2 build is asked for on a machine without AVX2.
+// The builds of the transform for the instruction sets it is made for; the fastest one the
+// machine runs serves rdft.
+enum class ERDFTBuild
+{
+    Baseline,
+    AVX2,
+    AVX512, // AVX-512F with AVX-512VL
+};
+
+// rdft with the build the caller names in place of the one chosen for the machine: all must
+// give the same bits, and this lets that be checked. Returns false, with a untouched, when the
+// machine cannot run that build.
+bool rdftWithBuild(ERDFTBuild build, int n, int isgn, double* a, int* ip, double* w);
+
+// The same with the baseline build or the AVX2 one.
 bool rdftWithBuild(bool avx2, int n, int isgn, double* a, int* ip, double* w);
 
 // Builds into ip and w the tables the first transform of size n would build (the same bits), so

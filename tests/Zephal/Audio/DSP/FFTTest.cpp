@@ -302,10 +302,12 @@ TEST(FFT, SizesThatAreNotPowersOfTwoLeaveTheFrameAlone)
     EXPECT_EQ(frame[0], 2.0);
 }
 
-// The AVX2 build must give the bits of the baseline one, forward and back, at every size whose
-// pass plan differs (odd and even powers, sizes below and above the cache block).
-TEST(FFT, BaselineAndAVX2BuildsGiveTheSameBits)
+// A build for an instruction set must give the bits of the baseline one, forward and back, at
+// every size whose pass plan differs (odd and even powers, sizes below and above the cache
+// block). Skips when the machine cannot run the build.
+static void ExpectBaselineBits(Zephal::Audio::DSP::Algorithm::ERDFTBuild build, const char* name)
 {
+    using Zephal::Audio::DSP::Algorithm::ERDFTBuild;
     using Zephal::Audio::DSP::Algorithm::rdftWithBuild;
     for (int n = 4; n <= 65536; n *= 2)
     {
@@ -313,16 +315,51 @@ TEST(FFT, BaselineAndAVX2BuildsGiveTheSameBits)
         {
             const std::vector<double> x = Random(n, static_cast<unsigned>(n + isgn));
             std::vector<double> baseline = x;
-            std::vector<double> avx2 = x;
+            std::vector<double> built = x;
             std::vector<double> table(n, 0.0);
             std::vector<int> work(static_cast<int>(std::sqrt(static_cast<double>(n))) + 2, 0);
-            ASSERT_TRUE(rdftWithBuild(false, n, isgn, baseline.data(), work.data(), table.data()));
-            if (!rdftWithBuild(true, n, isgn, avx2.data(), work.data(), table.data()))
-                GTEST_SKIP() << "no AVX2 on this machine";
-            ASSERT_EQ(0, std::memcmp(baseline.data(), avx2.data(), n * sizeof(double)))
-                << "n = " << n << ", isgn = " << isgn;
+            ASSERT_TRUE(rdftWithBuild(ERDFTBuild::Baseline, n, isgn, baseline.data(), work.data(),
+                                      table.data()));
+            if (!rdftWithBuild(build, n, isgn, built.data(), work.data(), table.data()))
+                GTEST_SKIP() << "no " << name << " on this machine";
+            ASSERT_EQ(0, std::memcmp(baseline.data(), built.data(), n * sizeof(double)))
+                << name << ", n = " << n << ", isgn = " << isgn;
             EXPECT_NE(baseline, x) << n;
         }
+    }
+}
+
+TEST(FFT, BaselineAndAVX2BuildsGiveTheSameBits)
+{
+    ExpectBaselineBits(Zephal::Audio::DSP::Algorithm::ERDFTBuild::AVX2, "AVX2");
+}
+
+// The AVX-512 build has fused multiply-adds at hand: contracted, a product and a sum would be
+// rounded once and the bits would differ from the other builds'.
+TEST(FFT, BaselineAndAVX512BuildsGiveTheSameBits)
+{
+    ExpectBaselineBits(Zephal::Audio::DSP::Algorithm::ERDFTBuild::AVX512, "AVX-512");
+}
+
+// The older way to name a build, by whether it is the AVX2 one, names the same builds.
+TEST(FFT, NamingTheAVX2BuildByAFlagRunsTheSameBuilds)
+{
+    using Zephal::Audio::DSP::Algorithm::ERDFTBuild;
+    using Zephal::Audio::DSP::Algorithm::rdftWithBuild;
+    using Zephal::Audio::DSP::Algorithm::rdftWorkSize;
+    const int n = 1024;
+    for (bool avx2 : {false, true})
+    {
+        const std::vector<double> x = Random(n, 7u);
+        std::vector<double> byFlag = x;
+        std::vector<double> byName = x;
+        std::vector<double> table(n, 0.0);
+        std::vector<int> work(rdftWorkSize(n), 0);
+        const ERDFTBuild build = avx2 ? ERDFTBuild::AVX2 : ERDFTBuild::Baseline;
+        const bool ran = rdftWithBuild(build, n, 1, byName.data(), work.data(), table.data());
+        EXPECT_EQ(ran, rdftWithBuild(avx2, n, 1, byFlag.data(), work.data(), table.data()));
+        EXPECT_EQ(byName, byFlag) << avx2;
+        EXPECT_EQ(ran, byName != x) << avx2;
     }
 }
 
