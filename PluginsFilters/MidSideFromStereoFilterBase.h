@@ -164,6 +164,21 @@ public:
         if (CountOf(block.inputs) < innerInputs || CountOf(block.outputs) < innerOutputs)
             return;
         const int n = block.samplesCount > 0 ? block.samplesCount : 0;
+        if (innerInputs > 0 && innerOutputs == 0 && PassesThrough(block))
+        {
+            // Left and right through, the mode held over the block: S reads the block's own
+            // channels, with no matrix and no copy (the matrix would only have added a zero
+            // from the other channel, or a NaN from an infinite sample there).
+            BuildInnerVariations(block.variations);
+            CProcessBlock inner;
+            inner.inputs = block.inputs;
+            inner.outputs = block.outputs;
+            inner.samplesCount = n;
+            inner.variations = &m_InnerVariations;
+            inner.passThrough = block.passThrough;
+            m_Inner.Process(inner);
+            return;
+        }
         if (innerInputs > 0 && innerOutputs == 0 && n > kReservedBlock)
         {
             ProcessInPieces(block, n);
@@ -353,6 +368,18 @@ private:
             inner.passThrough = block.passThrough;
             m_Inner.Process(inner);
         }
+    }
+
+    // Takes the block's mode terms and answers whether its samples all pass left and right
+    // through (t = -1 for each: no ramp), stepping the terms over the block when they do.
+    bool PassesThrough(const CProcessBlock& block)
+    {
+        const int a = TakeModeTerms(block.variations);
+        const bool ramp = a >= 2 && !(m_ModeTerms[1] == 0.0f && (a < 3 || m_ModeTerms[2] == 0.0f));
+        if (ramp || m_ModeTerms[0] != -1.0f)
+            return false;
+        StepModeTerms(a, block.samplesCount);
+        return true;
     }
 
     // Takes the mode terms of a block from its variations (at most three; none keeps the

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <limits>
 #include <vector>
 
 namespace
@@ -586,6 +587,56 @@ TEST(MSLRQuorvaneProTest, ToneOnTheLeftInBothModes)
     EXPECT_EQ(left.frequency, side.frequency);
     EXPECT_NEAR(left.level - 6.02f, mid.level, 0.1f);
     EXPECT_NEAR(left.level - 6.02f, side.level, 0.1f);
+}
+
+// In left-right mode each analyzer hears its own channel as it came: what the other channel
+// carries (an infinite or undefined sample) reaches no other analysis.
+TEST(MSLRQuorvaneProTest, LeftRightAnalysesEachChannelAsItCame)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct SCase
+    {
+        const char* what;
+        float right;
+    };
+    const SCase cases[] = {
+        {"an infinite right", inf},
+        {"an undefined right", NAN},
+    };
+    for (const SCase& c : cases)
+    {
+        CMSLRQuorvanePro clean;
+        CMSLRQuorvanePro spoilt;
+        const std::vector<float> left = Tone(2048, 1000.0);
+        std::vector<float> right(2048, 0.0f);
+        std::vector<float> spoiltRight = right;
+        spoiltRight[700] = c.right;
+        for (CMSLRQuorvanePro* filter : {&clean, &spoilt})
+        {
+            filter->GetInner().GetLeft().SetFramePhase(0.0f);
+            filter->GetInner().GetRight().SetFramePhase(0.0f);
+            bool reset = true;
+            filter->Initialize(44100.0, reset);
+            std::vector<float> values(21);
+            for (int i = 0; i < 21; ++i)
+                values[i] = filter->GetInputParamInfos().Get(i)->GetDefault();
+            values[CQuorvanePro::kPrecision] = 5.0f;
+            values[20] = 0.0f;
+            SetValues(*filter, values);
+            SBlock b(left, filter == &clean ? right : spoiltRight);
+            filter->Process(b.block);
+            filter->UpdateOutputs();
+        }
+        const auto& want = clean.GetInner().GetLeft().GetEngine();
+        const auto& got = spoilt.GetInner().GetLeft().GetEngine();
+        ASSERT_EQ(want.GetPointsCount(), got.GetPointsCount()) << c.what;
+        for (int i = 0; i < want.GetPointsCount(); ++i)
+        {
+            const float a = want.GetInstant().GetTable().GetValue(i);
+            const float b = got.GetInstant().GetTable().GetValue(i);
+            ASSERT_EQ(0, std::memcmp(&a, &b, sizeof(float))) << c.what << ", point " << i;
+        }
+    }
 }
 
 // Noise of the tests' own (a fixed generator), one value in [-0.5, 0.5) a sample.
