@@ -207,7 +207,7 @@ TEST_P(PlugHostSignalRequestTest, OneRequestHoweverOftenItComes)
         const Testing::SRequestedEnd end = run.Wait(kEndBound);
         const std::string log = ReadBytes(start.log);
         ASSERT_TRUE(end.ended) << log;
-        if (!asCase && end.signal != 0)
+        if ((!asCase || run.ForwardedLate()) && end.signal != 0)
             continue;
         const std::string named = Testing::SignalName(c.signal);
         const std::string ended = "the run was ended by SIG" + named;

@@ -515,6 +515,7 @@ public:
         m_Log = start.log;
         m_Arguments = arguments;
         const std::string folder = start.log.substr(0, start.log.rfind('/'));
+        m_Folder = folder;
         std::string line = Quoted(PLUGHOST_PROGRAM);
         for (const std::string& argument : arguments)
             line += " " + Quoted(argument);
@@ -649,8 +650,10 @@ public:
             m_Terminal.Close();
             return true;
         case EDelivery::kTrapUnderTimeout:
+            m_DeliveredAt = RealTimeSeconds();
             return kill(m_Reaper.Program(0), SIGALRM) == 0;
         case EDelivery::kTrapGroupStop:
+            m_DeliveredAt = RealTimeSeconds();
             return kill(-m_Reaper.Program(0), SIGTERM) == 0;
         case EDelivery::kCtrlC:
         case EDelivery::kCtrlCTimeoutForeground:
@@ -660,6 +663,27 @@ public:
             return CtrlC();
         }
         return false;
+    }
+
+    // Whether a wrapper's trap passed the signal on later than a quarter second after it was
+    // delivered: plughost may then have taken it as a second request, which ends a run at once.
+    bool ForwardedLate() const
+    {
+        if (m_DeliveredAt <= 0.0)
+            return false;
+        // The shell's clock in microseconds.
+        std::ifstream in(m_Folder + "/trap.at");
+        long long at = 0;
+        if (!(in >> at))
+            return false;
+        return static_cast<double>(at) * 1e-6 - m_DeliveredAt > 0.25;
+    }
+
+    static double RealTimeSeconds()
+    {
+        struct timespec now = {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
     }
 
     // Waits for plughost, or the program that tells its end, to end, at most the seconds given
@@ -736,8 +760,13 @@ private:
         case EDelivery::kTrapUnderTimeout:
         case EDelivery::kTrapGroupStop:
         {
+            // The trap notes when it passes the signal on: on a loaded machine the shell may
+            // come to it later than the moment within which a second delivery is the same
+            // request, and the run then rightly ends at once.
             std::ofstream(folder + "/wrapper.sh")
-                << "trap 'kill -TERM $child' TERM\n"
+                << "at=" << Quoted(folder + "/trap.at") << "\n"
+                << "trap 'printf \"%s\\n\" \"${EPOCHREALTIME/[.,]/}\" >\"$at\"; kill -TERM $child' "
+                   "TERM\n"
                 << line << " >" << Quoted(start.log) << " 2>&1 &\n"
                 << "child=$!\nwait $child\n";
             SReapedProgram wrapper;
@@ -802,6 +831,8 @@ private:
     pid_t m_Started = -1;
     pid_t m_PlugHost = -1;
     std::string m_Log;
+    std::string m_Folder;
+    double m_DeliveredAt = 0.0;
     std::vector<std::string> m_Arguments;
     CTerminal m_Terminal;
     CReaper m_Reaper;
