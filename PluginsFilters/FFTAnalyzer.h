@@ -1057,11 +1057,12 @@ private:
     }
 
     // The frame's samples and its bins are where the time per sample goes: the two loops are
-    // built for the baseline instruction set and, on x86, for AVX2 and for AVX-512F with VL (no
-    // FMA: the tree is built without contraction, so every lane does the operations the scalar
-    // code does, rounded the same way, and all builds give the same bits). The fastest build
-    // the machine runs is chosen at set-up, as the curve update's passes are; AVX-512 halves
-    // the smoothing's time (its comparisons and selections go to mask registers).
+    // built for the baseline instruction set and, on x86, for AVX2, and the smoothing for
+    // AVX-512F with VL too (no FMA: the tree is built without contraction, so every lane does
+    // the operations the scalar code does, rounded the same way, and all builds give the same
+    // bits). The fastest build the machine runs is chosen at set-up, as the curve update's
+    // passes are; AVX-512 halves the smoothing's time (its comparisons and selections go to
+    // mask registers).
     ZEPHAL_ANALYZER_INLINE static void FillRunKernel(double* __restrict frame,
                                                      const double* __restrict window,
                                                      const float* __restrict x, int count)
@@ -1106,11 +1107,6 @@ private:
         SmoothPairsKernel(spectrum, pairs, count, powerScale, attack, release);
     }
     __attribute__((target("avx512f,avx512vl"))) static void
-    FillRunAVX512(double* frame, const double* window, const float* x, int count)
-    {
-        FillRunKernel(frame, window, x, count);
-    }
-    __attribute__((target("avx512f,avx512vl"))) static void
     SmoothPairsAVX512(TValue* spectrum, const double* pairs, int count, double powerScale,
                       float attack, float release)
     {
@@ -1144,9 +1140,10 @@ private:
         if (!HasPassBuild(build))
             return nullptr;
 #if ZEPHAL_ANALYZER_AVX2
-        if (build == ERDFTBuild::AVX512)
-            return FillRunAVX512;
-        if (build == ERDFTBuild::AVX2)
+        // The fill has no AVX-512 build: it is bound by memory, and vectors of eight doubles
+        // (a cache line each, split across two where the stream's samples are not aligned to
+        // it) made it slower in the plug-in, not faster.
+        if (build == ERDFTBuild::AVX512 || build == ERDFTBuild::AVX2)
             return FillRunAVX2;
 #endif
         return FillRunDefault;
@@ -1168,11 +1165,6 @@ private:
     static void FillRun(double* frame, const double* window, const float* x, int count)
     {
 #if ZEPHAL_ANALYZER_AVX2
-        if (HasAVX512())
-        {
-            FillRunAVX512(frame, window, x, count);
-            return;
-        }
         if (HasAVX2())
         {
             FillRunAVX2(frame, window, x, count);
