@@ -310,7 +310,8 @@ std::string Micros(double seconds)
     return Format("%.3f us", seconds * 1e6);
 }
 
-// The analyzer's two per-frame passes of a frame of n samples with one build: the fill of the
+// The analyzer's two per-frame passes of a frame of n samples with one build (the fill has
+// no AVX-512 build: the AVX2 one serves): the fill of the
 // whole frame and the smoothing of its bins, seconds per call each (0 when the machine cannot
 // run the build).
 typedef Zephal::Audio::DSP::Algorithm::TFFTAnalyzer<float, float,
@@ -365,8 +366,6 @@ void RunFramePassBenchmarks(CTable& table)
         const SPassSpeed avx512 = MeasurePasses(ERDFTBuild::AVX512, n);
         if (avx2.fill <= 0.0 || avx512.fill <= 0.0)
             continue; // the machine has no AVX-512: the AVX2 build serves
-        table.Add({"Frame fill, AVX-512 vs AVX2", Format("N=%d", n), Micros(avx512.fill),
-                   Micros(avx2.fill), Format("%.2f", avx512.fill / avx2.fill), "", ""});
         table.Add({"Bin smoothing, AVX-512 vs AVX2", Format("N=%d", n), Micros(avx512.smooth),
                    Micros(avx2.smooth), Format("%.2f", avx512.smooth / avx2.smooth), "", ""});
         const double both = (avx512.fill + avx512.smooth) / (avx2.fill + avx2.smooth);
