@@ -730,7 +730,7 @@ public:
     static bool FillRunWithBuild(ERDFTBuild build, double* frame, const double* window,
                                  const float* x, int count)
     {
-        const CFillRun pass = FillRunOf(build);
+        const CFillRun pass = PassesOf(build).fill;
         if (pass == nullptr)
             return false;
         pass(frame, window, x, count);
@@ -739,7 +739,7 @@ public:
     static bool SmoothFrameWithBuild(ERDFTBuild build, TValue* spectrum, const double* a, int n,
                                      int bins, double powerScale, float attack, float release)
     {
-        const CSmoothPairs pass = SmoothPairsOf(build);
+        const CSmoothPairs pass = PassesOf(build).smooth;
         if (pass == nullptr)
             return false;
         SmoothFrame(spectrum, a, n, bins, powerScale, attack, release, pass);
@@ -1134,31 +1134,26 @@ private:
         return false;
     }
 
-    // The two passes of a build; null when the machine cannot run it.
-    static CFillRun FillRunOf(ERDFTBuild build)
+    // The two passes of a build; both null when the machine cannot run it.
+    struct SPassBuild
+    {
+        CFillRun fill;
+        CSmoothPairs smooth;
+    };
+    static SPassBuild PassesOf(ERDFTBuild build)
     {
         if (!HasPassBuild(build))
-            return nullptr;
+            return SPassBuild{nullptr, nullptr};
 #if ZEPHAL_ANALYZER_AVX2
         // The fill has no AVX-512 build: it is bound by memory, and vectors of eight doubles
         // (a cache line each, split across two where the stream's samples are not aligned to
         // it) made it slower in the plug-in, not faster.
-        if (build == ERDFTBuild::AVX512 || build == ERDFTBuild::AVX2)
-            return FillRunAVX2;
-#endif
-        return FillRunDefault;
-    }
-    static CSmoothPairs SmoothPairsOf(ERDFTBuild build)
-    {
-        if (!HasPassBuild(build))
-            return nullptr;
-#if ZEPHAL_ANALYZER_AVX2
         if (build == ERDFTBuild::AVX512)
-            return SmoothPairsAVX512;
+            return SPassBuild{FillRunAVX2, SmoothPairsAVX512};
         if (build == ERDFTBuild::AVX2)
-            return SmoothPairsAVX2;
+            return SPassBuild{FillRunAVX2, SmoothPairsAVX2};
 #endif
-        return SmoothPairsDefault;
+        return SPassBuild{FillRunDefault, SmoothPairsDefault};
     }
 
     // count samples x[i] times window[i] into the frame.
