@@ -1,9 +1,10 @@
-// The per-sample and per-bin passes of a frame: the baseline, the AVX2 and the AVX-512 build of
-// the frame fill and of the smoothing give the bits of the plain formulas (a sample at a time, a
-// bin at a time) on every length (vector steps and their remainders) and on the values that take
-// the edge paths (zeros, subnormals, NaN, infinities, powers that overflow a float); and an engine
-// fed a contiguous stream (the vector fill) smooths to the same bits as one fed the same samples
-// through a strided stream (the sample-at-a-time fill), whatever the block lengths.
+// The per-sample and per-bin passes of a frame: every build of the frame fill and of the
+// smoothing (the baseline, AVX2 and AVX-512, the fill's AVX2 build serving for AVX-512) gives the
+// bits of the plain formulas (a sample at a time, a bin at a time) on every length (vector steps
+// and their remainders) and on the values that take the edge paths (zeros, subnormals, NaN,
+// infinities, powers that overflow a float); and an engine fed a contiguous stream (the vector
+// fill) smooths to the same bits as one fed the same samples through a strided stream (the
+// sample-at-a-time fill), whatever the block lengths.
 
 #include "PluginsFilters/FFTAnalyzer.h"
 
