@@ -722,45 +722,41 @@ public:
     float GetMinFrequency() const { return m_MinFrequency; }
     float GetMaxFrequency() const { return m_MaxFrequency; }
 
-    // The two per-sample and per-bin passes of a frame with the baseline build or the AVX2 one,
-    // in place of the one chosen for the machine: count samples x[i] times window[i] into a
-    // frame, and the smoothing of a frame of n samples transformed by rdft into the first
-    // `bins` (at most n / 2 + 1) smoothed powers. The builds must give the same bits, and this
-    // lets that be checked. False, with nothing written, when the AVX2 build is asked for on a
-    // machine without AVX2.
+    // The two per-sample and per-bin passes of a frame with the build the caller names, in place
+    // of the one chosen for the machine: count samples x[i] times window[i] into a frame, and the
+    // smoothing of a frame of n samples transformed by rdft into the first `bins` (at most
+    // n / 2 + 1) smoothed powers. The builds must give the same bits, and this lets that be
+    // checked. False, with nothing written, when the machine cannot run that build.
+    static bool FillRunWithBuild(ERDFTBuild build, double* frame, const double* window,
+                                 const float* x, int count)
+    {
+        const CFillRun pass = PassesOf(build).fill;
+        if (pass == nullptr)
+            return false;
+        pass(frame, window, x, count);
+        return true;
+    }
+    static bool SmoothFrameWithBuild(ERDFTBuild build, TValue* spectrum, const double* a, int n,
+                                     int bins, double powerScale, float attack, float release)
+    {
+        const CSmoothPairs pass = PassesOf(build).smooth;
+        if (pass == nullptr)
+            return false;
+        SmoothFrame(spectrum, a, n, bins, powerScale, attack, release, pass);
+        return true;
+    }
+    // The same with the baseline build or the AVX2 one.
     static bool FillRunWithBuild(bool avx2, double* frame, const double* window, const float* x,
                                  int count)
     {
-        if (!avx2)
-        {
-            FillRunDefault(frame, window, x, count);
-            return true;
-        }
-#if ZEPHAL_ANALYZER_AVX2
-        if (HasAVX2())
-        {
-            FillRunAVX2(frame, window, x, count);
-            return true;
-        }
-#endif
-        return false;
+        return FillRunWithBuild(avx2 ? ERDFTBuild::AVX2 : ERDFTBuild::Baseline, frame, window, x,
+                                count);
     }
     static bool SmoothFrameWithBuild(bool avx2, TValue* spectrum, const double* a, int n, int bins,
                                      double powerScale, float attack, float release)
     {
-        if (!avx2)
-        {
-            SmoothFrame(spectrum, a, n, bins, powerScale, attack, release, SmoothPairsDefault);
-            return true;
-        }
-#if ZEPHAL_ANALYZER_AVX2
-        if (HasAVX2())
-        {
-            SmoothFrame(spectrum, a, n, bins, powerScale, attack, release, SmoothPairsAVX2);
-            return true;
-        }
-#endif
-        return false;
+        return SmoothFrameWithBuild(avx2 ? ERDFTBuild::AVX2 : ERDFTBuild::Baseline, spectrum, a, n,
+                                    bins, powerScale, attack, release);
     }
 
 private:
@@ -1061,9 +1057,12 @@ private:
     }
 
     // The frame's samples and its bins are where the time per sample goes: the two loops are
-    // built for the baseline instruction set and, on x86, for AVX2 (no FMA, so every lane does
-    // the operations the scalar code does, rounded the same way: both builds give the same
-    // bits), chosen on first use as the curve update's passes are.
+    // built for the baseline instruction set and, on x86, for AVX2, and the smoothing for
+    // AVX-512F with VL too (no FMA: the tree is built without contraction, so every lane does
+    // the operations the scalar code does, rounded the same way, and all builds give the same
+    // bits). The fastest build the machine runs is chosen at set-up, as the curve update's
+    // passes are; AVX-512 halves the smoothing's time (its comparisons and selections go to
+    // mask registers).
     ZEPHAL_ANALYZER_INLINE static void FillRunKernel(double* __restrict frame,
                                                      const double* __restrict window,
                                                      const float* __restrict x, int count)
@@ -1084,6 +1083,7 @@ private:
                                  attack, release);
         }
     }
+    typedef void (*CFillRun)(double* frame, const double* window, const float* x, int count);
     static void FillRunDefault(double* frame, const double* window, const float* x, int count)
     {
         FillRunKernel(frame, window, x, count);
@@ -1106,7 +1106,55 @@ private:
     {
         SmoothPairsKernel(spectrum, pairs, count, powerScale, attack, release);
     }
+    __attribute__((target("avx512f,avx512vl"))) static void
+    SmoothPairsAVX512(TValue* spectrum, const double* pairs, int count, double powerScale,
+                      float attack, float release)
+    {
+        SmoothPairsKernel(spectrum, pairs, count, powerScale, attack, release);
+    }
 #endif
+
+    // Whether the machine runs a build of the two passes (the baseline always).
+    static bool HasPassBuild(ERDFTBuild build)
+    {
+        switch (build)
+        {
+        case ERDFTBuild::Baseline:
+            return true;
+#if ZEPHAL_ANALYZER_AVX2
+        case ERDFTBuild::AVX2:
+            return HasAVX2();
+        case ERDFTBuild::AVX512:
+            return HasAVX512();
+#else
+        default:
+            break;
+#endif
+        }
+        return false;
+    }
+
+    // The two passes of a build; both null when the machine cannot run it.
+    struct SPassBuild
+    {
+        CFillRun fill;
+        CSmoothPairs smooth;
+    };
+    static SPassBuild PassesOf(ERDFTBuild build)
+    {
+        if (!HasPassBuild(build))
+            return SPassBuild{nullptr, nullptr};
+#if ZEPHAL_ANALYZER_AVX2
+        // The fill has no AVX-512 build: it is bound by memory, and vectors of eight doubles
+        // (a cache line each, split across two where the stream's samples are not aligned to
+        // it) made it slower in the plug-in, not faster.
+        if (build == ERDFTBuild::AVX512)
+            return SPassBuild{FillRunAVX2, SmoothPairsAVX512};
+        if (build == ERDFTBuild::AVX2)
+            return SPassBuild{FillRunAVX2, SmoothPairsAVX2};
+#endif
+        return SPassBuild{FillRunDefault, SmoothPairsDefault};
+    }
 
     // count samples x[i] times window[i] into the frame.
     static void FillRun(double* frame, const double* window, const float* x, int count)
@@ -1126,6 +1174,11 @@ private:
                             float attack, float release)
     {
 #if ZEPHAL_ANALYZER_AVX2
+        if (HasAVX512())
+        {
+            SmoothPairsAVX512(spectrum, pairs, count, powerScale, attack, release);
+            return;
+        }
         if (HasAVX2())
         {
             SmoothPairsAVX2(spectrum, pairs, count, powerScale, attack, release);
@@ -1493,9 +1546,20 @@ private:
         }();
         return has;
     }
+    static bool HasAVX512()
+    {
+        static const bool has = []
+        {
+            __builtin_cpu_init();
+            return __builtin_cpu_supports("avx512f") != 0 &&
+                   __builtin_cpu_supports("avx512vl") != 0;
+        }();
+        return has;
+    }
     static void ChooseBuild()
     {
         HasAVX2();
+        HasAVX512();
     }
 #else
     static void ChooseBuild() {}

@@ -73,6 +73,8 @@ private:
 
 // The table sections, each adding its lines.
 void RunFFTBenchmarks(CTable& table);
+// The analyzer's frame fill and smoothing, the machine's build against the AVX2 one.
+void RunFramePassBenchmarks(CTable& table);
 // accuracy = false skips the comparison of the curves (speed rows only).
 void RunAnalyzerBenchmarks(CTable& table, bool accuracy = true);
 void RunPresetBankBenchmarks(CTable& table);

@@ -2,7 +2,9 @@
 // against a long-double DFT.
 
 #include "Bench.h"
+#include "PluginsFilters/FFTAnalyzer.h"
 #include "Zephal/Audio/DSP/FFT.h"
+#include "Zephal/Math/LUTFunction.h"
 
 #include <fftw3.h>
 
@@ -15,6 +17,7 @@ namespace Bench
 {
 namespace
 {
+using Zephal::Audio::DSP::Algorithm::ERDFTBuild;
 using Zephal::Audio::DSP::Algorithm::TFFT;
 
 const int kMinSize = 32;
@@ -307,7 +310,70 @@ std::string Micros(double seconds)
     return Format("%.3f us", seconds * 1e6);
 }
 
+// The analyzer's two per-frame passes of a frame of n samples with one build (the fill has
+// no AVX-512 build: the AVX2 one serves): the fill of the
+// whole frame and the smoothing of its bins, seconds per call each (0 when the machine cannot
+// run the build).
+typedef Zephal::Audio::DSP::Algorithm::TFFTAnalyzer<float, float,
+                                                    Zephal::Math::CConstrainedSplineLookupTable>
+    CAnalyzerEngine;
+
+struct SPassSpeed
+{
+    double fill;
+    double smooth;
+};
+
+SPassSpeed MeasurePasses(ERDFTBuild build, int n)
+{
+    CRandom random(2000 + n);
+    std::vector<float> x(n);
+    std::vector<double> window(n);
+    std::vector<double> frame(n);
+    std::vector<double> a(n);
+    std::vector<float> spectrum(n / 2 + 1);
+    for (int i = 0; i < n; ++i)
+    {
+        x[i] = static_cast<float>(random.Next());
+        window[i] = 0.5 - 0.5 * std::cos(2.0 * 3.14159265358979323846 * i / n);
+        a[i] = random.Next() * 30.0;
+    }
+    for (float& s : spectrum)
+        s = static_cast<float>(std::fabs(random.Next())) * 1e-3f;
+    if (!CAnalyzerEngine::FillRunWithBuild(build, frame.data(), window.data(), x.data(), n))
+        return SPassSpeed{0.0, 0.0};
+    const double powerScale = 4.0 / (static_cast<double>(n) * n);
+    SPassSpeed speed;
+    speed.fill = BestSecondsPerCall(
+        [&]
+        { CAnalyzerEngine::FillRunWithBuild(build, frame.data(), window.data(), x.data(), n); });
+    speed.smooth = BestSecondsPerCall(
+        [&]
+        {
+            CAnalyzerEngine::SmoothFrameWithBuild(build, spectrum.data(), a.data(), n, n / 2 + 1,
+                                                  powerScale, 0.3f, 0.9f);
+        });
+    return speed;
+}
+
 } // namespace
+
+void RunFramePassBenchmarks(CTable& table)
+{
+    for (int n = 1024; n <= kMaxSize; n *= 4)
+    {
+        const SPassSpeed avx2 = MeasurePasses(ERDFTBuild::AVX2, n);
+        const SPassSpeed avx512 = MeasurePasses(ERDFTBuild::AVX512, n);
+        if (avx2.fill <= 0.0 || avx512.fill <= 0.0)
+            continue; // the machine has no AVX-512: the AVX2 build serves
+        table.Add({"Bin smoothing, AVX-512 vs AVX2", Format("N=%d", n), Micros(avx512.smooth),
+                   Micros(avx2.smooth), Format("%.2f", avx512.smooth / avx2.smooth), "", ""});
+        const double both = (avx512.fill + avx512.smooth) / (avx2.fill + avx2.smooth);
+        table.Add({"Both passes, AVX-512 vs AVX2", Format("N=%d", n),
+                   Micros(avx512.fill + avx512.smooth), Micros(avx2.fill + avx2.smooth),
+                   Format("%.2f", both), "", ""});
+    }
+}
 
 void RunFFTBenchmarks(CTable& table)
 {

@@ -260,7 +260,8 @@ void CTable::Print() const
 
 } // namespace Bench
 
-// With an argument only a part runs, for profiling: "fft", "analyzer", "speed" (the
+// With an argument only a part runs, for profiling: "fft", "passes" (the analyzer's frame
+// passes), "analyzer", "speed" (the
 // analyzer's speed rows), "presets", "graph", "editor", "live" (the live editor
 // on an Xvfb), "heavy", "skinstate", "costs" or "load" (the modules' load against a plain library)
 // ("heavy-case <n>" is one heavy skin case, run by the heavy group in a process of its own).
@@ -273,6 +274,8 @@ int main(int argc, char** argv)
     Bench::CTable table;
     if (only.empty() || only == "fft")
         Bench::RunFFTBenchmarks(table);
+    if (only.empty() || only == "passes")
+        Bench::RunFramePassBenchmarks(table);
     if (only.empty() || only == "analyzer" || only == "speed")
         Bench::RunAnalyzerBenchmarks(table, only != "speed");
     if (only.empty() || only == "presets")

@@ -1,9 +1,10 @@
-// The per-sample and per-bin passes of a frame: the baseline and the AVX2 build of the frame fill
-// and of the smoothing give the bits of the plain formulas (a sample at a time, a bin at a time)
-// on every length (vector steps and their remainders) and on the values that take the edge
-// paths (zeros, subnormals, NaN, infinities, powers that overflow a float); and an
-// engine fed a contiguous stream (the vector fill) smooths to the same bits as one fed the same
-// samples through a strided stream (the sample-at-a-time fill), whatever the block lengths.
+// The per-sample and per-bin passes of a frame: every build of the frame fill and of the
+// smoothing (the baseline, AVX2 and AVX-512, the fill's AVX2 build serving for AVX-512) gives the
+// bits of the plain formulas (a sample at a time, a bin at a time) on every length (vector steps
+// and their remainders) and on the values that take the edge paths (zeros, subnormals, NaN,
+// infinities, powers that overflow a float); and an engine fed a contiguous stream (the vector
+// fill) smooths to the same bits as one fed the same samples through a strided stream (the
+// sample-at-a-time fill), whatever the block lengths.
 
 #include "PluginsFilters/FFTAnalyzer.h"
 
@@ -24,10 +25,23 @@ namespace FFTAnalyzerFrameTests
 
 using Zephal::Audio::DSP::CAudioStream;
 using Zephal::Audio::DSP::CAudioStreams;
+using Zephal::Audio::DSP::Algorithm::ERDFTBuild;
 
 typedef Zephal::Audio::DSP::Algorithm::TFFTAnalyzer<float, float,
                                                     Zephal::Math::CConstrainedSplineLookupTable>
     CEngine;
+
+// Every build of the passes, by name; the ones the machine cannot run are skipped.
+struct SBuild
+{
+    ERDFTBuild build;
+    const char* name;
+};
+const SBuild kBuilds[] = {
+    {ERDFTBuild::Baseline, "baseline"},
+    {ERDFTBuild::AVX2, "AVX2"},
+    {ERDFTBuild::AVX512, "AVX-512"},
+};
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInfinity = std::numeric_limits<float>::infinity();
@@ -193,18 +207,18 @@ TEST(FFTAnalyzerFrameTest, SmoothingBuildsGiveTheBitsOfThePlainFormula)
             std::vector<float> expected = before;
             PlainSmoothFrame(expected.data(), a.data(), c.n, c.bins, c.powerScale, c.attack,
                              c.release);
-            for (int avx2 = 0; avx2 <= 1; ++avx2)
+            for (const SBuild& b : kBuilds)
             {
                 std::vector<float> got = before;
                 // One guard past the bins, which nothing may write.
                 got.push_back(-1.0f);
-                if (!CEngine::SmoothFrameWithBuild(avx2 != 0, got.data(), a.data(), c.n, c.bins,
+                if (!CEngine::SmoothFrameWithBuild(b.build, got.data(), a.data(), c.n, c.bins,
                                                    c.powerScale, c.attack, c.release))
-                    continue; // no AVX2 on this machine
+                    continue; // not on this machine
                 for (int k = 0; k < c.bins; ++k)
                     ASSERT_EQ(Bits(expected[k]), Bits(got[k]))
-                        << "build " << (avx2 ? "AVX2" : "baseline") << ", seed " << seed << ", bin "
-                        << k << ": " << expected[k] << " vs " << got[k];
+                        << "build " << b.name << ", seed " << seed << ", bin " << k << ": "
+                        << expected[k] << " vs " << got[k];
                 EXPECT_EQ(-1.0f, got.back()) << "written past the bins";
             }
         }
@@ -242,18 +256,17 @@ TEST(FFTAnalyzerFrameTest, FillBuildsGiveTheBitsOfThePlainProduct)
         std::vector<double> window(static_cast<size_t>(c.count));
         for (int i = 0; i < c.count; ++i)
             window[static_cast<size_t>(i)] = 0.5 - 0.5 * std::cos(0.01 * i);
-        for (int avx2 = 0; avx2 <= 1; ++avx2)
+        for (const SBuild& b : kBuilds)
         {
             std::vector<double> frame(static_cast<size_t>(c.count) + 1, -2.0);
-            if (!CEngine::FillRunWithBuild(avx2 != 0, frame.data(), window.data(), x.data(),
-                                           c.count))
+            if (!CEngine::FillRunWithBuild(b.build, frame.data(), window.data(), x.data(), c.count))
                 continue;
             for (int i = 0; i < c.count; ++i)
             {
                 const double expected =
                     static_cast<double>(x[static_cast<size_t>(i)]) * window[static_cast<size_t>(i)];
                 ASSERT_EQ(Bits(expected), Bits(frame[static_cast<size_t>(i)]))
-                    << "build " << (avx2 ? "AVX2" : "baseline") << ", sample " << i;
+                    << "build " << b.name << ", sample " << i;
             }
             EXPECT_EQ(-2.0, frame.back()) << "written past the run";
         }
