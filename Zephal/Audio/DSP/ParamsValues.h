@@ -37,8 +37,20 @@ public:
     CParamsValues& operator=(const CParamsValues& other);
 
     int GetCount() const override { return m_Count; }
-    float Get(int index) const override;
-    void SetValue(int index, float value) override;
+    // Defined here: a call on the class itself (an output vector its filter writes each
+    // refresh) is inlined.
+    float Get(int index) const override
+    {
+        if (m_Values == nullptr || index < 0 || index >= m_Count)
+            return 0.0f;
+        return m_Values[index];
+    }
+    void SetValue(int index, float value) override
+    {
+        if (m_Values == nullptr || index < 0 || index >= m_Count)
+            return;
+        m_Values[index] = value;
+    }
 
     // The array itself (null for count 0).
     const float* GetValues() const { return m_Values; }

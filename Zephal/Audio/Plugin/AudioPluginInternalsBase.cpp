@@ -335,50 +335,60 @@ bool CAudioPluginInternalsBase::IsAnyOutputCurveListened() const
 
 void CAudioPluginInternalsBase::PublishOutputsLocked()
 {
-    const DSP::IFilter& filter = *m_Filter;
+    DSP::IFilter& filter = *m_Filter;
 
-    const DSP::IFilter::ICurves& curves = filter.GetOutputCurves();
-    DSP::IFilter::IDirtyFlags& curvesDirty = m_Filter->GetOutputCurvesDirty();
+    // Kinds of output without holders (the counts were fixed when the holders were made) are
+    // not asked for at all.
     int curveCount = m_OutputCurves.GetCount();
-    if (curves.GetCount() < curveCount)
-        curveCount = curves.GetCount();
-    if (curvesDirty.GetCount() < curveCount)
-        curveCount = curvesDirty.GetCount();
+    const DSP::IFilter::ICurves* curves = nullptr;
+    DSP::IFilter::IDirtyFlags* curvesDirty = nullptr;
+    if (curveCount > 0)
+    {
+        curves = &static_cast<const DSP::IFilter&>(filter).GetOutputCurves();
+        curvesDirty = &filter.GetOutputCurvesDirty();
+        curveCount = std::min({curveCount, curves->GetCount(), curvesDirty->GetCount()});
+    }
 
-    const DSP::IFilter::ISurfaces& surfaces = filter.GetOutputSurfaces();
-    DSP::IFilter::IDirtyFlags& surfacesDirty = m_Filter->GetOutputSurfacesDirty();
     int surfaceCount = m_OutputSurfaces.GetCount();
-    if (surfaces.GetCount() < surfaceCount)
-        surfaceCount = surfaces.GetCount();
-    if (surfacesDirty.GetCount() < surfaceCount)
-        surfaceCount = surfacesDirty.GetCount();
+    const DSP::IFilter::ISurfaces* surfaces = nullptr;
+    DSP::IFilter::IDirtyFlags* surfacesDirty = nullptr;
+    if (surfaceCount > 0)
+    {
+        surfaces = &static_cast<const DSP::IFilter&>(filter).GetOutputSurfaces();
+        surfacesDirty = &filter.GetOutputSurfacesDirty();
+        surfaceCount = std::min({surfaceCount, surfaces->GetCount(), surfacesDirty->GetCount()});
+    }
 
-    const DSP::IFilter::IStringValues& strings = filter.GetOutputStringValues();
     int stringCount = m_StringCount;
-    if (strings.GetCount() < stringCount)
-        stringCount = strings.GetCount();
+    const DSP::IFilter::IStringValues* strings = nullptr;
+    if (stringCount > 0)
+    {
+        strings = &static_cast<const DSP::IFilter&>(filter).GetOutputStringValues();
+        stringCount = std::min(stringCount, strings->GetCount());
+    }
 
     // Store every changed value first, so that a notified reader always reads a complete set.
     // A curve or surface nobody listens to (no editor shows it) is not copied: it stays dirty,
     // and the first publication after a reader comes brings it, changed since or not.
-    // Whether a reader listens is read once per output: what was stored is what is announced.
+    // Whether a reader listens is read once per output (first: an output nobody listens to
+    // needs no look at its flag): what was stored is what is announced.
     for (int i = 0; i < curveCount; ++i)
     {
-        m_CurveReaders[i].stored = curvesDirty.Get(i)->IsDirty() && m_CurveReaders[i].IsListened();
+        m_CurveReaders[i].stored = m_CurveReaders[i].IsListened() && curvesDirty->Get(i)->IsDirty();
         if (m_CurveReaders[i].stored)
-            m_OutputCurves.GetHolder(i).Store(curves.Get(i));
+            m_OutputCurves.GetHolder(i).Store(curves->Get(i));
     }
     for (int i = 0; i < surfaceCount; ++i)
     {
         m_SurfaceReaders[i].stored =
-            surfacesDirty.Get(i)->IsDirty() && m_SurfaceReaders[i].IsListened();
+            m_SurfaceReaders[i].IsListened() && surfacesDirty->Get(i)->IsDirty();
         if (m_SurfaceReaders[i].stored)
-            m_OutputSurfaces.GetHolder(i).Store(surfaces.Get(i));
+            m_OutputSurfaces.GetHolder(i).Store(surfaces->Get(i));
     }
     for (int i = 0; i < stringCount; ++i)
     {
         COutputStrings::Holder& holder = m_OutputStrings.GetHolder(i);
-        const char* text = strings.Get(i);
+        const char* text = strings->Get(i);
         m_StringChanged[i] = !holder.IsStoredEqual(text);
         if (m_StringChanged[i])
             holder.Store(text);
@@ -388,7 +398,7 @@ void CAudioPluginInternalsBase::PublishOutputsLocked()
     {
         if (m_CurveReaders[i].stored)
         {
-            curvesDirty.Get(i)->ClearDirty();
+            curvesDirty->Get(i)->ClearDirty();
             m_OutputCurves.GetHolder(i).NotifyValueChanged();
         }
     }
@@ -396,7 +406,7 @@ void CAudioPluginInternalsBase::PublishOutputsLocked()
     {
         if (m_SurfaceReaders[i].stored)
         {
-            surfacesDirty.Get(i)->ClearDirty();
+            surfacesDirty->Get(i)->ClearDirty();
             m_OutputSurfaces.GetHolder(i).NotifyValueChanged();
         }
     }
