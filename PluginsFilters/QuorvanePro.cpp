@@ -150,8 +150,8 @@ CQuorvanePro::CQuorvanePro()
 CQuorvanePro::CQuorvanePro(const CQuorvanePro& other)
     : IFilter(), CBaseCoreDSPFilter(other), m_OutputCurves(kCurvesCount),
       m_OutputValues(other.m_OutputValues), m_ResetAverageState(other.m_ResetAverageState),
-      m_ResetPeakState(other.m_ResetPeakState), m_HasValues(other.m_HasValues),
-      m_PitchSources{0, 0, 0}, m_PitchesStale(true)
+      m_ResetPeakState(other.m_ResetPeakState),
+      m_HasValues(other.m_HasValues), m_PitchSources{0, 0, 0}, m_PitchesStale(true)
 {
     std::memcpy(m_LastValues, other.m_LastValues, sizeof(m_LastValues));
     m_OutputCurvesDirty.GetItems() = other.m_OutputCurvesDirty.GetItems();
