@@ -38,16 +38,17 @@ public:
 
     int GetCount() const override { return m_Count; }
     // Defined here: a call on the class itself (an output vector its filter writes each
-    // refresh) is inlined.
+    // refresh) is inlined. One unsigned comparison holds the index to the range: the array is
+    // there whenever the count is above 0.
     float Get(int index) const override
     {
-        if (m_Values == nullptr || index < 0 || index >= m_Count)
+        if (static_cast<unsigned>(index) >= static_cast<unsigned>(m_Count))
             return 0.0f;
         return m_Values[index];
     }
     void SetValue(int index, float value) override
     {
-        if (m_Values == nullptr || index < 0 || index >= m_Count)
+        if (static_cast<unsigned>(index) >= static_cast<unsigned>(m_Count))
             return;
         m_Values[index] = value;
     }
