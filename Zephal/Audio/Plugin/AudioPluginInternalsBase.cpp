@@ -115,6 +115,16 @@ void ReadObjectOrDefaults(const Serialization::IReadDataStream& stream, const ch
     }
 }
 
+// How many outputs of one kind a publication covers: as many as there are holders, values and
+// flags (none without holders: values and flags are then not asked for, and may be null).
+template <class Values>
+int PublishedCount(int holders, const Values* values, const DSP::IFilter::IDirtyFlags* flags)
+{
+    if (holders <= 0)
+        return 0;
+    return std::min({holders, values->GetCount(), flags->GetCount()});
+}
+
 } // namespace
 
 CAudioPluginInternalsBase::CAudioPluginInternalsBase(
@@ -339,31 +349,26 @@ void CAudioPluginInternalsBase::PublishOutputsLocked()
 
     // Kinds of output without holders (the counts were fixed when the holders were made) are
     // not asked for at all.
-    int curveCount = m_OutputCurves.GetCount();
-    const DSP::IFilter::ICurves* curves = nullptr;
-    DSP::IFilter::IDirtyFlags* curvesDirty = nullptr;
-    if (curveCount > 0)
-    {
-        curves = &static_cast<const DSP::IFilter&>(filter).GetOutputCurves();
-        curvesDirty = &filter.GetOutputCurvesDirty();
-        curveCount = std::min({curveCount, curves->GetCount(), curvesDirty->GetCount()});
-    }
+    const DSP::IFilter& constFilter = filter;
+    const int curveHolders = m_OutputCurves.GetCount();
+    const DSP::IFilter::ICurves* curves =
+        curveHolders > 0 ? &constFilter.GetOutputCurves() : nullptr;
+    DSP::IFilter::IDirtyFlags* curvesDirty =
+        curveHolders > 0 ? &filter.GetOutputCurvesDirty() : nullptr;
+    const int curveCount = PublishedCount(curveHolders, curves, curvesDirty);
 
-    int surfaceCount = m_OutputSurfaces.GetCount();
-    const DSP::IFilter::ISurfaces* surfaces = nullptr;
-    DSP::IFilter::IDirtyFlags* surfacesDirty = nullptr;
-    if (surfaceCount > 0)
-    {
-        surfaces = &static_cast<const DSP::IFilter&>(filter).GetOutputSurfaces();
-        surfacesDirty = &filter.GetOutputSurfacesDirty();
-        surfaceCount = std::min({surfaceCount, surfaces->GetCount(), surfacesDirty->GetCount()});
-    }
+    const int surfaceHolders = m_OutputSurfaces.GetCount();
+    const DSP::IFilter::ISurfaces* surfaces =
+        surfaceHolders > 0 ? &constFilter.GetOutputSurfaces() : nullptr;
+    DSP::IFilter::IDirtyFlags* surfacesDirty =
+        surfaceHolders > 0 ? &filter.GetOutputSurfacesDirty() : nullptr;
+    const int surfaceCount = PublishedCount(surfaceHolders, surfaces, surfacesDirty);
 
     int stringCount = m_StringCount;
     const DSP::IFilter::IStringValues* strings = nullptr;
     if (stringCount > 0)
     {
-        strings = &static_cast<const DSP::IFilter&>(filter).GetOutputStringValues();
+        strings = &constFilter.GetOutputStringValues();
         stringCount = std::min(stringCount, strings->GetCount());
     }
 
