@@ -139,7 +139,7 @@ const float CQuorvanePro::kMaxFrequency = 22000.0f;
 // -------------------------------------------------------------------------------------------
 CQuorvanePro::CQuorvanePro()
     : m_OutputCurves(kCurvesCount), m_OutputValues(kOutputsCount), m_ResetAverageState(false),
-      m_ResetPeakState(false), m_HasValues(false)
+      m_ResetPeakState(false), m_HasValues(false), m_PitchSources{0, 0, 0}, m_PitchesStale(true)
 {
     std::memset(m_LastValues, 0, sizeof(m_LastValues));
     m_OutputCurvesDirty.GetItems().SetSize(kCurvesCount, true);
@@ -150,7 +150,8 @@ CQuorvanePro::CQuorvanePro()
 CQuorvanePro::CQuorvanePro(const CQuorvanePro& other)
     : IFilter(), CBaseCoreDSPFilter(other), m_OutputCurves(kCurvesCount),
       m_OutputValues(other.m_OutputValues), m_ResetAverageState(other.m_ResetAverageState),
-      m_ResetPeakState(other.m_ResetPeakState), m_HasValues(other.m_HasValues)
+      m_ResetPeakState(other.m_ResetPeakState),
+      m_HasValues(other.m_HasValues), m_PitchSources{0, 0, 0}, m_PitchesStale(true)
 {
     std::memcpy(m_LastValues, other.m_LastValues, sizeof(m_LastValues));
     m_OutputCurvesDirty.GetItems() = other.m_OutputCurvesDirty.GetItems();
@@ -275,6 +276,7 @@ void CQuorvanePro::ApplyParameters(const float* v)
         transform.amount = v[kCenterPitchAmount + 3 * k] * 0.01f;
         transform.offset = v[kCenterPitchOffset + 3 * k] * 0.01f;
     }
+    m_PitchesStale = true;
 }
 
 int CQuorvanePro::FrameSize(float precision)
@@ -312,6 +314,7 @@ void CQuorvanePro::OnInitialize(bool& resetParameters)
         m_PitchTransforms[k].min = info->GetMin();
         m_PitchTransforms[k].max = info->GetMax();
     }
+    m_PitchesStale = true;
     // Parameters kept across a new sample rate still have to reach the engine at that rate.
     if (!resetParameters && m_HasValues)
         ApplyParameters(m_LastValues);
@@ -356,8 +359,17 @@ void CQuorvanePro::UpdateOutputParams()
     m_Engine.UpdateFrequencies();
     const float frequencies[3] = {m_Engine.GetCenterFrequency(), m_Engine.GetMinFrequency(),
                                   m_Engine.GetMaxFrequency()};
+    // A frame that moved one frequency leaves the others' pitches as they are (the logarithm is
+    // most of the cost of a refresh of the values).
+    const bool stale = m_PitchesStale;
+    m_PitchesStale = false;
     for (int k = 0; k < 3; ++k)
     {
+        uint32_t bits;
+        std::memcpy(&bits, &frequencies[k], sizeof(bits));
+        if (!stale && bits == m_PitchSources[k])
+            continue;
+        m_PitchSources[k] = bits;
         const float pitch = FrequencyToPitch(frequencies[k]);
         m_OutputValues.SetValue(kCenterFreq + k, frequencies[k]);
         m_OutputValues.SetValue(kCenterPitch + k, pitch);

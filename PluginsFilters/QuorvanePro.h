@@ -16,6 +16,8 @@
 #include "Zephal/Math/EnvelopeTransformFunction.h"
 #include "Zephal/Math/LUTFunction.h"
 
+#include <cstdint>
+
 namespace PluginsFilters
 {
 
@@ -104,6 +106,11 @@ public:
     // alone.
     void SetOutputCurvesWanted(bool wanted) override { m_Engine.SetCurvesWanted(wanted); }
 
+    // The output values and the curves' flags as their own classes, for the stereo analyzer
+    // (the same objects GetOutputParamValues and GetOutputCurvesDirty give).
+    const Zephal::Audio::DSP::CParamsValues& GetOutputValues() const { return m_OutputValues; }
+    CDirtyFlags& GetOutputCurvesDirtyFlags() { return m_OutputCurvesDirty; }
+
     // The engine, for the stereo analyzer and for tests.
     CEngine& GetEngine() { return m_Engine; }
     const CEngine& GetEngine() const { return m_Engine; }
@@ -156,6 +163,11 @@ private:
     // so that a new sample rate reaches the engine.
     float m_LastValues[kInputsCount];
     bool m_HasValues;
+    // What the pitch outputs were last computed from: the bits of each frequency, and whether
+    // the pitch transforms may have changed since. The same bits through the same transform
+    // give the same pitches, so an unchanged frequency keeps its three values as they are.
+    uint32_t m_PitchSources[3];
+    bool m_PitchesStale;
 };
 
 } // namespace PluginsFilters

@@ -129,21 +129,23 @@ const Zephal::DataModel::Objects::IConstProductInfo& CStereoQuorvanePro::GetProd
 
 void CStereoQuorvanePro::UpdateOutputs()
 {
-    Base::UpdateOutputs();
+    // The analyzers refresh their own outputs. The base's muxes are not pointed again: they were
+    // pointed at the two analyzers' vectors, members that stay where they are, when this filter
+    // was made.
+    m_Left.CQuorvanePro::UpdateOutputs();
+    m_Right.CQuorvanePro::UpdateOutputs();
 
     // Each analyzer's values are its own vector of kMonoOutputsCount values: read there, not
     // value by value through the stereo mux.
-    const Zephal::Audio::DSP::CParamsValues* const channels[2] = {
-        &static_cast<const Zephal::Audio::DSP::CParamsValues&>(
-            m_Left.CQuorvanePro::GetOutputParamValues()),
-        &static_cast<const Zephal::Audio::DSP::CParamsValues&>(
-            m_Right.CQuorvanePro::GetOutputParamValues())};
+    const Zephal::Audio::DSP::CParamsValues* const channels[2] = {&m_Left.GetOutputValues(),
+                                                                  &m_Right.GetOutputValues()};
     float values[2][kMonoOutputsCount];
     for (int c = 0; c < 2; ++c)
         for (int k = 0; k < kMonoOutputsCount; ++k)
         {
             values[c][k] = channels[c]->Zephal::Audio::DSP::CParamsValues::Get(k);
-            m_OutputValues.SetValue(c * kMonoOutputsCount + k, values[c][k]);
+            m_OutputValues.Zephal::Audio::DSP::CParamsValues::SetValue(c * kMonoOutputsCount + k,
+                                                                       values[c][k]);
         }
     for (int k = 0; k < kMonoOutputsCount; ++k)
     {
@@ -162,26 +164,33 @@ void CStereoQuorvanePro::UpdateOutputs()
             combined = a >= b ? a : b;
             break;
         }
-        m_OutputValues.SetValue(kCombinedOutputsStart + k, combined);
+        m_OutputValues.Zephal::Audio::DSP::CParamsValues::SetValue(kCombinedOutputsStart + k,
+                                                                   combined);
     }
 
     // The analyzers' flags are handed over to the stereo flags; a combined curve changes with
     // either channel.
-    IDirtyFlags& baseFlags = Base::GetOutputCurvesDirty();
+    CQuorvanePro::CDirtyFlags* const channelFlags[2] = {&m_Left.GetOutputCurvesDirtyFlags(),
+                                                        &m_Right.GetOutputCurvesDirtyFlags()};
+    CDirtyFlags::ItemVector& flags = m_OutputCurvesDirty.GetItems();
     bool any = false;
-    for (int k = 0; k < kAvgCurvesStart; ++k)
+    for (int c = 0; c < 2; ++c)
     {
-        Zephal::Core::IDirty* flag = baseFlags.Get(k);
-        if (flag->IsDirty())
+        CQuorvanePro::CDirtyFlags::ItemVector& from = channelFlags[c]->GetItems();
+        for (int j = 0; j < kMonoCurvesCount && j < from.GetSize(); ++j)
         {
-            m_OutputCurvesDirty.Get(k)->SetDirty();
-            flag->ClearDirty();
-            any = true;
+            Zephal::Core::CDirty& flag = from[j];
+            if (flag.Zephal::Core::CDirty::IsDirty())
+            {
+                flags[c * kMonoCurvesCount + j].Zephal::Core::CDirty::SetDirty();
+                flag.Zephal::Core::CDirty::ClearDirty();
+                any = true;
+            }
         }
     }
     if (any)
         for (int k = kAvgCurvesStart; k < kCurvesCount; ++k)
-            m_OutputCurvesDirty.Get(k)->SetDirty();
+            flags[k].Zephal::Core::CDirty::SetDirty();
 }
 
 } // namespace PluginsFilters

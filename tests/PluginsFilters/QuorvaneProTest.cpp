@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -380,6 +381,91 @@ TEST(QuorvaneProTest, FrequencyToPitch)
     EXPECT_EQ(0.0f, CQuorvanePro::FrequencyToPitch(0.0f));
     EXPECT_EQ(0.0f, CQuorvanePro::FrequencyToPitch(-5.0f));
     EXPECT_EQ(0.0f, CQuorvanePro::FrequencyToPitch(kNaN));
+}
+
+uint32_t Bits(float x)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof(bits));
+    return bits;
+}
+
+// Every refresh gives the output values of the formulas applied afresh to the engine's
+// frequencies, bit for bit: each frequency, its pitch (FrequencyToPitch) and that pitch through
+// its transform, whether the frame moved the frequencies, left them as they were, or only a
+// transform or the sample rate changed in between.
+TEST(QuorvaneProTest, OutputValuesFollowTheFormulasAtEveryRefresh)
+{
+    const float nan = kNaN;
+    std::vector<float> withNaN = Sine(64, 4, 32);
+    withNaN[9] = nan;
+    const struct
+    {
+        const char* step;
+        std::vector<float> input; // fed before the refresh (none: no new frame)
+        std::vector<std::pair<int, float>> changes;
+        double rate; // a new sample rate, the parameters kept (0: none)
+    } steps[] = {
+        {"silence", std::vector<float>(64, 0.0f), {}, 0.0},
+        {"no new frame", {}, {}, 0.0},
+        {"a tone", Sine(64, 4, 32), {}, 0.0},
+        {"the same frame again", {}, {}, 0.0},
+        {"transforms alone change",
+         {},
+         {{CQuorvanePro::kMaxPitchReverse, 1.0f},
+          {CQuorvanePro::kCenterPitchAmount, 250.0f},
+          {CQuorvanePro::kMinPitchOffset, -50.0f}},
+         0.0},
+        {"a tone at the top of the range", Sine(64, 16, 32), {}, 0.0},
+        {"a tone below the floor", Sine(64, 4, 32, 1e-9f), {}, 0.0},
+        {"one NaN sample", withNaN, {}, 0.0},
+        {"a tone at the bottom of the range", Sine(64, 1, 32), {}, 0.0},
+        {"a transform back, the same frame", {}, {{CQuorvanePro::kMaxPitchReverse, 0.0f}}, 0.0},
+        {"a new sample rate", {}, {}, 96000.0},
+        {"a tone at the new rate", Sine(64, 6, 32), {}, 0.0},
+        {"silence again", std::vector<float>(96, 0.0f), {}, 0.0},
+    };
+    CQuorvanePro analyzer;
+    Start(analyzer, {{CQuorvanePro::kPrecision, 1}, {CQuorvanePro::kRelease, 0}});
+    CParamsValues params = Defaults();
+    params.SetValue(CQuorvanePro::kPrecision, 1);
+    params.SetValue(CQuorvanePro::kRelease, 0);
+    const auto& engine = analyzer.GetEngine();
+    const auto& values = analyzer.GetOutputParamValues();
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(s.step);
+        if (!s.changes.empty())
+        {
+            for (const auto& change : s.changes)
+                params.SetValue(change.first, change.second);
+            analyzer.UpdateParameters(params);
+        }
+        if (s.rate > 0.0)
+        {
+            bool reset = false;
+            analyzer.Initialize(s.rate, reset);
+        }
+        if (!s.input.empty())
+            Feed(analyzer, s.input);
+        // Two refreshes: the values follow the curves one refresh later.
+        for (int refresh = 0; refresh < 2; ++refresh)
+        {
+            analyzer.UpdateOutputs();
+            const float frequencies[3] = {engine.GetCenterFrequency(), engine.GetMinFrequency(),
+                                          engine.GetMaxFrequency()};
+            for (int k = 0; k < 3; ++k)
+            {
+                const float pitch = CQuorvanePro::FrequencyToPitch(frequencies[k]);
+                EXPECT_EQ(Bits(frequencies[k]), Bits(values.Get(CQuorvanePro::kCenterFreq + k)))
+                    << k;
+                EXPECT_EQ(Bits(pitch), Bits(values.Get(CQuorvanePro::kCenterPitch + k))) << k;
+                EXPECT_EQ(Bits(analyzer.GetPitchTransform(k).Evaluate(pitch)),
+                          Bits(values.Get(CQuorvanePro::kTransCenterPitch + k)))
+                    << k;
+            }
+        }
+    }
 }
 
 TEST(QuorvaneProTest, DetectsATone)

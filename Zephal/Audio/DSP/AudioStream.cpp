@@ -70,49 +70,6 @@ CAudioStream::~CAudioStream()
     FreeBuffer();
 }
 
-void CAudioStream::FreeBuffer()
-{
-    if (m_OwnsBuffer && m_Buffer != nullptr)
-        delete[] m_Buffer;
-    m_OwnsBuffer = false;
-}
-
-const float* CAudioStream::GetBuffer() const
-{
-    return m_Buffer != nullptr ? m_Buffer + m_Offset : nullptr;
-}
-
-float* CAudioStream::GetBuffer()
-{
-    return m_Buffer != nullptr ? m_Buffer + m_Offset : nullptr;
-}
-
-int CAudioStream::GetSamplesCount() const
-{
-    if (m_Size <= 0)
-        return 0;
-    if (m_Stride == 0)
-        return m_Size;
-    long long stride = m_Stride < 0 ? -static_cast<long long>(m_Stride) : m_Stride;
-    return static_cast<int>(m_Size / stride);
-}
-
-void CAudioStream::Set(float* buffer, int size, int stride)
-{
-    SetBuffer(buffer, false);
-    m_Offset = 0;
-    m_Size = size;
-    m_Stride = stride;
-}
-
-void CAudioStream::SetBuffer(float* buffer, bool ownsBuffer)
-{
-    if (buffer != m_Buffer)
-        FreeBuffer();
-    m_Buffer = buffer;
-    m_OwnsBuffer = ownsBuffer && buffer != nullptr;
-}
-
 // ---------------------------------------------------------------------------------------------
 CAudioStreams::CAudioStreams(int count, CAudioStream* items, bool ownsArray)
     : m_Items(items), m_OwnsArray(ownsArray), m_Count(items != nullptr && count > 0 ? count : 0)
@@ -125,28 +82,6 @@ CAudioStreams::~CAudioStreams()
         delete[] m_Items;
     m_Items = nullptr;
     m_Count = 0;
-}
-
-// ---------------------------------------------------------------------------------------------
-CAudioStreamToStreams::CAudioStreamToStreams(IAudioStream* stream, bool ownsStream)
-    : m_Stream(stream), m_OwnsStream(ownsStream), m_Count(stream != nullptr ? 1 : 0)
-{
-}
-
-CAudioStreamToStreams::~CAudioStreamToStreams()
-{
-    if (m_OwnsStream)
-        delete m_Stream;
-    m_Stream = nullptr;
-}
-
-void CAudioStreamToStreams::SetStream(IAudioStream* stream, bool ownsStream)
-{
-    if (m_OwnsStream && m_Stream != stream)
-        delete m_Stream;
-    m_Stream = stream;
-    m_OwnsStream = ownsStream;
-    m_Count = stream != nullptr ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -47,17 +47,42 @@ public:
     CAudioStream& operator=(const CAudioStream& other);
     ~CAudioStream() override;
 
-    const float* GetBuffer() const override;
-    float* GetBuffer() override;
+    // The accessors and the per-block setting are defined here: the host adapter sets its
+    // streams and the filters read them once or more per block.
+    const float* GetBuffer() const override
+    {
+        return m_Buffer != nullptr ? m_Buffer + m_Offset : nullptr;
+    }
+    float* GetBuffer() override { return m_Buffer != nullptr ? m_Buffer + m_Offset : nullptr; }
     // size / |stride| (size itself at stride 0); never negative.
-    int GetSamplesCount() const override;
+    int GetSamplesCount() const override
+    {
+        if (m_Size <= 0)
+            return 0;
+        if (m_Stride == 0 || m_Stride == 1)
+            return m_Size;
+        long long stride = m_Stride < 0 ? -static_cast<long long>(m_Stride) : m_Stride;
+        return static_cast<int>(m_Size / stride);
+    }
     int GetStride() const override { return m_Stride; }
 
     // The per-block setting of the host adapter: a view of size floats at the given stride,
     // not owned, offset 0. A buffer owned before is freed first.
-    void Set(float* buffer, int size, int stride = 1);
+    void Set(float* buffer, int size, int stride = 1)
+    {
+        SetBuffer(buffer, false);
+        m_Offset = 0;
+        m_Size = size;
+        m_Stride = stride;
+    }
     // Replaces the buffer (freeing an owned one first) and says whether the new one is owned.
-    void SetBuffer(float* buffer, bool ownsBuffer = false);
+    void SetBuffer(float* buffer, bool ownsBuffer = false)
+    {
+        if (buffer != m_Buffer)
+            FreeBuffer();
+        m_Buffer = buffer;
+        m_OwnsBuffer = ownsBuffer && buffer != nullptr;
+    }
     void SetOffset(int offset) { m_Offset = offset; }
     void SetSize(int size) { m_Size = size; }
     void SetStride(int stride) { m_Stride = stride; }
@@ -67,7 +92,12 @@ public:
     bool OwnsBuffer() const { return m_OwnsBuffer; }
 
 private:
-    void FreeBuffer();
+    void FreeBuffer()
+    {
+        if (m_OwnsBuffer && m_Buffer != nullptr)
+            delete[] m_Buffer;
+        m_OwnsBuffer = false;
+    }
 
     float* m_Buffer;
     int m_Offset;
@@ -101,13 +131,29 @@ private:
 class CAudioStreamToStreams : public IAudioStreams
 {
 public:
-    explicit CAudioStreamToStreams(IAudioStream* stream = nullptr, bool ownsStream = false);
+    // Defined here: the stereo filters make one per channel for every block.
+    explicit CAudioStreamToStreams(IAudioStream* stream = nullptr, bool ownsStream = false)
+        : m_Stream(stream), m_OwnsStream(ownsStream), m_Count(stream != nullptr ? 1 : 0)
+    {
+    }
     CAudioStreamToStreams(const CAudioStreamToStreams&) = delete;
     CAudioStreamToStreams& operator=(const CAudioStreamToStreams&) = delete;
-    ~CAudioStreamToStreams() override;
+    ~CAudioStreamToStreams() override
+    {
+        if (m_OwnsStream)
+            delete m_Stream;
+        m_Stream = nullptr;
+    }
 
     // Points the vector at another stream (deleting an owned one first).
-    void SetStream(IAudioStream* stream, bool ownsStream = false);
+    void SetStream(IAudioStream* stream, bool ownsStream = false)
+    {
+        if (m_OwnsStream && m_Stream != stream)
+            delete m_Stream;
+        m_Stream = stream;
+        m_OwnsStream = ownsStream;
+        m_Count = stream != nullptr ? 1 : 0;
+    }
 
     int GetCount() const override { return m_Count; }
     const IAudioStream* Get(int) const override { return m_Stream; }

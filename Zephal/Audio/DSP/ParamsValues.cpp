@@ -61,20 +61,6 @@ void CParamsValues::CopyFrom(const IConstParamsValues& other)
         m_Values[i] = other.Get(i);
 }
 
-float CParamsValues::Get(int index) const
-{
-    if (m_Values == nullptr || index < 0 || index >= m_Count)
-        return 0.0f;
-    return m_Values[index];
-}
-
-void CParamsValues::SetValue(int index, float value)
-{
-    if (m_Values == nullptr || index < 0 || index >= m_Count)
-        return;
-    m_Values[index] = value;
-}
-
 // ---------------------------------------------------------------------------------------------
 CConstParamsValuesDeMux::CConstParamsValuesDeMux(const IConstParamsValues& source, int first,
                                                  int last)

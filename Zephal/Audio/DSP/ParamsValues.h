@@ -37,8 +37,21 @@ public:
     CParamsValues& operator=(const CParamsValues& other);
 
     int GetCount() const override { return m_Count; }
-    float Get(int index) const override;
-    void SetValue(int index, float value) override;
+    // Defined here: a call on the class itself (an output vector its filter writes each
+    // refresh) is inlined. One unsigned comparison holds the index to the range: the array is
+    // there whenever the count is above 0.
+    float Get(int index) const override
+    {
+        if (static_cast<unsigned>(index) >= static_cast<unsigned>(m_Count))
+            return 0.0f;
+        return m_Values[index];
+    }
+    void SetValue(int index, float value) override
+    {
+        if (static_cast<unsigned>(index) >= static_cast<unsigned>(m_Count))
+            return;
+        m_Values[index] = value;
+    }
 
     // The array itself (null for count 0).
     const float* GetValues() const { return m_Values; }

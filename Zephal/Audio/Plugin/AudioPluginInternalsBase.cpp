@@ -115,6 +115,16 @@ void ReadObjectOrDefaults(const Serialization::IReadDataStream& stream, const ch
     }
 }
 
+// How many outputs of one kind a publication covers: as many as there are holders, values and
+// flags (none without holders: values and flags are then not asked for, and may be null).
+template <class Values>
+int PublishedCount(int holders, const Values* values, const DSP::IFilter::IDirtyFlags* flags)
+{
+    if (holders <= 0)
+        return 0;
+    return std::min({holders, values->GetCount(), flags->GetCount()});
+}
+
 } // namespace
 
 CAudioPluginInternalsBase::CAudioPluginInternalsBase(
@@ -335,50 +345,55 @@ bool CAudioPluginInternalsBase::IsAnyOutputCurveListened() const
 
 void CAudioPluginInternalsBase::PublishOutputsLocked()
 {
-    const DSP::IFilter& filter = *m_Filter;
+    DSP::IFilter& filter = *m_Filter;
 
-    const DSP::IFilter::ICurves& curves = filter.GetOutputCurves();
-    DSP::IFilter::IDirtyFlags& curvesDirty = m_Filter->GetOutputCurvesDirty();
-    int curveCount = m_OutputCurves.GetCount();
-    if (curves.GetCount() < curveCount)
-        curveCount = curves.GetCount();
-    if (curvesDirty.GetCount() < curveCount)
-        curveCount = curvesDirty.GetCount();
+    // Kinds of output without holders (the counts were fixed when the holders were made) are
+    // not asked for at all.
+    const DSP::IFilter& constFilter = filter;
+    const int curveHolders = m_OutputCurves.GetCount();
+    const DSP::IFilter::ICurves* curves =
+        curveHolders > 0 ? &constFilter.GetOutputCurves() : nullptr;
+    DSP::IFilter::IDirtyFlags* curvesDirty =
+        curveHolders > 0 ? &filter.GetOutputCurvesDirty() : nullptr;
+    const int curveCount = PublishedCount(curveHolders, curves, curvesDirty);
 
-    const DSP::IFilter::ISurfaces& surfaces = filter.GetOutputSurfaces();
-    DSP::IFilter::IDirtyFlags& surfacesDirty = m_Filter->GetOutputSurfacesDirty();
-    int surfaceCount = m_OutputSurfaces.GetCount();
-    if (surfaces.GetCount() < surfaceCount)
-        surfaceCount = surfaces.GetCount();
-    if (surfacesDirty.GetCount() < surfaceCount)
-        surfaceCount = surfacesDirty.GetCount();
+    const int surfaceHolders = m_OutputSurfaces.GetCount();
+    const DSP::IFilter::ISurfaces* surfaces =
+        surfaceHolders > 0 ? &constFilter.GetOutputSurfaces() : nullptr;
+    DSP::IFilter::IDirtyFlags* surfacesDirty =
+        surfaceHolders > 0 ? &filter.GetOutputSurfacesDirty() : nullptr;
+    const int surfaceCount = PublishedCount(surfaceHolders, surfaces, surfacesDirty);
 
-    const DSP::IFilter::IStringValues& strings = filter.GetOutputStringValues();
     int stringCount = m_StringCount;
-    if (strings.GetCount() < stringCount)
-        stringCount = strings.GetCount();
+    const DSP::IFilter::IStringValues* strings = nullptr;
+    if (stringCount > 0)
+    {
+        strings = &constFilter.GetOutputStringValues();
+        stringCount = std::min(stringCount, strings->GetCount());
+    }
 
     // Store every changed value first, so that a notified reader always reads a complete set.
     // A curve or surface nobody listens to (no editor shows it) is not copied: it stays dirty,
     // and the first publication after a reader comes brings it, changed since or not.
-    // Whether a reader listens is read once per output: what was stored is what is announced.
+    // Whether a reader listens is read once per output (first: an output nobody listens to
+    // needs no look at its flag): what was stored is what is announced.
     for (int i = 0; i < curveCount; ++i)
     {
-        m_CurveReaders[i].stored = curvesDirty.Get(i)->IsDirty() && m_CurveReaders[i].IsListened();
+        m_CurveReaders[i].stored = m_CurveReaders[i].IsListened() && curvesDirty->Get(i)->IsDirty();
         if (m_CurveReaders[i].stored)
-            m_OutputCurves.GetHolder(i).Store(curves.Get(i));
+            m_OutputCurves.GetHolder(i).Store(curves->Get(i));
     }
     for (int i = 0; i < surfaceCount; ++i)
     {
         m_SurfaceReaders[i].stored =
-            surfacesDirty.Get(i)->IsDirty() && m_SurfaceReaders[i].IsListened();
+            m_SurfaceReaders[i].IsListened() && surfacesDirty->Get(i)->IsDirty();
         if (m_SurfaceReaders[i].stored)
-            m_OutputSurfaces.GetHolder(i).Store(surfaces.Get(i));
+            m_OutputSurfaces.GetHolder(i).Store(surfaces->Get(i));
     }
     for (int i = 0; i < stringCount; ++i)
     {
         COutputStrings::Holder& holder = m_OutputStrings.GetHolder(i);
-        const char* text = strings.Get(i);
+        const char* text = strings->Get(i);
         m_StringChanged[i] = !holder.IsStoredEqual(text);
         if (m_StringChanged[i])
             holder.Store(text);
@@ -388,7 +403,7 @@ void CAudioPluginInternalsBase::PublishOutputsLocked()
     {
         if (m_CurveReaders[i].stored)
         {
-            curvesDirty.Get(i)->ClearDirty();
+            curvesDirty->Get(i)->ClearDirty();
             m_OutputCurves.GetHolder(i).NotifyValueChanged();
         }
     }
@@ -396,7 +411,7 @@ void CAudioPluginInternalsBase::PublishOutputsLocked()
     {
         if (m_SurfaceReaders[i].stored)
         {
-            surfacesDirty.Get(i)->ClearDirty();
+            surfacesDirty->Get(i)->ClearDirty();
             m_OutputSurfaces.GetHolder(i).NotifyValueChanged();
         }
     }

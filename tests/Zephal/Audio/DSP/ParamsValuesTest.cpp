@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -30,10 +31,11 @@ TEST(ParamsValuesTest, FixedVectorReadsZeroOutsideAndIgnoresWritesThere)
 {
     CParamsValues three(3);
     EXPECT_EQ(3, three.GetCount());
-    for (int i : {0, 1, 2, 3, -1})
+    for (int i : {0, 1, 2, 3, -1, INT_MIN, INT_MAX})
         EXPECT_EQ(0.0f, three.Get(i));
     three.SetValue(3, 1.0f);
     three.SetValue(-1, 1.0f);
+    three.SetValue(INT_MIN, 1.0f);
     three.SetValue(1, 2.5f);
     EXPECT_EQ(2.5f, three.Get(1));
     EXPECT_EQ(0.0f, three.Get(2));
