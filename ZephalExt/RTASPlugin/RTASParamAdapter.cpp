@@ -44,6 +44,22 @@ void CRTASParamAdapter::Bind(Platform::HostSDK::CEffectProcess* process,
     const float held = Representable(GetInfo().GetDefault());
     m_Value.store(std::isnan(held) ? GetInfo().GetMin() : held, std::memory_order_release);
     m_HeldPress.store(std::numeric_limits<float>::quiet_NaN(), std::memory_order_release);
+    KeepRecord();
+}
+
+void CRTASParamAdapter::SetMeasurement(bool measurement)
+{
+    m_Measurement = measurement;
+    KeepRecord();
+}
+
+void CRTASParamAdapter::KeepRecord()
+{
+    const IConstParamInfo& info = GetInfo();
+    m_RecordMin = info.GetMin();
+    m_RecordMax = info.GetMax();
+    m_RecordDefault = info.GetDefault();
+    m_RecordButton = info.GetType() == IConstParamInfo::kButton;
 }
 
 const IConstParamInfo& CRTASParamAdapter::GetInfo() const
@@ -111,6 +127,33 @@ int32_t CRTASParamAdapter::GetControlValue() const
     return ToControlUnits(GetValue());
 }
 
+void CRTASParamAdapter::ChangeMeasurement(float value, ESend send)
+{
+    // Change's steps for a value held as given, with the record as kept: the outputs change
+    // at every refresh, and each reading of the record is a chain of virtual calls.
+    if (std::isnan(value) || value == m_Value.load(std::memory_order_acquire))
+        return;
+    if (m_RecordButton && value != m_RecordDefault)
+        m_HeldPress.store(value, std::memory_order_release);
+    m_Value.store(value, std::memory_order_release);
+    if (m_StoreCounter != nullptr)
+        m_StoreCounter->fetch_add(1, std::memory_order_acq_rel);
+    if (m_Process == nullptr)
+    {
+        m_ValueChangedEvent.Notify();
+        return;
+    }
+    const int32_t control = ToControl(GetValue(), m_RecordMin, m_RecordMax);
+    if (send == kSendAsEdit)
+        m_Process->SetControlValue(m_ControlNumber, control);
+    else
+        m_Process->StoreControlValue(m_ControlNumber, control);
+    if (m_Process->IsRenderThread())
+        m_ValueChangedEvent.NotifyWithoutWaiting();
+    else
+        m_ValueChangedEvent.Notify();
+}
+
 void CRTASParamAdapter::Change(float value, ESend send)
 {
     float cached = m_Value.load(std::memory_order_acquire);
@@ -167,12 +210,21 @@ float CRTASParamAdapter::TakeBlockValue()
 
 void CRTASParamAdapter::SetValue(float value)
 {
-    Change(value, kSendAsEdit);
+    Send(value, kSendAsEdit);
 }
 
 void CRTASParamAdapter::SetValueWithoutAutomation(float value)
 {
-    Change(value, kSendAsUpdate);
+    Send(value, kSendAsUpdate);
+}
+
+void CRTASParamAdapter::Send(float value, ESend send)
+{
+    // An on/off measurement converts to its control as on/off: Change reads its record.
+    if (m_Measurement && !m_OnOff)
+        ChangeMeasurement(value, send);
+    else
+        Change(value, send);
 }
 
 void CRTASParamAdapter::SetFromHost(int32_t controlValue, bool announce)

@@ -92,7 +92,10 @@ public:
     // The parameter is a measurement of the plug-in (an output): its value is held as given,
     // not brought into the parameter's domain (a silent centre frequency reads 0 below a range
     // that starts at 10 Hz; the host's control is held to the range all the same).
-    void SetMeasurement(bool measurement) { m_Measurement = measurement; }
+    // Set once, after Bind and before the host sees the control: the adapter keeps what it
+    // needs of its record (range, type, default) from then on, since the filter's output
+    // records are made with it and never change afterwards.
+    void SetMeasurement(bool measurement);
     bool IsMeasurement() const { return m_Measurement; }
 
     // A count the adapter advances after each value it stores (not owned; null: none), so that
@@ -115,6 +118,8 @@ private:
         kSendAsEdit,
         kSendAsUpdate
     };
+    // Change, or ChangeMeasurement for a measurement that is not on/off.
+    void Send(float value, ESend send);
     void Change(float value, ESend send);
     // Stores a new value; a momentary control away from its rest value keeps it for the next
     // block too. The info is the parameter's (GetInfo), passed where the caller holds it.
@@ -127,6 +132,10 @@ private:
     int32_t ToControlUnits(float value) const;
     int32_t ToControlUnits(float value, const IConstParamInfo& info) const;
     float FromControlUnits(int32_t control) const;
+    // A measurement's change: Change without reading the record (see SetMeasurement).
+    void ChangeMeasurement(float value, ESend send);
+    // Reads what a measurement keeps of its record.
+    void KeepRecord();
 
     int32_t m_ControlNumber;
     int32_t m_ParamIndex;
@@ -144,6 +153,12 @@ private:
     bool m_OnOff;                                    // set once, before the host sees the control
     bool m_Measurement;                              // likewise
     std::atomic<uint32_t>* m_StoreCounter = nullptr; // likewise; not owned
+    // A measurement's record as bound (KeepRecord): its range, and whether it is a button
+    // and its default (a press is held).
+    float m_RecordMin = 0.0f;
+    float m_RecordMax = 0.0f;
+    float m_RecordDefault = 0.0f;
+    bool m_RecordButton = false;
 };
 
 } // namespace RTASPlugin

@@ -725,6 +725,61 @@ TEST_F(RTASEffectProcessTest, OutputStepMasksTheDataBytesAndSendsTheScaledValue)
     }
 }
 
+// Each publication takes an output's automation and controller settings as they are then: a
+// setting changed between two publications (by the editor, or a state load) holds from the
+// next one, whichever way it went.
+TEST_F(RTASEffectProcessTest, EachPublicationTakesTheOutputSettingsAsTheyAreThen)
+{
+    struct SCase
+    {
+        const char* name;
+        bool automation[2]; // of the centre frequency, before and after the change
+        bool controller[2];
+    } cases[] = {
+        {"both set on", {false, true}, {false, true}},
+        {"both set off", {true, false}, {true, false}},
+        {"automation off, the controller on", {true, false}, {false, true}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto process = NewInstance();
+        ASSERT_NE(nullptr, process->GetMIDIOutputNode());
+        auto& controller = process->GetCore().GetMIDIController();
+        auto& automation = controller.GetAutomationSettings();
+        auto& settings = controller.GetOutputCCSettings();
+        settings.Get(0)->SetChannel(1); // "Center Freq"
+        settings.Get(0)->SetNumber(20);
+        std::vector<float> in(1024), out(1024);
+        double phase = 0.0;
+        for (int step = 0; step < 2; ++step)
+        {
+            for (int j = 0; j < settings.GetCount(); ++j)
+            {
+                automation.Get(j)->Enable(j == 0 && c.automation[step]);
+                settings.Get(j)->Enable(j == 0 && c.controller[step]);
+            }
+            // A tone of another pitch at each step: the centre frequency moves.
+            g_Host = SHostCounts();
+            int32_t sent = 0;
+            for (int block = 0; block < 20; ++block)
+            {
+                for (float& sample : in)
+                {
+                    sample = 0.5f * static_cast<float>(std::sin(phase));
+                    phase += 6.283185307179586 * (step == 0 ? 1000.0 : 3000.0) / 44100.0;
+                }
+                Render(*process, in, out);
+                PlugSDK_MIDIEventRecord events[16];
+                sent += process->HostReadMIDIOutput(events, 16);
+            }
+            EXPECT_EQ(c.automation[step], g_Host.changes > 0) << "step " << step;
+            EXPECT_EQ(g_Host.touches, g_Host.releases) << "step " << step;
+            EXPECT_EQ(c.controller[step], sent > 0) << "step " << step;
+        }
+    }
+}
+
 // No editor shows the curves: the analysis builds no curve level (the engine's tables stay at the
 // floor) while the output values follow the sound. A reader of any one curve brings them all,
 // right at the next publication.
