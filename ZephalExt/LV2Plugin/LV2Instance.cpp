@@ -440,6 +440,18 @@ void CLV2Instance::WriteOutputs(uint32_t frames)
         return;
     // The host gives the room of the sequence's body in its size.
     const uint32_t room = static_cast<uint32_t>(sizeof(LV2_Atom)) + out->atom.size;
+    // Nearly every block sends nothing: the empty sequence the forge would write, written
+    // directly (none in a room too small for its head, as the forge does).
+    if (!m_Process->HasMIDIOutputWaiting())
+    {
+        if (room < sizeof(LV2_Atom_Sequence))
+            return;
+        out->atom.size = static_cast<uint32_t>(sizeof(LV2_Atom_Sequence_Body));
+        out->atom.type = m_Forge.Sequence;
+        out->body.unit = 0;
+        out->body.pad = 0;
+        return;
+    }
     lv2_atom_forge_set_buffer(&m_Forge, reinterpret_cast<uint8_t*>(out), room);
     LV2_Atom_Forge_Frame frame;
     if (lv2_atom_forge_sequence_head(&m_Forge, &frame, 0) == 0)
