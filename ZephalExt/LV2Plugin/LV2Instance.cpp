@@ -269,6 +269,12 @@ bool CLV2Instance::Initialize(double sampleRate, const LV2_Feature* const* featu
     for (size_t k = 0; k < m_ControlIns.size(); ++k)
         m_ControlInValues[k] = &m_Applied[k];
     m_OutputValues.assign(m_ControlOuts.size(), 0.0f);
+    for (const uint32_t p : m_ControlOuts)
+    {
+        const SPort& port = *m_Ports.GetPort(p);
+        m_OutputReads.push_back(SOutputRead{
+            port.kind == EPortKind::kLatency ? nullptr : port.adapter, port.minimum, port.maximum});
+    }
     m_ControlOutBuffers.assign(m_ControlOuts.size(), &m_UnconnectedOutput);
     SyncAppliedPorts();
     m_InPieces.assign(static_cast<size_t>(channels), nullptr);
@@ -410,17 +416,17 @@ void CLV2Instance::ReadOutputs()
     m_OutputsRead = true;
     // Plain pointers: the adapters' atomic loads would make the compiler read the vectors
     // again at each port.
-    const SPort* ports = m_Ports.GetPorts().data();
-    const uint32_t* outs = m_ControlOuts.data();
+    const SOutputRead* reads = m_OutputReads.data();
     float* values = m_OutputValues.data();
-    for (size_t k = 0, count = m_ControlOuts.size(); k < count; ++k)
+    for (size_t k = 0, count = m_OutputReads.size(); k < count; ++k)
     {
-        const SPort& port = ports[outs[k]];
+        const SOutputRead& read = reads[k];
         // The adapter's own cached value, read without a virtual call.
-        values[k] = port.kind == EPortKind::kLatency || port.adapter == nullptr
+        values[k] = read.adapter == nullptr
                         ? 0.0f
                         : CLV2Ports::OutputPortValue(
-                              port, port.adapter->RTASPlugin::CRTASParamAdapter::GetValue());
+                              read.minimum, read.maximum,
+                              read.adapter->RTASPlugin::CRTASParamAdapter::GetValue());
     }
 }
 

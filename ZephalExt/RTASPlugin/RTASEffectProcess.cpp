@@ -141,6 +141,9 @@ CRTASEffectProcess::CRTASEffectProcess(Zephal::Audio::DSP::IFilter* filter, doub
                          i < automation.GetCount() ? automation.Get(i) : nullptr,
                          i < ccSettings.GetCount() ? ccSettings.Get(i) : nullptr});
 
+    m_PlainOutputValues = dynamic_cast<const Zephal::Audio::DSP::CParamsValues*>(
+        &m_Core.GetFilter().GetOutputParamValues());
+
     m_Core.ConnectGUI(&m_InputAdapters, &m_OutputAdapters);
 
     // The editor's framework window exists from here on; its native window is made at the
@@ -422,10 +425,18 @@ void CRTASEffectProcess::PublishOutputValues()
     filter.SetOutputCurvesWanted(m_Core.IsAnyOutputCurveListened());
     filter.UpdateOutputs();
     const Zephal::Audio::DSP::IParamsValues& values = filter.GetOutputParamValues();
+    // The plain array as it is now, read as CParamsValues::Get reads it (0 past its end).
+    const float* plain = nullptr;
+    int32_t plainCount = 0;
+    if (&values == m_PlainOutputValues)
+    {
+        plain = m_PlainOutputValues->GetValues();
+        plainCount = plain != nullptr ? m_PlainOutputValues->GetCount() : 0;
+    }
     const SOutputRoute* routes = m_OutputRoutes.data();
     for (int32_t i = 0, count = static_cast<int32_t>(m_OutputRoutes.size()); i < count; ++i)
     {
-        const float x = values.Get(i);
+        const float x = plain == nullptr ? values.Get(i) : i < plainCount ? plain[i] : 0.0f;
         const SOutputRoute& route = routes[i];
         if (route.automation != nullptr && route.automation->IsEnabled())
             route.adapter->SetValue(x);

@@ -195,6 +195,9 @@ private:
     std::atomic<uint32_t> m_OutputStores{0};  // values stored into the output adapters
     CRTASPluginViewHelper* m_ViewHelper;      // owned
     std::vector<SOutputRoute> m_OutputRoutes; // one per output the filter publishes
+    // The filter's output values when they are a plain array (read without a virtual call per
+    // value while the filter answers this same object); null otherwise.
+    const Zephal::Audio::DSP::CParamsValues* m_PlainOutputValues = nullptr;
 };
 
 // Initialises the filter at 44100 Hz (parameters reset) and builds an instance over it, as

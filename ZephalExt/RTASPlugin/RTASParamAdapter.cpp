@@ -129,10 +129,9 @@ int32_t CRTASParamAdapter::GetControlValue() const
 
 void CRTASParamAdapter::ChangeMeasurement(float value, ESend send)
 {
-    // Change's steps for a value held as given, with the record as kept: the outputs change
-    // at every refresh, and each reading of the record is a chain of virtual calls.
-    if (std::isnan(value) || value == m_Value.load(std::memory_order_acquire))
-        return;
+    // Change's steps for a value held as given (Send saw it is one and a change), with the
+    // record as kept: the outputs change at every refresh, and each reading of the record is a
+    // chain of virtual calls.
     if (m_RecordButton && value != m_RecordDefault)
         m_HeldPress.store(value, std::memory_order_release);
     m_Value.store(value, std::memory_order_release);
@@ -211,20 +210,6 @@ float CRTASParamAdapter::TakeBlockValue()
 void CRTASParamAdapter::SetValue(float value)
 {
     Send(value, kSendAsEdit);
-}
-
-void CRTASParamAdapter::SetValueWithoutAutomation(float value)
-{
-    Send(value, kSendAsUpdate);
-}
-
-void CRTASParamAdapter::Send(float value, ESend send)
-{
-    // An on/off measurement converts to its control as on/off: Change reads its record.
-    if (m_Measurement && !m_OnOff)
-        ChangeMeasurement(value, send);
-    else
-        Change(value, send);
 }
 
 void CRTASParamAdapter::SetFromHost(int32_t controlValue, bool announce)

@@ -20,6 +20,7 @@
 #include "Zephal/System/MTEventProvider.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 namespace ZephalExt
@@ -62,7 +63,7 @@ public:
     // reported to the host as an edit (outputs without automation). A measurement's control
     // takes the value without the process's control-update hook, which would only find the
     // value this adapter holds.
-    void SetValueWithoutAutomation(float value);
+    void SetValueWithoutAutomation(float value) { Send(value, kSendAsUpdate); }
     // A control value from the host; nothing happens when it equals the cached value in
     // control units. A stepped parameter takes the step nearest to it (GetControlValue then
     // answers that step's control value). With announce false (a value taken on the audio
@@ -118,8 +119,15 @@ private:
         kSendAsEdit,
         kSendAsUpdate
     };
-    // Change, or ChangeMeasurement for a measurement that is not on/off.
-    void Send(float value, ESend send);
+    // Change, or ChangeMeasurement for a measurement that is not on/off, which a value the
+    // adapter holds already (or a NaN) leaves as it is: most outputs at most refreshes.
+    void Send(float value, ESend send)
+    {
+        if (!m_Measurement || m_OnOff)
+            Change(value, send);
+        else if (!std::isnan(value) && value != m_Value.load(std::memory_order_acquire))
+            ChangeMeasurement(value, send);
+    }
     void Change(float value, ESend send);
     // Stores a new value; a momentary control away from its rest value keeps it for the next
     // block too. The info is the parameter's (GetInfo), passed where the caller holds it.
