@@ -725,6 +725,58 @@ TEST_F(RTASEffectProcessTest, OutputStepMasksTheDataBytesAndSendsTheScaledValue)
     }
 }
 
+// A publication leaves every output's adapter holding the filter's value bit for bit, and its
+// host control that value in control units, whatever the sound was.
+TEST_F(RTASEffectProcessTest, APublicationHandsEveryOutputItsValueBitForBit)
+{
+    const struct
+    {
+        const char* name;
+        double frequency;
+        float level;
+    } cases[] = {
+        {"silence", 1000.0, 0.0f},
+        {"a loud low tone", 200.0, 0.9f},
+        {"a quiet high tone", 9000.0, 0.01f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto process = NewInstance();
+        std::vector<float> in(1024), out(1024);
+        double phase = 0.0;
+        for (int block = 0; block < 12; ++block)
+        {
+            for (float& sample : in)
+            {
+                sample = c.level * static_cast<float>(std::sin(phase));
+                phase += 6.283185307179586 * c.frequency / 44100.0;
+            }
+            Render(*process, in, out);
+        }
+        process->PublishOutputValues();
+        const auto& values = process->GetCore().GetFilter().GetOutputParamValues();
+        const auto& adapters = process->GetOutputAdapters();
+        ASSERT_EQ(values.GetCount(), adapters.GetCount());
+        for (int i = 0; i < adapters.GetCount(); ++i)
+        {
+            const float expected = values.Get(i);
+            if (std::isnan(expected))
+                continue; // a NaN changes nothing
+            const CRTASParamAdapter& adapter = adapters.GetAdapter(i);
+            const float held = adapter.GetValue();
+            EXPECT_EQ(0, std::memcmp(&held, &expected, sizeof(held)))
+                << i << ": " << held << " for " << expected;
+            int32_t control = 0;
+            process->GetControlValue(adapter.GetControlNumber(), &control);
+            EXPECT_EQ(CRTASParamAdapter::ToControl(expected, adapter.GetInfo().GetMin(),
+                                                   adapter.GetInfo().GetMax()),
+                      control)
+                << i;
+        }
+    }
+}
+
 // Each publication takes an output's automation and controller settings as they are then: a
 // setting changed between two publications (by the editor, or a state load) holds from the
 // next one, whichever way it went.
