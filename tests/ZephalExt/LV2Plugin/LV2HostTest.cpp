@@ -477,6 +477,15 @@ std::string WithCentreFrequencyOnCC30(const std::string& chunk)
         "</MIDIOutputSettings>");
 }
 
+// Connects the audio ports to one buffer (the sound rendered in place) and the MIDI output port
+// to a sequence buffer.
+void ConnectInPlaceWithMIDIOut(CLilvHost& host, std::vector<float>& audio, uint8_t* sequence)
+{
+    host.ConnectAudio("in", audio.data());
+    host.ConnectAudio("out", audio.data());
+    host.ConnectPort("midi_out", sequence);
+}
+
 struct SBadState
 {
     const char* name;
@@ -720,9 +729,7 @@ TEST(LV2Host, EnabledOutputControllerGoesOutThroughTheMIDIPort)
 
     alignas(8) uint8_t buffer[4096];
     std::vector<float> audio(512);
-    host.ConnectAudio("in", audio.data());
-    host.ConnectAudio("out", audio.data());
-    host.ConnectPort("midi_out", buffer);
+    ConnectInPlaceWithMIDIOut(host, audio, buffer);
     const uint32_t chunkType = host.Map(LV2_ATOM__Chunk);
     const uint32_t midiType = host.Map("http://lv2plug.in/ns/ext/midi#MidiEvent");
     std::vector<std::string> messages;
@@ -765,9 +772,7 @@ TEST(LV2Host, ABlockWithoutMessagesLeavesAnEmptySequence)
     ASSERT_TRUE(host.Open(kMonoURI, 48000));
     alignas(8) uint8_t buffer[256];
     std::vector<float> audio(512);
-    host.ConnectAudio("in", audio.data());
-    host.ConnectAudio("out", audio.data());
-    host.ConnectPort("midi_out", buffer);
+    ConnectInPlaceWithMIDIOut(host, audio, buffer);
     const uint32_t chunkType = host.Map(LV2_ATOM__Chunk);
     const uint32_t sequenceType = host.Map(LV2_ATOM__Sequence);
     const struct

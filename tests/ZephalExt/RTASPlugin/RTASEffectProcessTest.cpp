@@ -97,6 +97,16 @@ protected:
         process.HostRender(inputs, outputs, static_cast<int32_t>(in.size()));
     }
 
+    // The next block of a sine at 44100 Hz, its phase carried over from block to block.
+    static void FillTone(std::vector<float>& block, double& phase, double frequency, float level)
+    {
+        for (float& sample : block)
+        {
+            sample = level * static_cast<float>(std::sin(phase));
+            phase += 6.283185307179586 * frequency / 44100.0;
+        }
+    }
+
     static std::vector<unsigned char> GetChunk(CRTASEffectProcess& process)
     {
         int32_t size = 0;
@@ -747,11 +757,7 @@ TEST_F(RTASEffectProcessTest, APublicationHandsEveryOutputItsValueBitForBit)
         double phase = 0.0;
         for (int block = 0; block < 12; ++block)
         {
-            for (float& sample : in)
-            {
-                sample = c.level * static_cast<float>(std::sin(phase));
-                phase += 6.283185307179586 * c.frequency / 44100.0;
-            }
+            FillTone(in, phase, c.frequency, c.level);
             Render(*process, in, out);
         }
         process->PublishOutputValues();
@@ -816,11 +822,7 @@ TEST_F(RTASEffectProcessTest, EachPublicationTakesTheOutputSettingsAsTheyAreThen
             int32_t sent = 0;
             for (int block = 0; block < 20; ++block)
             {
-                for (float& sample : in)
-                {
-                    sample = 0.5f * static_cast<float>(std::sin(phase));
-                    phase += 6.283185307179586 * (step == 0 ? 1000.0 : 3000.0) / 44100.0;
-                }
+                FillTone(in, phase, step == 0 ? 1000.0 : 3000.0, 0.5f);
                 Render(*process, in, out);
                 PlugSDK_MIDIEventRecord events[16];
                 sent += process->HostReadMIDIOutput(events, 16);
