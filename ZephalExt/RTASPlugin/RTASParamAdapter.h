@@ -133,6 +133,39 @@ private:
     // block too. The info is the parameter's (GetInfo), passed where the caller holds it.
     void Store(float value);
     void Store(float value, const IConstParamInfo& info);
+    // Stores a value, with press set when it is a momentary control's press.
+    void StoreValue(float value, bool press)
+    {
+        // The press first: a block that reads between the two stores sees the press either way.
+        if (press)
+            m_HeldPress.store(value, std::memory_order_release);
+        m_Value.store(value, std::memory_order_release);
+        // After the value: a block that saw the count before this store reads the value again.
+        if (m_StoreCounter != nullptr)
+            m_StoreCounter->fetch_add(1, std::memory_order_acq_rel);
+    }
+    // The control value to the process as send says (the process is set).
+    void SendControl(int32_t control, ESend send)
+    {
+        if (send == kSendAsEdit)
+            m_Process->SetControlValue(m_ControlNumber, control);
+        else if (m_Measurement)
+            // The host's echo of a measurement would find this very value here and change
+            // nothing: the control takes it directly (the outputs publish every refresh).
+            m_Process->StoreControlValue(m_ControlNumber, control);
+        else
+            m_Process->UpdateControlValue(m_ControlNumber, control);
+    }
+    // Tells the value's listeners. On the render thread (output values, mapped MIDI CC) they
+    // are told without waiting for the event's lock, which the editor takes to add and remove
+    // its listeners.
+    void NotifyChange()
+    {
+        if (m_Process != nullptr && m_Process->IsRenderThread())
+            m_ValueChangedEvent.NotifyWithoutWaiting();
+        else
+            m_ValueChangedEvent.Notify();
+    }
     // A value as the control can hold it: one of the range's ends for an on/off control (IsOn),
     // a measurement as given, else the value of the parameter's domain it stands for (ToDomain:
     // held to the range, a stepped parameter's nearest step). A NaN stays a NaN.
