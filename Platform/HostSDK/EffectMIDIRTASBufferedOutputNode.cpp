@@ -73,7 +73,7 @@ int32_t CEffectMIDIRTASBufferedOutputNode::Drain(SMIDIEventRecord* events, int32
     if (events == nullptr || max <= 0)
         return 0;
     // Nothing sent since the last read: the usual answer, given without the readers' lock.
-    if (m_Read.load(std::memory_order_acquire) == m_Sent.load(std::memory_order_acquire))
+    if (!HasWaitingEvents())
         return 0;
     // An LV2 host reads on its audio thread, which never waits: a reader that finds another
     // one reading leaves the events to it.

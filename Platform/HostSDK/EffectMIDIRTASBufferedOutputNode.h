@@ -44,6 +44,11 @@ public:
     // Host side: takes up to max waiting events; answers how many (0 while another reader is
     // reading). Never waits.
     int32_t Drain(SMIDIEventRecord* events, int32_t max);
+    // Host side: whether events wait to be read (any thread; a reader may take them first).
+    bool HasWaitingEvents() const
+    {
+        return m_Read.load(std::memory_order_acquire) != m_Sent.load(std::memory_order_acquire);
+    }
 
 private:
     friend class CEffectProcess;

@@ -554,6 +554,14 @@ int32_t CEffectProcess::HostReadMIDIOutput(PlugSDK_MIDIEventRecord* events, int3
     return read;
 }
 
+bool CEffectProcess::HasMIDIOutputWaiting() const
+{
+    for (const CEffectMIDIRTASBufferedOutputNode* node : m_MidiOutputs)
+        if (node->HasWaitingEvents())
+            return true;
+    return false;
+}
+
 // --- MIDI connection -------------------------------------------------------------------
 
 bool CEffectProcess::OpenMIDI()

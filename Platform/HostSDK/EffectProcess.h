@@ -164,6 +164,9 @@ public:
     int32_t HostQueueMIDIInput(const PlugSDK_MIDIEventRecord* events, int32_t count);
     int32_t HostGetQueuedMIDIInputCount() const;
     int32_t HostReadMIDIOutput(PlugSDK_MIDIEventRecord* events, int32_t max);
+    // Whether HostReadMIDIOutput has events to answer (a host that reads on its audio thread
+    // skips the reading when none wait).
+    bool HasMIDIOutputWaiting() const;
 
 protected:
     // The render path, first thing in each block: remembers the rendering thread.

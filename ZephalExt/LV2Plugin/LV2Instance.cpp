@@ -269,6 +269,12 @@ bool CLV2Instance::Initialize(double sampleRate, const LV2_Feature* const* featu
     for (size_t k = 0; k < m_ControlIns.size(); ++k)
         m_ControlInValues[k] = &m_Applied[k];
     m_OutputValues.assign(m_ControlOuts.size(), 0.0f);
+    for (const uint32_t p : m_ControlOuts)
+    {
+        const SPort& port = *m_Ports.GetPort(p);
+        m_OutputReads.push_back(SOutputRead{
+            port.kind == EPortKind::kLatency ? nullptr : port.adapter, port.minimum, port.maximum});
+    }
     m_ControlOutBuffers.assign(m_ControlOuts.size(), &m_UnconnectedOutput);
     SyncAppliedPorts();
     m_InPieces.assign(static_cast<size_t>(channels), nullptr);
@@ -410,17 +416,17 @@ void CLV2Instance::ReadOutputs()
     m_OutputsRead = true;
     // Plain pointers: the adapters' atomic loads would make the compiler read the vectors
     // again at each port.
-    const SPort* ports = m_Ports.GetPorts().data();
-    const uint32_t* outs = m_ControlOuts.data();
+    const SOutputRead* reads = m_OutputReads.data();
     float* values = m_OutputValues.data();
-    for (size_t k = 0, count = m_ControlOuts.size(); k < count; ++k)
+    for (size_t k = 0, count = m_OutputReads.size(); k < count; ++k)
     {
-        const SPort& port = ports[outs[k]];
+        const SOutputRead& read = reads[k];
         // The adapter's own cached value, read without a virtual call.
-        values[k] = port.kind == EPortKind::kLatency || port.adapter == nullptr
+        values[k] = read.adapter == nullptr
                         ? 0.0f
                         : CLV2Ports::OutputPortValue(
-                              port, port.adapter->RTASPlugin::CRTASParamAdapter::GetValue());
+                              read.minimum, read.maximum,
+                              read.adapter->RTASPlugin::CRTASParamAdapter::GetValue());
     }
 }
 
@@ -440,6 +446,18 @@ void CLV2Instance::WriteOutputs(uint32_t frames)
         return;
     // The host gives the room of the sequence's body in its size.
     const uint32_t room = static_cast<uint32_t>(sizeof(LV2_Atom)) + out->atom.size;
+    // Nearly every block sends nothing: the empty sequence the forge would write, written
+    // directly (none in a room too small for its head, as the forge does).
+    if (!m_Process->HasMIDIOutputWaiting())
+    {
+        if (room < sizeof(LV2_Atom_Sequence))
+            return;
+        out->atom.size = static_cast<uint32_t>(sizeof(LV2_Atom_Sequence_Body));
+        out->atom.type = m_Forge.Sequence;
+        out->body.unit = 0;
+        out->body.pad = 0;
+        return;
+    }
     lv2_atom_forge_set_buffer(&m_Forge, reinterpret_cast<uint8_t*>(out), room);
     LV2_Atom_Forge_Frame frame;
     if (lv2_atom_forge_sequence_head(&m_Forge, &frame, 0) == 0)

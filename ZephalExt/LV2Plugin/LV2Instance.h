@@ -34,7 +34,8 @@ namespace ZephalExt
 namespace RTASPlugin
 {
 class CRTASEffectProcess;
-}
+class CRTASParamAdapter;
+} // namespace RTASPlugin
 
 namespace LV2Plugin
 {
@@ -149,6 +150,15 @@ private:
     // not at every block), and where it is written (the host's buffer; a port left unconnected
     // writes m_UnconnectedOutput, which nobody reads).
     std::vector<float> m_OutputValues;
+    // Per output port of m_ControlOuts, side by side so that a refresh reads them in one tight
+    // loop: its adapter (null for the latency) and its declared range.
+    struct SOutputRead
+    {
+        const RTASPlugin::CRTASParamAdapter* adapter;
+        float minimum;
+        float maximum;
+    };
+    std::vector<SOutputRead> m_OutputReads;
     std::vector<float*> m_ControlOutBuffers;
     float m_UnconnectedOutput = 0.0f;
     uint32_t m_OutputStores = 0;

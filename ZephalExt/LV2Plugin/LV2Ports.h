@@ -102,9 +102,13 @@ public:
     // measurement beyond it reads as the nearer end, NaN as the minimum).
     static float OutputPortValue(const SPort& port, float value)
     {
-        if (!(value > port.minimum))
-            return port.minimum;
-        return value < port.maximum ? value : port.maximum;
+        return OutputPortValue(port.minimum, port.maximum, value);
+    }
+    static float OutputPortValue(float minimum, float maximum, float value)
+    {
+        if (!(value > minimum))
+            return minimum;
+        return value < maximum ? value : maximum;
     }
 
 private:

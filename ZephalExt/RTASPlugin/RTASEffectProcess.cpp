@@ -129,6 +129,21 @@ CRTASEffectProcess::CRTASEffectProcess(Zephal::Audio::DSP::IFilter* filter, doub
         m_OutputAdapters.GetAdapter(i).SetStoreCounter(&m_OutputStores);
     }
 
+    const int32_t published =
+        std::min(CountOf(m_Core.GetFilter().GetOutputParamInfos()), OutputParamsCount());
+    auto& controller = m_Core.GetMIDIController();
+    const auto& automation = controller.GetAutomationSettings();
+    const auto& ccSettings = controller.GetOutputCCSettings();
+    m_OutputRoutes.reserve(static_cast<size_t>(std::max(0, published)));
+    for (int32_t i = 0; i < published; ++i)
+        m_OutputRoutes.push_back(
+            SOutputRoute{&m_OutputAdapters.GetAdapter(i),
+                         i < automation.GetCount() ? automation.Get(i) : nullptr,
+                         i < ccSettings.GetCount() ? ccSettings.Get(i) : nullptr});
+
+    m_PlainOutputValues = dynamic_cast<const Zephal::Audio::DSP::CParamsValues*>(
+        &m_Core.GetFilter().GetOutputParamValues());
+
     m_Core.ConnectGUI(&m_InputAdapters, &m_OutputAdapters);
 
     // The editor's framework window exists from here on; its native window is made at the
@@ -410,21 +425,26 @@ void CRTASEffectProcess::PublishOutputValues()
     filter.SetOutputCurvesWanted(m_Core.IsAnyOutputCurveListened());
     filter.UpdateOutputs();
     const Zephal::Audio::DSP::IParamsValues& values = filter.GetOutputParamValues();
-    auto& controller = m_Core.GetMIDIController();
-    auto& automation = controller.GetAutomationSettings();
-    auto& ccSettings = controller.GetOutputCCSettings();
-    const int32_t count = std::min(CountOf(filter.GetOutputParamInfos()), OutputParamsCount());
-    for (int32_t i = 0; i < count; ++i)
+    // The plain array as it is now, read as CParamsValues::Get reads it (0 past its end).
+    const float* plain = nullptr;
+    int32_t plainCount = 0;
+    if (&values == m_PlainOutputValues)
     {
-        const float x = values.Get(i);
-        CRTASParamAdapter& adapter = m_OutputAdapters.GetAdapter(i);
-        if (i < automation.GetCount() && automation.Get(i)->IsEnabled())
-            adapter.SetValue(x);
+        plain = m_PlainOutputValues->GetValues();
+        plainCount = plain != nullptr ? m_PlainOutputValues->GetCount() : 0;
+    }
+    const SOutputRoute* routes = m_OutputRoutes.data();
+    for (int32_t i = 0, count = static_cast<int32_t>(m_OutputRoutes.size()); i < count; ++i)
+    {
+        const float x = plain == nullptr ? values.Get(i) : i < plainCount ? plain[i] : 0.0f;
+        const SOutputRoute& route = routes[i];
+        if (route.automation != nullptr && route.automation->IsEnabled())
+            route.adapter->SetValue(x);
         else
-            adapter.SetValueWithoutAutomation(x);
-        if (m_MIDIOutput == nullptr || i >= ccSettings.GetCount())
+            route.adapter->SetValueWithoutAutomation(x);
+        if (m_MIDIOutput == nullptr || route.cc == nullptr)
             continue;
-        const Zephal::Audio::Plugin::IMIDICCSetting* setting = ccSettings.Get(i);
+        const Zephal::Audio::Plugin::IMIDICCSetting* setting = route.cc;
         if (!setting->IsEnabled())
             continue;
         // A channel outside 1 .. 16 has no status byte of its own: nothing is sent.

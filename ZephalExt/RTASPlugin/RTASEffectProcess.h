@@ -40,6 +40,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace ZephalExt
 {
@@ -152,6 +153,17 @@ private:
     // The block's parameter variations from the host controls (the framework's one fill).
     void UpdateRamps(int32_t frames);
 
+    // One published output: its adapter and its settings in the core's MIDI controller (null
+    // where the controller has none for it). The settings stay where they are for the
+    // controller's life (its collections are sized once); their fields are read at each
+    // publication, output by output, as a state load may change them meanwhile.
+    struct SOutputRoute
+    {
+        CRTASParamAdapter* adapter;
+        const Zephal::Audio::Plugin::IAutomationSetting* automation;
+        const Zephal::Audio::Plugin::IMIDICCSetting* cc;
+    };
+
     Zephal::Audio::Plugin::CAudioPluginInternals m_Core;
     CRTASParamsAdapter m_InputAdapters;
     CConstRTASParamsAdapter m_OutputAdapters;
@@ -179,9 +191,13 @@ private:
     // and the count the last block that applied them saw: equal counts and no ramp left mean
     // the block's variations are those of the last one (none), without reading a parameter.
     std::atomic<uint32_t> m_InputStores{0};
-    uint32_t m_AppliedStores = 0;            // audio thread
-    std::atomic<uint32_t> m_OutputStores{0}; // values stored into the output adapters
-    CRTASPluginViewHelper* m_ViewHelper;     // owned
+    uint32_t m_AppliedStores = 0;             // audio thread
+    std::atomic<uint32_t> m_OutputStores{0};  // values stored into the output adapters
+    CRTASPluginViewHelper* m_ViewHelper;      // owned
+    std::vector<SOutputRoute> m_OutputRoutes; // one per output the filter publishes
+    // The filter's output values when they are a plain array (read without a virtual call per
+    // value while the filter answers this same object); null otherwise.
+    const Zephal::Audio::DSP::CParamsValues* m_PlainOutputValues = nullptr;
 };
 
 // Initialises the filter at 44100 Hz (parameters reset) and builds an instance over it, as

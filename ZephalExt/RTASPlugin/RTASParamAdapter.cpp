@@ -44,6 +44,22 @@ void CRTASParamAdapter::Bind(Platform::HostSDK::CEffectProcess* process,
     const float held = Representable(GetInfo().GetDefault());
     m_Value.store(std::isnan(held) ? GetInfo().GetMin() : held, std::memory_order_release);
     m_HeldPress.store(std::numeric_limits<float>::quiet_NaN(), std::memory_order_release);
+    KeepRecord();
+}
+
+void CRTASParamAdapter::SetMeasurement(bool measurement)
+{
+    m_Measurement = measurement;
+    KeepRecord();
+}
+
+void CRTASParamAdapter::KeepRecord()
+{
+    const IConstParamInfo& info = GetInfo();
+    m_RecordMin = info.GetMin();
+    m_RecordMax = info.GetMax();
+    m_RecordDefault = info.GetDefault();
+    m_RecordButton = info.GetType() == IConstParamInfo::kButton;
 }
 
 const IConstParamInfo& CRTASParamAdapter::GetInfo() const
@@ -111,6 +127,17 @@ int32_t CRTASParamAdapter::GetControlValue() const
     return ToControlUnits(GetValue());
 }
 
+void CRTASParamAdapter::ChangeMeasurement(float value, ESend send)
+{
+    // Change's steps for a value held as given (Send saw it is one and a change), with the
+    // record as kept: the outputs change at every refresh, and each reading of the record is a
+    // chain of virtual calls.
+    StoreValue(value, m_RecordButton && value != m_RecordDefault);
+    if (m_Process != nullptr)
+        SendControl(ToControl(GetValue(), m_RecordMin, m_RecordMax), send);
+    NotifyChange();
+}
+
 void CRTASParamAdapter::Change(float value, ESend send)
 {
     float cached = m_Value.load(std::memory_order_acquire);
@@ -123,23 +150,8 @@ void CRTASParamAdapter::Change(float value, ESend send)
     const IConstParamInfo& info = GetInfo();
     Store(value, info);
     if (m_Process != nullptr)
-    {
-        int32_t control = ToControlUnits(GetValue(), info);
-        if (send == kSendAsEdit)
-            m_Process->SetControlValue(m_ControlNumber, control);
-        else if (m_Measurement)
-            // The host's echo of a measurement would find this very value here and change
-            // nothing: the control takes it directly (the outputs publish every refresh).
-            m_Process->StoreControlValue(m_ControlNumber, control);
-        else
-            m_Process->UpdateControlValue(m_ControlNumber, control);
-    }
-    // On the render thread (output values, mapped MIDI CC) the listeners are told without
-    // waiting for the event's lock, which the editor takes to add and remove its listeners.
-    if (m_Process != nullptr && m_Process->IsRenderThread())
-        m_ValueChangedEvent.NotifyWithoutWaiting();
-    else
-        m_ValueChangedEvent.Notify();
+        SendControl(ToControlUnits(GetValue(), info), send);
+    NotifyChange();
 }
 
 void CRTASParamAdapter::Store(float value)
@@ -149,13 +161,7 @@ void CRTASParamAdapter::Store(float value)
 
 void CRTASParamAdapter::Store(float value, const IConstParamInfo& info)
 {
-    // The press first: a block that reads between the two stores sees the press either way.
-    if (info.GetType() == IConstParamInfo::kButton && value != info.GetDefault())
-        m_HeldPress.store(value, std::memory_order_release);
-    m_Value.store(value, std::memory_order_release);
-    // After the value: a block that saw the count before this store reads the value again.
-    if (m_StoreCounter != nullptr)
-        m_StoreCounter->fetch_add(1, std::memory_order_acq_rel);
+    StoreValue(value, info.GetType() == IConstParamInfo::kButton && value != info.GetDefault());
 }
 
 float CRTASParamAdapter::TakeBlockValue()
@@ -167,12 +173,7 @@ float CRTASParamAdapter::TakeBlockValue()
 
 void CRTASParamAdapter::SetValue(float value)
 {
-    Change(value, kSendAsEdit);
-}
-
-void CRTASParamAdapter::SetValueWithoutAutomation(float value)
-{
-    Change(value, kSendAsUpdate);
+    Send(value, kSendAsEdit);
 }
 
 void CRTASParamAdapter::SetFromHost(int32_t controlValue, bool announce)

@@ -20,6 +20,7 @@
 #include "Zephal/System/MTEventProvider.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 namespace ZephalExt
@@ -62,7 +63,7 @@ public:
     // reported to the host as an edit (outputs without automation). A measurement's control
     // takes the value without the process's control-update hook, which would only find the
     // value this adapter holds.
-    void SetValueWithoutAutomation(float value);
+    void SetValueWithoutAutomation(float value) { Send(value, kSendAsUpdate); }
     // A control value from the host; nothing happens when it equals the cached value in
     // control units. A stepped parameter takes the step nearest to it (GetControlValue then
     // answers that step's control value). With announce false (a value taken on the audio
@@ -92,7 +93,10 @@ public:
     // The parameter is a measurement of the plug-in (an output): its value is held as given,
     // not brought into the parameter's domain (a silent centre frequency reads 0 below a range
     // that starts at 10 Hz; the host's control is held to the range all the same).
-    void SetMeasurement(bool measurement) { m_Measurement = measurement; }
+    // Set once, after Bind and before the host sees the control: the adapter keeps what it
+    // needs of its record (range, type, default) from then on, since the filter's output
+    // records are made with it and never change afterwards.
+    void SetMeasurement(bool measurement);
     bool IsMeasurement() const { return m_Measurement; }
 
     // A count the adapter advances after each value it stores (not owned; null: none), so that
@@ -115,11 +119,53 @@ private:
         kSendAsEdit,
         kSendAsUpdate
     };
+    // Change, or ChangeMeasurement for a measurement that is not on/off, which a value the
+    // adapter holds already (or a NaN) leaves as it is: most outputs at most refreshes.
+    void Send(float value, ESend send)
+    {
+        if (!m_Measurement || m_OnOff)
+            Change(value, send);
+        else if (!std::isnan(value) && value != m_Value.load(std::memory_order_acquire))
+            ChangeMeasurement(value, send);
+    }
     void Change(float value, ESend send);
     // Stores a new value; a momentary control away from its rest value keeps it for the next
     // block too. The info is the parameter's (GetInfo), passed where the caller holds it.
     void Store(float value);
     void Store(float value, const IConstParamInfo& info);
+    // Stores a value, with press set when it is a momentary control's press.
+    void StoreValue(float value, bool press)
+    {
+        // The press first: a block that reads between the two stores sees the press either way.
+        if (press)
+            m_HeldPress.store(value, std::memory_order_release);
+        m_Value.store(value, std::memory_order_release);
+        // After the value: a block that saw the count before this store reads the value again.
+        if (m_StoreCounter != nullptr)
+            m_StoreCounter->fetch_add(1, std::memory_order_acq_rel);
+    }
+    // The control value to the process as send says (the process is set).
+    void SendControl(int32_t control, ESend send)
+    {
+        if (send == kSendAsEdit)
+            m_Process->SetControlValue(m_ControlNumber, control);
+        else if (m_Measurement)
+            // The host's echo of a measurement would find this very value here and change
+            // nothing: the control takes it directly (the outputs publish every refresh).
+            m_Process->StoreControlValue(m_ControlNumber, control);
+        else
+            m_Process->UpdateControlValue(m_ControlNumber, control);
+    }
+    // Tells the value's listeners. On the render thread (output values, mapped MIDI CC) they
+    // are told without waiting for the event's lock, which the editor takes to add and remove
+    // its listeners.
+    void NotifyChange()
+    {
+        if (m_Process != nullptr && m_Process->IsRenderThread())
+            m_ValueChangedEvent.NotifyWithoutWaiting();
+        else
+            m_ValueChangedEvent.Notify();
+    }
     // A value as the control can hold it: one of the range's ends for an on/off control (IsOn),
     // a measurement as given, else the value of the parameter's domain it stands for (ToDomain:
     // held to the range, a stepped parameter's nearest step). A NaN stays a NaN.
@@ -127,6 +173,10 @@ private:
     int32_t ToControlUnits(float value) const;
     int32_t ToControlUnits(float value, const IConstParamInfo& info) const;
     float FromControlUnits(int32_t control) const;
+    // A measurement's change: Change without reading the record (see SetMeasurement).
+    void ChangeMeasurement(float value, ESend send);
+    // Reads what a measurement keeps of its record.
+    void KeepRecord();
 
     int32_t m_ControlNumber;
     int32_t m_ParamIndex;
@@ -144,6 +194,12 @@ private:
     bool m_OnOff;                                    // set once, before the host sees the control
     bool m_Measurement;                              // likewise
     std::atomic<uint32_t>* m_StoreCounter = nullptr; // likewise; not owned
+    // A measurement's record as bound (KeepRecord): its range, and whether it is a button
+    // and its default (a press is held).
+    float m_RecordMin = 0.0f;
+    float m_RecordMax = 0.0f;
+    float m_RecordDefault = 0.0f;
+    bool m_RecordButton = false;
 };
 
 } // namespace RTASPlugin

@@ -337,13 +337,24 @@ TEST(EffectProcessTest, MIDIOutputAndUnavailableMIDI)
     CEffectMIDIRTASBufferedOutputNode out(&process, "out", 2);
     EXPECT_FALSE(out.SendEvent(0, 3, 0xB0, 1, 2)); // not connected yet
     ASSERT_TRUE(out.Connect(0xFFFF));
+    EXPECT_FALSE(process.HasMIDIOutputWaiting());
     EXPECT_TRUE(out.SendEvent(0, 3, 0xB0, 1, 2));
+    EXPECT_TRUE(process.HasMIDIOutputWaiting());
     EXPECT_TRUE(out.SendEvent(0, 3, 0xB1, 1, 3));
     EXPECT_FALSE(out.SendEvent(0, 3, 0xB2, 1, 4)); // full
     EXPECT_FALSE(out.SendEvent(0, 5, 0xB2, 1, 4));
     PlugSDK_MIDIEventRecord read[4];
     ASSERT_EQ(2, process.HostReadMIDIOutput(read, 4));
     EXPECT_EQ(0xB1, read[1].data[0]);
+    EXPECT_FALSE(process.HasMIDIOutputWaiting());
+    // A reading that takes part of them leaves the rest waiting.
+    EXPECT_TRUE(out.SendEvent(0, 3, 0xB0, 1, 5));
+    EXPECT_TRUE(out.SendEvent(0, 3, 0xB0, 1, 6));
+    ASSERT_EQ(1, process.HostReadMIDIOutput(read, 1));
+    EXPECT_TRUE(process.HasMIDIOutputWaiting());
+    ASSERT_EQ(1, process.HostReadMIDIOutput(read, 4));
+    EXPECT_EQ(6, read[0].data[2]);
+    EXPECT_FALSE(process.HasMIDIOutputWaiting());
 
     CTestProcess noMIDI;
     setup.midiAvailable = 0;

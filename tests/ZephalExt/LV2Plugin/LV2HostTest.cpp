@@ -477,6 +477,15 @@ std::string WithCentreFrequencyOnCC30(const std::string& chunk)
         "</MIDIOutputSettings>");
 }
 
+// Connects the audio ports to one buffer (the sound rendered in place) and the MIDI output port
+// to a sequence buffer.
+void ConnectInPlaceWithMIDIOut(CLilvHost& host, std::vector<float>& audio, uint8_t* sequence)
+{
+    host.ConnectAudio("in", audio.data());
+    host.ConnectAudio("out", audio.data());
+    host.ConnectPort("midi_out", sequence);
+}
+
 struct SBadState
 {
     const char* name;
@@ -720,9 +729,7 @@ TEST(LV2Host, EnabledOutputControllerGoesOutThroughTheMIDIPort)
 
     alignas(8) uint8_t buffer[4096];
     std::vector<float> audio(512);
-    host.ConnectAudio("in", audio.data());
-    host.ConnectAudio("out", audio.data());
-    host.ConnectPort("midi_out", buffer);
+    ConnectInPlaceWithMIDIOut(host, audio, buffer);
     const uint32_t chunkType = host.Map(LV2_ATOM__Chunk);
     const uint32_t midiType = host.Map("http://lv2plug.in/ns/ext/midi#MidiEvent");
     std::vector<std::string> messages;
@@ -754,6 +761,56 @@ TEST(LV2Host, EnabledOutputControllerGoesOutThroughTheMIDIPort)
     EXPECT_EQ(0xB0, static_cast<uint8_t>(last[0]));
     EXPECT_EQ(30, last[1]);
     EXPECT_NEAR(64, last[2], 3);
+}
+
+// A block that sends no controller message still leaves the MIDI output port an empty sequence
+// of its own (a host may hand the buffer with anything in it), unless the room the host gives
+// cannot hold a sequence's head: then the buffer is left as it came.
+TEST(LV2Host, ABlockWithoutMessagesLeavesAnEmptySequence)
+{
+    CLilvHost host;
+    ASSERT_TRUE(host.Open(kMonoURI, 48000));
+    alignas(8) uint8_t buffer[256];
+    std::vector<float> audio(512);
+    ConnectInPlaceWithMIDIOut(host, audio, buffer);
+    const uint32_t chunkType = host.Map(LV2_ATOM__Chunk);
+    const uint32_t sequenceType = host.Map(LV2_ATOM__Sequence);
+    const struct
+    {
+        const char* what;
+        uint32_t room; // of the sequence's body, as the host hands it in the atom's size
+        uint32_t frames;
+        bool written;
+    } cases[] = {
+        {"ample room", sizeof(buffer) - 8, 512, true},
+        {"room for the head alone", 8, 512, true},
+        {"a block without samples", sizeof(buffer) - 8, 0, true},
+        {"room short of the head", 7, 512, false},
+        {"no room", 0, 512, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::memset(buffer, 0xEE, sizeof(buffer));
+        std::memcpy(buffer, &c.room, 4);
+        std::memcpy(buffer + 4, &chunkType, 4);
+        host.Run(c.frames);
+        uint32_t head[4];
+        std::memcpy(head, buffer, sizeof(head));
+        if (c.written)
+        {
+            EXPECT_EQ(8u, head[0]); // the body: its unit and pad, no event
+            EXPECT_EQ(sequenceType, head[1]);
+            EXPECT_EQ(0u, head[2]);
+            EXPECT_EQ(0u, head[3]);
+        }
+        else
+        {
+            EXPECT_EQ(c.room, head[0]);
+            EXPECT_EQ(chunkType, head[1]);
+            EXPECT_EQ(0xEEEEEEEEu, head[2]);
+        }
+    }
 }
 
 // run() with MIDI coming in and going out allocates nothing once the instance runs: the

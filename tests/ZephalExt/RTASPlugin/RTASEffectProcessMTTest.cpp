@@ -162,4 +162,56 @@ TEST_F(RTASEffectProcessMTTest, RenderCompletesWhileAnotherThreadHoldsWhatTheOut
     }
 }
 
+// The output settings (the editor's, or a state load's) and the editor's listeners change while
+// the audio thread publishes: each publication takes the settings as they are, and once the
+// changes stop, the last of them holds: the controller message goes out and the listener hears
+// the next change.
+TEST_F(RTASEffectProcessMTTest, OutputSettingsAndListenersChangeWhilePublishing)
+{
+    MakeInstance();
+    ASSERT_NE(nullptr, m_Process->GetMIDIOutputNode());
+    auto& controller = m_Process->GetCore().GetMIDIController();
+    auto& automation = controller.GetAutomationSettings();
+    auto& settings = controller.GetOutputCCSettings();
+    for (int j = 0; j < settings.GetCount(); ++j)
+        settings.Get(j)->Enable(false);
+    settings.Get(0)->SetChannel(1); // "Center Freq"
+    settings.Get(0)->SetNumber(20);
+    CRTASParamAdapter& centre = m_Process->GetOutputAdapters().GetAdapter(0);
+    std::atomic<int> heard{0};
+    Zephal::Testing::CFunctionCommand listener([&]() { ++heard; });
+
+    std::atomic<bool> rendered{false};
+    std::thread audio(
+        [&]()
+        {
+            Render(44100);
+            rendered = true;
+        });
+    for (int round = 0; !rendered.load(); ++round)
+    {
+        automation.Get(0)->Enable(round % 2 == 0);
+        settings.Get(0)->Enable(round % 3 == 0);
+        centre.GetValueChangedEvent().AddListener(listener);
+        centre.GetValueChangedEvent().RemoveListener(&listener);
+        std::this_thread::yield();
+    }
+    audio.join();
+
+    settings.Get(0)->Enable(true);
+    centre.GetValueChangedEvent().AddListener(listener);
+    PlugSDK_MIDIEventRecord events[64];
+    while (m_Process->HostReadMIDIOutput(events, 64) > 0)
+    {
+    }
+    // A value no publication leaves: the next one changes it.
+    centre.SetValueWithoutAutomation(-1.0f);
+    heard = 0;
+    Render(8192);
+    EXPECT_GT(m_Process->HostReadMIDIOutput(events, 64), 0);
+    EXPECT_NE(-1.0f, centre.GetValue());
+    EXPECT_GT(heard.load(), 0);
+    centre.GetValueChangedEvent().RemoveListener(&listener);
+}
+
 } // namespace

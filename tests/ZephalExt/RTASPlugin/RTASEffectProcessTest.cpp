@@ -97,6 +97,16 @@ protected:
         process.HostRender(inputs, outputs, static_cast<int32_t>(in.size()));
     }
 
+    // The next block of a sine at 44100 Hz, its phase carried over from block to block.
+    static void FillTone(std::vector<float>& block, double& phase, double frequency, float level)
+    {
+        for (float& sample : block)
+        {
+            sample = level * static_cast<float>(std::sin(phase));
+            phase += 6.283185307179586 * frequency / 44100.0;
+        }
+    }
+
     static std::vector<unsigned char> GetChunk(CRTASEffectProcess& process)
     {
         int32_t size = 0;
@@ -722,6 +732,105 @@ TEST_F(RTASEffectProcessTest, OutputStepMasksTheDataBytesAndSendsTheScaledValue)
         EXPECT_EQ(0xB1, events[0].data[0]);
         EXPECT_EQ(c.expectedNumber, events[0].data[1]) << c.number;
         EXPECT_EQ(c.expectedValue, events[0].data[2]) << c.number;
+    }
+}
+
+// A publication leaves every output's adapter holding the filter's value bit for bit, and its
+// host control that value in control units, whatever the sound was.
+TEST_F(RTASEffectProcessTest, APublicationHandsEveryOutputItsValueBitForBit)
+{
+    const struct
+    {
+        const char* name;
+        double frequency;
+        float level;
+    } cases[] = {
+        {"silence", 1000.0, 0.0f},
+        {"a loud low tone", 200.0, 0.9f},
+        {"a quiet high tone", 9000.0, 0.01f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto process = NewInstance();
+        std::vector<float> in(1024), out(1024);
+        double phase = 0.0;
+        for (int block = 0; block < 12; ++block)
+        {
+            FillTone(in, phase, c.frequency, c.level);
+            Render(*process, in, out);
+        }
+        process->PublishOutputValues();
+        const auto& values = process->GetCore().GetFilter().GetOutputParamValues();
+        const auto& adapters = process->GetOutputAdapters();
+        ASSERT_EQ(values.GetCount(), adapters.GetCount());
+        for (int i = 0; i < adapters.GetCount(); ++i)
+        {
+            const float expected = values.Get(i);
+            if (std::isnan(expected))
+                continue; // a NaN changes nothing
+            const CRTASParamAdapter& adapter = adapters.GetAdapter(i);
+            const float held = adapter.GetValue();
+            EXPECT_EQ(0, std::memcmp(&held, &expected, sizeof(held)))
+                << i << ": " << held << " for " << expected;
+            int32_t control = 0;
+            process->GetControlValue(adapter.GetControlNumber(), &control);
+            EXPECT_EQ(CRTASParamAdapter::ToControl(expected, adapter.GetInfo().GetMin(),
+                                                   adapter.GetInfo().GetMax()),
+                      control)
+                << i;
+        }
+    }
+}
+
+// Each publication takes an output's automation and controller settings as they are then: a
+// setting changed between two publications (by the editor, or a state load) holds from the
+// next one, whichever way it went.
+TEST_F(RTASEffectProcessTest, EachPublicationTakesTheOutputSettingsAsTheyAreThen)
+{
+    struct SCase
+    {
+        const char* name;
+        bool automation[2]; // of the centre frequency, before and after the change
+        bool controller[2];
+    } cases[] = {
+        {"both set on", {false, true}, {false, true}},
+        {"both set off", {true, false}, {true, false}},
+        {"automation off, the controller on", {true, false}, {false, true}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto process = NewInstance();
+        ASSERT_NE(nullptr, process->GetMIDIOutputNode());
+        auto& controller = process->GetCore().GetMIDIController();
+        auto& automation = controller.GetAutomationSettings();
+        auto& settings = controller.GetOutputCCSettings();
+        settings.Get(0)->SetChannel(1); // "Center Freq"
+        settings.Get(0)->SetNumber(20);
+        std::vector<float> in(1024), out(1024);
+        double phase = 0.0;
+        for (int step = 0; step < 2; ++step)
+        {
+            for (int j = 0; j < settings.GetCount(); ++j)
+            {
+                automation.Get(j)->Enable(j == 0 && c.automation[step]);
+                settings.Get(j)->Enable(j == 0 && c.controller[step]);
+            }
+            // A tone of another pitch at each step: the centre frequency moves.
+            g_Host = SHostCounts();
+            int32_t sent = 0;
+            for (int block = 0; block < 20; ++block)
+            {
+                FillTone(in, phase, step == 0 ? 1000.0 : 3000.0, 0.5f);
+                Render(*process, in, out);
+                PlugSDK_MIDIEventRecord events[16];
+                sent += process->HostReadMIDIOutput(events, 16);
+            }
+            EXPECT_EQ(c.automation[step], g_Host.changes > 0) << "step " << step;
+            EXPECT_EQ(g_Host.touches, g_Host.releases) << "step " << step;
+            EXPECT_EQ(c.controller[step], sent > 0) << "step " << step;
+        }
     }
 }
 

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -329,6 +331,79 @@ TEST(RTASParamAdapterTest, AMeasurementReachesItsControlWithoutTheUpdateHook)
         EXPECT_EQ(c.control, control);
         EXPECT_EQ(c.hooks, process.updates.size());
         EXPECT_EQ(c.held != 0.0f ? 1 : 0, changed.count);
+        adapter.GetValueChangedEvent().RemoveListener(&changed);
+    }
+}
+
+// A measurement keeps what it needs of its record when it becomes one (the outputs change at
+// every refresh): each change reaches the control, the store count, a held press and the
+// listeners as the record says, whatever the record, for an edit as for an update.
+TEST(RTASParamAdapterTest, AMeasurementFollowsItsRecordOnEveryPath)
+{
+    const struct
+    {
+        const char* name;
+        float minimum, maximum;
+        int type;
+        bool onOff;
+        bool edit; // SetValue (an edit the host records), else SetValueWithoutAutomation
+        float value;
+        int32_t control; // the control's value after it
+        bool pressHeld;  // the next block takes the value though it went back to the default
+    } cases[] = {
+        {"a range's middle", -25.0f, 75.0f, IConstParamInfo::kReal, false, false, 25.0f, 0, false},
+        {"past a range's end: sent clamped", -25.0f, 75.0f, IConstParamInfo::kReal, false, false,
+         500.0f, INT32_MAX, false},
+        {"a range written backwards", 10.0f, 0.0f, IConstParamInfo::kReal, false, false, 0.0f,
+         INT32_MAX, false},
+        {"an empty range", 5.0f, 5.0f, IConstParamInfo::kReal, false, false, 7.0f,
+         CRTASParamAdapter::ToControl(7.0, 5.0, 5.0), false},
+        {"an edit", 0.0f, 100.0f, IConstParamInfo::kReal, false, true, 100.0f, INT32_MAX, false},
+        {"a button: its press is held for the next block", 0.0f, 1.0f, IConstParamInfo::kButton,
+         false, false, 1.0f, INT32_MAX, true},
+        {"an on/off measurement at its end", 0.0f, 1.0f, IConstParamInfo::kBoolean, true, false,
+         1.0f, 1, false},
+        {"an on/off measurement between its ends", 0.0f, 1.0f, IConstParamInfo::kBoolean, true,
+         false, 0.75f, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CInfos infos(1);
+        CParamInfo& info = *dynamic_cast<CParamInfo*>(infos.Get(0));
+        SetRange(info, c.minimum, c.maximum, c.minimum);
+        info.SetType(c.type);
+        CRecordingProcess process(1);
+        CRTASParamsAdapter adapters;
+        adapters.Fill(&process, infos, 1);
+        CRTASParamAdapter& adapter = adapters.GetAdapter(0);
+        adapter.SetOnOff(c.onOff);
+        adapter.SetMeasurement(true);
+        std::atomic<uint32_t> stores{0};
+        adapter.SetStoreCounter(&stores);
+        process.StoreControlValue(1, 12345);
+        SCounter changed;
+        adapter.GetValueChangedEvent().AddListener(changed);
+
+        if (c.edit)
+            adapter.SetValue(c.value);
+        else
+            adapter.SetValueWithoutAutomation(c.value);
+        const float held = adapter.GetValue();
+        EXPECT_EQ(0, std::memcmp(&held, &c.value, sizeof(held))) << held; // held as given
+        int32_t control = 0;
+        process.GetControlValue(1, &control);
+        EXPECT_EQ(c.control, control);
+        EXPECT_EQ(1u, stores.load());
+        EXPECT_EQ(1, changed.count);
+        // An edit is told to the host, whose echo runs the update hook; an update is not.
+        EXPECT_EQ(c.edit ? 1u : 0u, process.updates.size());
+        EXPECT_EQ(0, process.GetTouchDepth(1));
+
+        adapter.SetValueWithoutAutomation(c.minimum);
+        EXPECT_EQ(c.pressHeld ? c.value : c.minimum, adapter.TakeBlockValue());
+        EXPECT_EQ(2u, stores.load());
+        EXPECT_EQ(2, changed.count);
         adapter.GetValueChangedEvent().RemoveListener(&changed);
     }
 }
