@@ -393,15 +393,18 @@ typedef TSplit<Quad> SSplit;
 // Four (cos, -sin) entries of one twiddle, cosines and negated sines apart.
 typedef SSplit SSplitTwiddles;
 
-// The points of one group, converted from interleaved when In.
-template <bool In> ZEPHAL_FFT_INLINE SSplit LoadGroup(const double* p)
+// The points of one group from its eight doubles, converted from interleaved when In.
+template <bool In> ZEPHAL_FFT_INLINE SSplit GroupOf(Quad first, Quad second)
 {
-    const Quad first = LoadPair(p);
-    const Quad second = LoadPair(p + 4);
     if (!In)
         return SSplit{first, second};
     return SSplit{__builtin_shufflevector(first, second, 0, 4, 2, 6),
                   __builtin_shufflevector(first, second, 1, 5, 3, 7)};
+}
+
+template <bool In> ZEPHAL_FFT_INLINE SSplit LoadGroup(const double* p)
+{
+    return GroupOf<In>(LoadPair(p), LoadPair(p + 4));
 }
 
 template <bool Out> ZEPHAL_FFT_INLINE void StoreGroup(double* p, SSplit v)
@@ -459,42 +462,71 @@ ZEPHAL_FFT_INLINE void ButterflySplit(TSplit<V>& a0, TSplit<V>& a1, TSplit<V>& a
     a3 = MultiplyConjugate(plus, w3);
 }
 
-template <bool In, bool Out>
-ZEPHAL_FFT_INLINE void ButterflyGroup(double* x, int q, SSplitTwiddles w1, SSplitTwiddles w2,
-                                      SSplitTwiddles w3)
-{
-    double* p0 = x;
-    double* p1 = x + 2 * q;
-    double* p2 = x + 4 * q;
-    double* p3 = x + 6 * q;
-    SSplit a0 = LoadGroup<In>(p0);
-    SSplit a1 = LoadGroup<In>(p1);
-    SSplit a2 = LoadGroup<In>(p2);
-    SSplit a3 = LoadGroup<In>(p3);
-    ButterflySplit(a0, a1, a2, a3, w1, w2, w3);
-    StoreGroup<Out>(p0, a0);
-    StoreGroup<Out>(p1, a1);
-    StoreGroup<Out>(p2, a2);
-    StoreGroup<Out>(p3, a3);
-}
-
 // Two neighbouring groups (indexes j..j + 7) side by side in 512-bit vectors, the first in the
 // low lanes, each lane in the order its group keeps: the AVX-512 build does the butterflies of
 // both at once. The groups are read and written whole (16 doubles) and rearranged by
 // two-vector permutations, which take one instruction there.
 typedef TSplit<Oct> SWideSplit;
 
-// The groups at p and next, converted from interleaved points when In (next = p + 8).
-template <bool In> ZEPHAL_FFT_INLINE SWideSplit LoadWideGroups(const double* p, const double* next)
+// Two groups from their sixteen doubles, converted from interleaved points when In.
+template <bool In> ZEPHAL_FFT_INLINE SWideSplit WideGroupsOf(Oct first, Oct second)
 {
-    const Oct first = LoadOct(p);
-    const Oct second = LoadOct(next);
     if (In)
         return SWideSplit{__builtin_shufflevector(first, second, 0, 4, 2, 6, 8, 12, 10, 14),
                           __builtin_shufflevector(first, second, 1, 5, 3, 7, 9, 13, 11, 15)};
     return SWideSplit{__builtin_shufflevector(first, second, 0, 1, 2, 3, 8, 9, 10, 11),
                       __builtin_shufflevector(first, second, 4, 5, 6, 7, 12, 13, 14, 15)};
 }
+
+// The groups at p and next (next = p + 8 when In).
+template <bool In> ZEPHAL_FFT_INLINE SWideSplit LoadWideGroups(const double* p, const double* next)
+{
+    return WideGroupsOf<In>(LoadOct(p), LoadOct(next));
+}
+
+// Where the first pass reads its points. The plain transform reads the array it works in
+// place; the windowed one reads the frame's samples times the window (see rdftWindowed), the
+// double at index i of the array standing for sample i, each product the one a pass filling
+// the array would make.
+struct SInPlace
+{
+    template <bool In> ZEPHAL_FFT_INLINE SSplit Group(const double* p) const
+    {
+        return LoadGroup<In>(p);
+    }
+    template <bool In> ZEPHAL_FFT_INLINE SWideSplit WideGroups(const double* p) const
+    {
+        return LoadWideGroups<In>(p, p + 8);
+    }
+};
+
+typedef float Float4 __attribute__((vector_size(16)));
+typedef float Float8 __attribute__((vector_size(32)));
+
+struct SWindowedFrame
+{
+    const double* m_Array; // the array the transform works in
+    const float* m_Samples;
+    const double* m_Window;
+
+    // Samples i..i + 3 (or i + 7) times their window values.
+    template <class V, class F> ZEPHAL_FFT_INLINE V Products(std::ptrdiff_t i) const
+    {
+        F samples;
+        std::memcpy(&samples, m_Samples + i, sizeof(samples));
+        return __builtin_convertvector(samples, V) * LoadVector<V>(m_Window + i);
+    }
+    template <bool In> ZEPHAL_FFT_INLINE SSplit Group(const double* p) const
+    {
+        const std::ptrdiff_t i = p - m_Array;
+        return GroupOf<In>(Products<Quad, Float4>(i), Products<Quad, Float4>(i + 4));
+    }
+    template <bool In> ZEPHAL_FFT_INLINE SWideSplit WideGroups(const double* p) const
+    {
+        const std::ptrdiff_t i = p - m_Array;
+        return WideGroupsOf<In>(Products<Oct, Float8>(i), Products<Oct, Float8>(i + 8));
+    }
+};
 
 template <bool Out> ZEPHAL_FFT_INLINE void StoreWideGroups(double* p, SWideSplit v)
 {
@@ -506,6 +538,25 @@ template <bool Out> ZEPHAL_FFT_INLINE void StoreWideGroups(double* p, SWideSplit
     }
     StoreOct(p, __builtin_shufflevector(v.m_Re, v.m_Im, 0, 1, 2, 3, 8, 9, 10, 11));
     StoreOct(p + 8, __builtin_shufflevector(v.m_Re, v.m_Im, 4, 5, 6, 7, 12, 13, 14, 15));
+}
+
+template <bool In, bool Out, class Source = SInPlace>
+ZEPHAL_FFT_INLINE void ButterflyGroup(double* x, int q, SSplitTwiddles w1, SSplitTwiddles w2,
+                                      SSplitTwiddles w3, const Source& source = Source())
+{
+    double* p0 = x;
+    double* p1 = x + 2 * q;
+    double* p2 = x + 4 * q;
+    double* p3 = x + 6 * q;
+    SSplit a0 = source.template Group<In>(p0);
+    SSplit a1 = source.template Group<In>(p1);
+    SSplit a2 = source.template Group<In>(p2);
+    SSplit a3 = source.template Group<In>(p3);
+    ButterflySplit(a0, a1, a2, a3, w1, w2, w3);
+    StoreGroup<Out>(p0, a0);
+    StoreGroup<Out>(p1, a1);
+    StoreGroup<Out>(p2, a2);
+    StoreGroup<Out>(p3, a3);
 }
 
 // The same four lanes twice.
@@ -537,9 +588,9 @@ ZEPHAL_FFT_INLINE SWideSplit GatherWideEvenEntries(const double* p)
 
 // The butterflies of the groups of indexes j..j + 7 of the pass over blocks of 4 q points; t:
 // the group's twiddles in the pass's table (not In).
-template <bool In, bool Out>
+template <bool In, bool Out, class Source>
 ZEPHAL_FFT_INLINE void ButterflyWideGroups(double* x, int j, int q, int L, int m, const double* w1,
-                                           const double* w3, const double* t)
+                                           const double* w3, const double* t, const Source& source)
 {
     SWideSplit tw1;
     SWideSplit tw2;
@@ -568,10 +619,10 @@ ZEPHAL_FFT_INLINE void ButterflyWideGroups(double* x, int j, int q, int L, int m
     double* p1 = x + 2 * q;
     double* p2 = x + 4 * q;
     double* p3 = x + 6 * q;
-    SWideSplit a0 = LoadWideGroups<In>(p0, p0 + 8);
-    SWideSplit a1 = LoadWideGroups<In>(p1, p1 + 8);
-    SWideSplit a2 = LoadWideGroups<In>(p2, p2 + 8);
-    SWideSplit a3 = LoadWideGroups<In>(p3, p3 + 8);
+    SWideSplit a0 = source.template WideGroups<In>(p0);
+    SWideSplit a1 = source.template WideGroups<In>(p1);
+    SWideSplit a2 = source.template WideGroups<In>(p2);
+    SWideSplit a3 = source.template WideGroups<In>(p3);
     ButterflySplit(a0, a1, a2, a3, tw1, tw2, tw3);
     StoreWideGroups<Out>(p0, a0);
     StoreWideGroups<Out>(p1, a1);
@@ -638,12 +689,12 @@ ZEPHAL_FFT_INLINE SSplitTwiddles LoadEntries(const double* p)
 }
 
 // One radix-4 pass over the blocks of L points in the array of m, L > 16, blocks in x[0, count).
-// The first pass (L = m) converts the interleaved points to groups and reads the tables of W^j
-// and W^3j directly; the others read their own table. The last one (L <= 64) converts back,
-// unless the bit reversal that follows reads the groups.
-template <bool In, bool Out, bool Wide>
+// The first pass (L = m) reads its points from the source, converts the interleaved points to
+// groups and reads the tables of W^j and W^3j directly; the others read their own table. The
+// last one (L <= 64) converts back, unless the bit reversal that follows reads the groups.
+template <bool In, bool Out, bool Wide, class Source = SInPlace>
 ZEPHAL_FFT_INLINE void Radix4PassGroups(double* x, int count, int L, int m, const double* w1,
-                                        const double* w3)
+                                        const double* w3, const Source& source = Source())
 {
     const int q = L / 4;
     // Two groups at a time while a quarter block holds whole pairs of them and, in the first
@@ -657,7 +708,8 @@ ZEPHAL_FFT_INLINE void Radix4PassGroups(double* x, int count, int L, int m, cons
             {
                 double* b = x + 2 * block;
                 for (int j = 0; j < q; j += 8)
-                    ButterflyWideGroups<In, Out>(b + 2 * j, j, q, L, m, w1, w3, table + 6 * j);
+                    ButterflyWideGroups<In, Out>(b + 2 * j, j, q, L, m, w1, w3, table + 6 * j,
+                                                 source);
             }
             return;
         }
@@ -682,26 +734,28 @@ ZEPHAL_FFT_INLINE void Radix4PassGroups(double* x, int count, int L, int m, cons
     int j = 0;
     for (; j < eighth; j += 4)
         ButterflyGroup<In, Out>(x + 2 * j, q, LoadEntries(w1 + 2 * j),
-                                GatherEvenEntries(w1 + 4 * j), LoadEntries(w3 + 2 * j));
+                                GatherEvenEntries(w1 + 4 * j), LoadEntries(w3 + 2 * j), source);
     for (; j < q; j += 4)
     {
         const SSplitTwiddles turned = GatherEvenEntries(w1 + (4 * j - m / 2));
         ButterflyGroup<In, Out>(x + 2 * j, q, LoadEntries(w1 + 2 * j),
-                                SSplitTwiddles{turned.m_Im, -turned.m_Re}, LoadEntries(w3 + 2 * j));
+                                SSplitTwiddles{turned.m_Im, -turned.m_Re}, LoadEntries(w3 + 2 * j),
+                                source);
     }
 }
 
-// With keepGroups, the last pass leaves the groups for the fused bit reversal to read.
-template <bool Wide>
+// With keepGroups, the last pass leaves the groups for the fused bit reversal to read. The first
+// pass reads its points from the source, the others from x.
+template <bool Wide, class Source>
 ZEPHAL_FFT_INLINE void Radix4Pass(double* x, int count, int L, int m, const double* w1,
-                                  const double* w3, bool keepGroups)
+                                  const double* w3, bool keepGroups, const Source& source)
 {
     const bool first = L == m;
     const bool last = L <= 64 && !keepGroups;
     if (first && last)
-        Radix4PassGroups<true, true, Wide>(x, count, L, m, w1, w3);
+        Radix4PassGroups<true, true, Wide>(x, count, L, m, w1, w3, source);
     else if (first)
-        Radix4PassGroups<true, false, Wide>(x, count, L, m, w1, w3);
+        Radix4PassGroups<true, false, Wide>(x, count, L, m, w1, w3, source);
     else if (last)
         Radix4PassGroups<false, true, Wide>(x, count, L, m, w1, w3);
     else
@@ -848,9 +902,11 @@ const int kCacheBlock = 2048;
 
 // The passes down to blocks of 8 or 16 points, whose size is returned; with finishLast, the
 // last passes over those blocks too, else they are left to the bit reversal, which then reads
-// the points as groups.
-template <bool Wide>
-ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool finishLast)
+// the points as groups. The first pass reads its points from the source, which must be x itself
+// below 32 points.
+template <bool Wide, class Source>
+ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool finishLast,
+                                    const Source& source)
 {
     const double* w1 = w;
     const double* w3 = w + m / 2;
@@ -867,7 +923,7 @@ ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool fini
     }
     int L = m;
     for (; L > 16 && L > kCacheBlock; L /= 4)
-        Radix4Pass<Wide>(x, m, L, m, w1, w3, false);
+        Radix4Pass<Wide>(x, m, L, m, w1, w3, false, source);
     if (L <= 16)
     {
         if (finishLast)
@@ -883,7 +939,7 @@ ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool fini
     {
         double* b = x + 2 * block;
         for (int k = L; k > 16; k /= 4)
-            Radix4Pass<Wide>(b, L, k, m, w1, w3, keepGroups);
+            Radix4Pass<Wide>(b, L, k, m, w1, w3, keepGroups, source);
         if (finishLast)
             SLastPasses(l, m, w1, w3).Run(b, L);
     }
@@ -1228,13 +1284,15 @@ template <int TileBits> ZEPHAL_FFT_INLINE void BitReverseTiled(double* x, int m)
     }
 }
 
-// The complex transform of m points, in natural order.
-template <bool Wide>
-ZEPHAL_FFT_INLINE void ComplexTransform(double* x, int m, const int* ip, const double* w)
+// The complex transform of m points, in natural order; the first pass reads its points from
+// the source (x itself below 32 points).
+template <bool Wide, class Source = SInPlace>
+ZEPHAL_FFT_INLINE void ComplexTransform(double* x, int m, const int* ip, const double* w,
+                                        const Source& source = Source())
 {
     if (m >= kFusedTile * kFusedTile)
     {
-        const int L = ComplexPasses<Wide>(x, m, w, false);
+        const int L = ComplexPasses<Wide>(x, m, w, false, source);
         const SLastPasses last(L, m, w, w + m / 2);
         if (L == 8)
             BitReverseFinishing<8, Wide>(x, m, last);
@@ -1242,7 +1300,7 @@ ZEPHAL_FFT_INLINE void ComplexTransform(double* x, int m, const int* ip, const d
             BitReverseFinishing<16, Wide>(x, m, last);
         return;
     }
-    ComplexPasses<Wide>(x, m, w, true);
+    ComplexPasses<Wide>(x, m, w, true, source);
     if (m >= kTile * kTile)
         BitReverseTiled<kTileBits>(x, m);
     else
@@ -1397,6 +1455,26 @@ ZEPHAL_FFT_INLINE void RealForwardKernel(int n, double* a, const int* ip, const 
     SeparateHalves<Wide>(n, a, w);
 }
 
+// The forward transform of the frame x[i] window[i] into a. From 32 complex points on the first
+// pass reads the products itself; a smaller frame is filled first.
+template <bool Wide>
+ZEPHAL_FFT_INLINE void RealForwardWindowedKernel(int n, const float* x, const double* window,
+                                                 double* a, const int* ip, const double* w)
+{
+    const int m = n / 2;
+    if (m > 16)
+    {
+        ComplexTransform<Wide>(a, m, ip, w, SWindowedFrame{a, x, window});
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            a[i] = static_cast<double>(x[i]) * window[i];
+        ComplexTransform<Wide>(a, m, ip, w);
+    }
+    SeparateHalves<Wide>(n, a, w);
+}
+
 void RealForwardDefault(int n, double* a, const int* ip, const double* w)
 {
     RealForwardKernel<false>(n, a, ip, w);
@@ -1406,6 +1484,19 @@ __attribute__((target("avx2"))) void RealForwardAVX2(int n, double* a, const int
                                                      const double* w)
 {
     RealForwardKernel<false>(n, a, ip, w);
+}
+
+void RealForwardWindowedDefault(int n, const float* x, const double* window, double* a,
+                                const int* ip, const double* w)
+{
+    RealForwardWindowedKernel<false>(n, x, window, a, ip, w);
+}
+
+__attribute__((target("avx2"))) void RealForwardWindowedAVX2(int n, const float* x,
+                                                             const double* window, double* a,
+                                                             const int* ip, const double* w)
+{
+    RealForwardWindowedKernel<false>(n, x, window, a, ip, w);
 }
 
 // The AVX-512 build does the radix-4 passes two groups at a time, the last passes of the fused
@@ -1419,6 +1510,12 @@ __attribute__((target("avx2"))) void RealForwardAVX2(int n, double* a, const int
 ZEPHAL_FFT_AVX512 void RealForwardAVX512(int n, double* a, const int* ip, const double* w)
 {
     RealForwardKernel<true>(n, a, ip, w);
+}
+
+ZEPHAL_FFT_AVX512 void RealForwardWindowedAVX512(int n, const float* x, const double* window,
+                                                 double* a, const int* ip, const double* w)
+{
+    RealForwardWindowedKernel<true>(n, x, window, a, ip, w);
 }
 
 void ComplexTransformDefault(double* x, int m, const int* ip, const double* w)
@@ -1438,6 +1535,8 @@ ZEPHAL_FFT_AVX512 void ComplexTransformAVX512(double* x, int m, const int* ip, c
 }
 
 typedef void (*RealForwardFunction)(int, double*, const int*, const double*);
+typedef void (*RealForwardWindowedFunction)(int, const float*, const double*, double*, const int*,
+                                            const double*);
 typedef void (*ComplexTransformFunction)(double*, int, const int*, const double*);
 
 bool HasBuild(ERDFTBuild build)
@@ -1463,10 +1562,12 @@ ERDFTBuild MachineBuild()
     return HasBuild(ERDFTBuild::AVX2) ? ERDFTBuild::AVX2 : ERDFTBuild::Baseline;
 }
 
-// The forward transform and the complex transform (of the inverse) of a build.
+// The forward transform, the windowed one and the complex transform (of the inverse) of a
+// build.
 struct SBuildFunctions
 {
     RealForwardFunction m_RealForward;
+    RealForwardWindowedFunction m_RealForwardWindowed;
     ComplexTransformFunction m_ComplexTransform;
 };
 
@@ -1475,13 +1576,14 @@ SBuildFunctions FunctionsOf(ERDFTBuild build)
     switch (build)
     {
     case ERDFTBuild::AVX512:
-        return SBuildFunctions{RealForwardAVX512, ComplexTransformAVX512};
+        return SBuildFunctions{RealForwardAVX512, RealForwardWindowedAVX512,
+                               ComplexTransformAVX512};
     case ERDFTBuild::AVX2:
-        return SBuildFunctions{RealForwardAVX2, ComplexTransformAVX2};
+        return SBuildFunctions{RealForwardAVX2, RealForwardWindowedAVX2, ComplexTransformAVX2};
     case ERDFTBuild::Baseline:
         break;
     }
-    return SBuildFunctions{RealForwardDefault, ComplexTransformDefault};
+    return SBuildFunctions{RealForwardDefault, RealForwardWindowedDefault, ComplexTransformDefault};
 }
 
 // The builds for the machine, chosen at the first transform. Not a function's static: the first
@@ -1489,6 +1591,7 @@ SBuildFunctions FunctionsOf(ERDFTBuild build)
 // threads that choose at once choose the same.
 std::atomic<RealForwardFunction> g_RealForward{nullptr};
 std::atomic<ComplexTransformFunction> g_ComplexTransform{nullptr};
+std::atomic<RealForwardWindowedFunction> g_RealForwardWindowed{nullptr};
 
 void RealForward(int n, double* a, const int* ip, const double* w)
 {
@@ -1499,6 +1602,18 @@ void RealForward(int n, double* a, const int* ip, const double* w)
         g_RealForward.store(forward, std::memory_order_relaxed);
     }
     forward(n, a, ip, w);
+}
+
+void RealForwardWindowed(int n, const float* x, const double* window, double* a, const int* ip,
+                         const double* w)
+{
+    RealForwardWindowedFunction forward = g_RealForwardWindowed.load(std::memory_order_relaxed);
+    if (forward == nullptr)
+    {
+        forward = FunctionsOf(MachineBuild()).m_RealForwardWindowed;
+        g_RealForwardWindowed.store(forward, std::memory_order_relaxed);
+    }
+    forward(n, x, window, a, ip, w);
 }
 
 void ComplexForward(double* x, int m, const int* ip, const double* w)
@@ -1587,6 +1702,24 @@ bool rdftWithBuild(ERDFTBuild build, int n, int isgn, double* a, int* ip, double
 bool rdftWithBuild(bool avx2, int n, int isgn, double* a, int* ip, double* w)
 {
     return rdftWithBuild(avx2 ? ERDFTBuild::AVX2 : ERDFTBuild::Baseline, n, isgn, a, ip, w);
+}
+
+void rdftWindowed(int n, const float* x, const double* window, double* a, int* ip, double* w)
+{
+    if (x == nullptr || window == nullptr || !PrepareTables(n, a, ip, w))
+        return;
+    RealForwardWindowed(n, x, window, a, ip, w);
+}
+
+bool rdftWindowedWithBuild(ERDFTBuild build, int n, const float* x, const double* window, double* a,
+                           int* ip, double* w)
+{
+    if (!HasBuild(build))
+        return false;
+    if (x == nullptr || window == nullptr || !PrepareTables(n, a, ip, w))
+        return true;
+    FunctionsOf(build).m_RealForwardWindowed(n, x, window, a, ip, w);
+    return true;
 }
 
 bool rdftTables(int n, int* ip, double* w)

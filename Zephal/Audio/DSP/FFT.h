@@ -69,6 +69,18 @@ bool rdftWithBuild(ERDFTBuild build, int n, int isgn, double* a, int* ip, double
 // The same with the baseline build or the AVX2 one.
 bool rdftWithBuild(bool avx2, int n, int isgn, double* a, int* ip, double* w);
 
+// The forward transform of the frame of n samples x[i] * window[i] into a: the bits rdft(n, 1,
+// a, ip, w) gives for a filled with those products (each rounded to double), without the pass
+// that fills it (the transform's first pass reads the samples and the window; a frame of fewer
+// than 64 samples is filled first). a must not overlap x or window. A size that is not a power
+// of two of at least 4, or a null x or window, leaves a untouched.
+void rdftWindowed(int n, const float* x, const double* window, double* a, int* ip, double* w);
+
+// rdftWindowed with the build the caller names; false, with a untouched, when the machine
+// cannot run it.
+bool rdftWindowedWithBuild(ERDFTBuild build, int n, const float* x, const double* window, double* a,
+                           int* ip, double* w);
+
 // Builds into ip and w the tables the first transform of size n would build (the same bits), so
 // that no transform of that size builds them. Returns false, with the tables untouched, for a
 // size that is not a power of two of at least 4.
@@ -151,6 +163,13 @@ public:
 
     // In-place forward transform of a frame of GetCount() samples.
     void Forward(T* a) { rdft(m_Size, 1, a, m_CurrentWork, m_CurrentTable); }
+
+    // Forward of the frame x[i] * window[i] into a (GetCount() samples each), without filling a
+    // first: see rdftWindowed.
+    void ForwardWindowed(const float* x, const double* window, T* a)
+    {
+        rdftWindowed(m_Size, x, window, a, m_CurrentWork, m_CurrentTable);
+    }
 
     // In-place inverse of Forward, scaled by GetCount() / 2.
     void Backward(T* a) { rdft(m_Size, -1, a, m_CurrentWork, m_CurrentTable); }
