@@ -5,10 +5,11 @@
 // running average since the last reset. It also finds the spectral centre of gravity and the
 // lowest and highest frequency above the floor.
 //
-// Frames: nA analyzers share the N-sample frame length; analyzer k starts k * N / nA samples
-// after analyzer 0, so a new frame completes every N / nA samples. After a size change or a
-// Reset every frame is further delayed by N * phase samples, the phase being a fraction of a
-// frame drawn at random by the owner (so that two analyzers do not compute in the same block).
+// Frames: nA analyzers share the N-sample frame length (each frame keeps its samples as they
+// came; the transform applies the window as it reads them, into one work array); analyzer k starts
+// k * N / nA samples after analyzer 0, so a new frame completes every N / nA samples. After a size
+// change or a Reset every frame is further delayed by N * phase samples, the phase being a fraction
+// of a frame drawn at random by the owner (so that two analyzers do not compute in the same block).
 // Samples are floats (TSample documents the stream type); TValue is the type of the smoothed
 // powers and TTable the lookup table of the curves.
 //
@@ -89,11 +90,12 @@ public:
     // More points than a lookup table may hold are never made.
     static constexpr int kMaxPoints = Core::Limits::kMaxLookupTableValues;
 
-    // One analysis frame.
+    // One analysis frame: its samples as they came (the window is applied by the transform as
+    // it reads them).
     class CFFTLocalData
     {
     public:
-        typedef Core::TDynamicVector<double, Core::CStepGrowthStrategy, Core::TMemoryCopier> CFrame;
+        typedef Core::TDynamicVector<float, Core::CStepGrowthStrategy, Core::TMemoryCopier> CFrame;
 
         CFFTLocalData() : position(0), data(nullptr) {}
         CFFTLocalData(const CFFTLocalData& other)
@@ -129,7 +131,7 @@ public:
         CFrame frame;
         // Next sample to write; negative while the frame waits for its first sample.
         int32_t position;
-        double* data;
+        float* data;
     };
 
     TFFTAnalyzer()
@@ -141,8 +143,8 @@ public:
           m_FrequenciesCurrent(false), m_PassValid(false), m_PassWeights(0.0), m_PassMoments(0.0),
           m_PassFirst(-1), m_PassLast(-1), m_CurvesWanted(true), m_InstantBehind(false),
           m_HeldBehind(false), m_Behind(), m_Powers(1), m_SamplesSinceUpdate(0), m_Analyzers(1),
-          m_Window(), m_WindowNormalizer(0.0), m_SlopeFactors(1), m_PowerScale(0.0),
-          m_CenterFrequency(0.0f), m_MinFrequency(0.0f), m_MaxFrequency(0.0f)
+          m_Transformed(1), m_Window(), m_WindowNormalizer(0.0), m_SlopeFactors(1),
+          m_PowerScale(0.0), m_CenterFrequency(0.0f), m_MinFrequency(0.0f), m_MaxFrequency(0.0f)
     {
     }
 
@@ -183,6 +185,7 @@ public:
             }
             if (n != m_Fft.GetCount())
                 m_Fft.SetCount(n);
+            m_Transformed.SetSize(n, m_Shrink);
             if (n != m_Window.GetSize())
                 BuildWindow(n);
         }
@@ -269,6 +272,7 @@ public:
             m_Analyzers[k].Reserve(maxSize);
         m_Analyzers.SetSize(analyzers, false);
         m_Fft.Reserve(maxSize);
+        ReserveRoom(m_Transformed, maxSize);
         m_Window.Reserve(maxSize);
         const int points = PointsCount(sampleRate, maxSize, maxFrequency);
         ReserveRoom(m_Spectrum, points);
@@ -360,7 +364,7 @@ public:
                 }
                 if (count > 0)
                 {
-                    FillFrame(local.data + p, m_Window.GetData() + p, buffer, from, stride, count);
+                    FillFrame(local.data + p, buffer, from, stride, count);
                     p += count;
                     if (p == size)
                     {
@@ -722,11 +726,13 @@ public:
     float GetMinFrequency() const { return m_MinFrequency; }
     float GetMaxFrequency() const { return m_MaxFrequency; }
 
-    // The two per-sample and per-bin passes of a frame with the build the caller names, in place
-    // of the one chosen for the machine: count samples x[i] times window[i] into a frame, and the
-    // smoothing of a frame of n samples transformed by rdft into the first `bins` (at most
-    // n / 2 + 1) smoothed powers. The builds must give the same bits, and this lets that be
-    // checked. False, with nothing written, when the machine cannot run that build.
+    // The per-sample and per-bin passes of a frame with the build the caller names, in place of
+    // the one chosen for the machine: count samples x[i] times window[i] into a frame (the pass
+    // the windowed transform spares the frames, which makes the same products: kept as the
+    // reference the transform is checked and measured against), and the smoothing of a frame of
+    // n samples transformed by rdft into the first `bins` (at most n / 2 + 1) smoothed powers.
+    // The builds must give the same bits, and this lets that be checked. False, with nothing
+    // written, when the machine cannot run that build.
     static bool FillRunWithBuild(ERDFTBuild build, double* frame, const double* window,
                                  const float* x, int count)
     {
@@ -1000,35 +1006,35 @@ private:
             m_SamplesSinceUpdate = std::numeric_limits<int32_t>::max();
     }
 
-    // count windowed samples into a frame, from sample `from` of the stream (0 without a
-    // buffer).
-    static void FillFrame(double* frame, const double* window, const float* buffer, int from,
-                          std::ptrdiff_t stride, int count)
+    // count samples into a frame, from sample `from` of the stream (0 without a buffer).
+    static void FillFrame(float* frame, const float* buffer, int from, std::ptrdiff_t stride,
+                          int count)
     {
         if (buffer == nullptr)
         {
-            for (int i = 0; i < count; ++i)
-                frame[i] = 0.0 * window[i];
+            std::memset(frame, 0, sizeof(*frame) * static_cast<size_t>(count));
         }
         else if (stride == 1)
         {
-            FillRun(frame, window, buffer + from, count);
+            std::memcpy(frame, buffer + from, sizeof(*frame) * static_cast<size_t>(count));
         }
         else
         {
             const float* x = buffer + static_cast<std::ptrdiff_t>(from) * stride;
             for (int i = 0; i < count; ++i)
-                frame[i] =
-                    static_cast<double>(x[static_cast<std::ptrdiff_t>(i) * stride]) * window[i];
+                frame[i] = x[static_cast<std::ptrdiff_t>(i) * stride];
         }
     }
 
-    // One completed frame: transform it and fold its power into the smoothed spectrum.
-    void Analyze(double* a)
+    // One completed frame: transform it, windowed, and fold its power into the smoothed
+    // spectrum. The products of the samples and the window are those a pass filling the frame
+    // with them would make (FillRunWithBuild), so the bits are the same.
+    void Analyze(const float* frame)
     {
         m_CurvesDirty = true;
         m_ValuesDirty = true;
-        rdft(m_Size, 1, a, m_Fft.GetWorkArea(), m_Fft.GetTable());
+        double* a = m_Transformed.GetData();
+        m_Fft.ForwardWindowed(frame, m_Window.GetData(), a);
         int bins = m_Size / 2 + 1;
         if (m_Spectrum.GetSize() < bins)
             bins = m_Spectrum.GetSize();
@@ -1056,7 +1062,8 @@ private:
                                     attack, release);
     }
 
-    // The frame's samples and its bins are where the time per sample goes: the two loops are
+    // The frame's samples and its bins are where the time per sample goes (the samples now
+    // windowed inside the transform): the two loops are
     // built for the baseline instruction set and, on x86, for AVX2, and the smoothing for
     // AVX-512F with VL too (no FMA: the tree is built without contraction, so every lane does
     // the operations the scalar code does, rounded the same way, and all builds give the same
@@ -1154,19 +1161,6 @@ private:
             return SPassBuild{FillRunAVX2, SmoothPairsAVX2};
 #endif
         return SPassBuild{FillRunDefault, SmoothPairsDefault};
-    }
-
-    // count samples x[i] times window[i] into the frame.
-    static void FillRun(double* frame, const double* window, const float* x, int count)
-    {
-#if ZEPHAL_ANALYZER_AVX2
-        if (HasAVX2())
-        {
-            FillRunAVX2(frame, window, x, count);
-            return;
-        }
-#endif
-        FillRunDefault(frame, window, x, count);
     }
 
     // count bins from (re, im) pairs into the smoothed powers.
@@ -1819,6 +1813,8 @@ private:
     Core::TDynamicVector<CFFTLocalData, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>
         m_Analyzers;
     TFFT<double> m_Fft;
+    // The transform of the last completed frame (one frame's room, shared by the analyzers).
+    Core::TDynamicVector<double, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_Transformed;
     CWindows m_Window;
     double m_WindowNormalizer;
     // Precomputed: i to the slope exponent, and 4 / N^2 of the window normaliser.
