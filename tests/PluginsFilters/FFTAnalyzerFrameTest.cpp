@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -340,6 +341,100 @@ TEST(FFTAnalyzerFrameTest, ContiguousAndStridedStreamsSmoothAlike)
         }
         // The frames were analysed at all.
         EXPECT_GT(nonzero, contiguous.GetPointsCount() / 2);
+    }
+}
+
+// The engine's smoothed powers are those of its frames taken one by one as written out: each
+// frame's samples times the Hann window filled into an array, transformed by rdft and smoothed a
+// bin at a time, the frames in the order they complete (by time, then by analyzer). Whatever
+// the frame length (filled before the transform, or read by its first pass, one group or two at
+// a time, over the whole array beyond the cache block), the number of analyzers sharing the
+// transform's array and the block lengths; on samples that are tiny, subnormal, signed zeros or
+// huge.
+TEST(FFTAnalyzerFrameTest, PowersAreThoseOfFramesFilledTransformedAndSmoothedOneByOne)
+{
+    using Zephal::Audio::DSP::Algorithm::rdftWithBuild;
+    using Zephal::Audio::DSP::Algorithm::rdftWorkSize;
+    const SStreamCase cases[] = {
+        {"16 points, blocks of 1", 16, 1, 0.0f, {1}},
+        {"64 points, three analyzers, uneven blocks", 64, 3, 0.0f, {7, 1, 13, 64, 5}},
+        {"1024 points, host blocks", 1024, 1, 0.0f, {32, 512, 333, 4096}},
+        {"1024 points, four analyzers", 1024, 4, 0.0f, {64, 1000, 3}},
+        {"8192 points, two analyzers", 8192, 2, 0.0f, {4096, 4095, 17}},
+    };
+    const float specials[] = {0.0f, -0.0f, kSubnormal, -1e-30f, 3e38f, 1e-20f};
+    for (const SStreamCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int samples = 3 * c.n + 77;
+        std::mt19937 random(static_cast<unsigned>(c.n + c.analyzers));
+        std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+        std::vector<float> sound(static_cast<size_t>(samples));
+        for (float& x : sound)
+            x = uniform(random);
+        for (size_t i = 0; i < sizeof(specials) / sizeof(specials[0]); ++i)
+            sound[(i * 131 + 9) % sound.size()] = specials[i];
+
+        CEngine engine;
+        engine.SetPhase(c.phase);
+        engine.Setup(48000.0, c.n, 100.0f, 2000.0f, c.analyzers, 22000.0f);
+        engine.Reset();
+
+        // The frames of every analyzer that complete within the sound, in the order they do.
+        struct SFrame
+        {
+            int end;
+            int analyzer;
+        };
+        std::vector<SFrame> frames;
+        for (int k = 0; k < c.analyzers; ++k)
+            for (int end = c.n - engine.GetPosition(k); end <= samples; end += c.n)
+                frames.push_back(SFrame{end, k});
+        std::sort(frames.begin(), frames.end(),
+                  [](const SFrame& x, const SFrame& y)
+                  { return x.end != y.end ? x.end < y.end : x.analyzer < y.analyzer; });
+        ASSERT_GE(frames.size(), 3u);
+
+        const int points = engine.GetPointsCount();
+        const int bins = points < c.n / 2 + 1 ? points : c.n / 2 + 1;
+        std::vector<float> expected(static_cast<size_t>(points), 0.0f);
+        std::vector<double> window(static_cast<size_t>(c.n));
+        const double step = 2.0 * 3.14159265358979323846 / static_cast<double>(c.n - 1);
+        for (int i = 0; i < c.n; ++i)
+            window[static_cast<size_t>(i)] = 0.5 - 0.5 * std::cos(static_cast<double>(i) * step);
+        std::vector<double> table(static_cast<size_t>(c.n), 0.0);
+        std::vector<int> work(static_cast<size_t>(rdftWorkSize(c.n)), 0);
+        for (const SFrame& f : frames)
+        {
+            std::vector<double> a(static_cast<size_t>(c.n));
+            for (int i = 0; i < c.n; ++i)
+                a[static_cast<size_t>(i)] =
+                    static_cast<double>(sound[static_cast<size_t>(f.end - c.n + i)]) *
+                    window[static_cast<size_t>(i)];
+            ASSERT_TRUE(
+                rdftWithBuild(ERDFTBuild::Baseline, c.n, 1, a.data(), work.data(), table.data()));
+            PlainSmoothFrame(expected.data(), a.data(), c.n, bins,
+                             4.0 / (static_cast<double>(c.n) * c.n), engine.GetAttackCoefficient(),
+                             engine.GetReleaseCoefficient());
+        }
+
+        int at = 0;
+        for (size_t b = 0; at < samples; ++b)
+        {
+            int length = c.blocks[b % c.blocks.size()];
+            if (length > samples - at)
+                length = samples - at;
+            FeedBlock(engine, sound.data() + at, length, 1, length);
+            at += length;
+        }
+        int nonzero = 0;
+        for (int i = 0; i < points; ++i)
+        {
+            ASSERT_EQ(Bits(expected[static_cast<size_t>(i)]), Bits(engine.GetPower(i)))
+                << "point " << i;
+            nonzero += expected[static_cast<size_t>(i)] > 0.0f ? 1 : 0;
+        }
+        EXPECT_GT(nonzero, bins / 2);
     }
 }
 

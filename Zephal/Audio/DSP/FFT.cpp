@@ -500,8 +500,17 @@ struct SInPlace
     }
 };
 
-typedef float Float4 __attribute__((vector_size(16)));
-typedef float Float8 __attribute__((vector_size(32)));
+// Four or eight floats widened to doubles. Built lane by lane, which the compiler makes one
+// conversion instruction of; a vector conversion it splits in halves through memory.
+ZEPHAL_FFT_INLINE Quad Widen(const float* x)
+{
+    return Quad{x[0], x[1], x[2], x[3]};
+}
+
+ZEPHAL_FFT_INLINE Oct WidenOct(const float* x)
+{
+    return Oct{x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7]};
+}
 
 struct SWindowedFrame
 {
@@ -509,22 +518,19 @@ struct SWindowedFrame
     const float* m_Samples;
     const double* m_Window;
 
-    // Samples i..i + 3 (or i + 7) times their window values.
-    template <class V, class F> ZEPHAL_FFT_INLINE V Products(std::ptrdiff_t i) const
-    {
-        F samples;
-        std::memcpy(&samples, m_Samples + i, sizeof(samples));
-        return __builtin_convertvector(samples, V) * LoadVector<V>(m_Window + i);
-    }
     template <bool In> ZEPHAL_FFT_INLINE SSplit Group(const double* p) const
     {
         const std::ptrdiff_t i = p - m_Array;
-        return GroupOf<In>(Products<Quad, Float4>(i), Products<Quad, Float4>(i + 4));
+        const Quad first = Widen(m_Samples + i) * LoadPair(m_Window + i);
+        const Quad second = Widen(m_Samples + i + 4) * LoadPair(m_Window + i + 4);
+        return GroupOf<In>(first, second);
     }
     template <bool In> ZEPHAL_FFT_INLINE SWideSplit WideGroups(const double* p) const
     {
         const std::ptrdiff_t i = p - m_Array;
-        return WideGroupsOf<In>(Products<Oct, Float8>(i), Products<Oct, Float8>(i + 8));
+        const Oct first = WidenOct(m_Samples + i) * LoadOct(m_Window + i);
+        const Oct second = WidenOct(m_Samples + i + 8) * LoadOct(m_Window + i + 8);
+        return WideGroupsOf<In>(first, second);
     }
 };
 
