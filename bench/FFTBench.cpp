@@ -356,6 +356,52 @@ SPassSpeed MeasurePasses(ERDFTBuild build, int n)
     return speed;
 }
 
+// A frame's window and transform with one build: the fill of the windowed samples into the
+// array followed by the transform, against the windowed transform, whose first pass reads the
+// samples and the window itself (the same bits); seconds per frame each (0 when the machine
+// cannot run the build).
+struct SWindowedSpeed
+{
+    double separate;
+    double fused;
+};
+
+SWindowedSpeed MeasureWindowed(ERDFTBuild build, int n)
+{
+    using Zephal::Audio::DSP::Algorithm::rdftTables;
+    using Zephal::Audio::DSP::Algorithm::rdftWindowedWithBuild;
+    using Zephal::Audio::DSP::Algorithm::rdftWithBuild;
+    using Zephal::Audio::DSP::Algorithm::rdftWorkSize;
+    CRandom random(3000 + n);
+    std::vector<float> x(n);
+    std::vector<double> window(n);
+    std::vector<double> a(n);
+    std::vector<double> table(n);
+    std::vector<int> work(rdftWorkSize(n));
+    for (int i = 0; i < n; ++i)
+    {
+        x[i] = static_cast<float>(random.Next());
+        window[i] = 0.5 - 0.5 * std::cos(2.0 * 3.14159265358979323846 * i / (n - 1));
+    }
+    rdftTables(n, work.data(), table.data());
+    if (!rdftWindowedWithBuild(build, n, x.data(), window.data(), a.data(), work.data(),
+                               table.data()))
+        return SWindowedSpeed{0.0, 0.0};
+    SWindowedSpeed speed;
+    speed.separate = BestSecondsPerCall(
+        [&]
+        {
+            CAnalyzerEngine::FillRunWithBuild(build, a.data(), window.data(), x.data(), n);
+            rdftWithBuild(build, n, 1, a.data(), work.data(), table.data());
+        });
+    speed.fused = BestSecondsPerCall(
+        [&] {
+            rdftWindowedWithBuild(build, n, x.data(), window.data(), a.data(), work.data(),
+                                  table.data());
+        });
+    return speed;
+}
+
 } // namespace
 
 void RunFramePassBenchmarks(CTable& table)
@@ -373,6 +419,21 @@ void RunFramePassBenchmarks(CTable& table)
                    Micros(avx512.fill + avx512.smooth), Micros(avx2.fill + avx2.smooth),
                    Format("%.2f", both), "", ""});
     }
+    const struct
+    {
+        ERDFTBuild build;
+        const char* name;
+    } builds[] = {{ERDFTBuild::AVX2, "AVX2"}, {ERDFTBuild::AVX512, "AVX-512"}};
+    for (const auto& b : builds)
+        for (int n = 1024; n <= kMaxSize; n *= 2)
+        {
+            const SWindowedSpeed speed = MeasureWindowed(b.build, n);
+            if (speed.fused <= 0.0)
+                continue;
+            table.Add({"Windowed transform vs fill + transform", Format("N=%d, %s", n, b.name),
+                       Micros(speed.fused), Micros(speed.separate),
+                       Format("%.2f", speed.fused / speed.separate), "", ""});
+        }
 }
 
 void RunFFTBenchmarks(CTable& table)
