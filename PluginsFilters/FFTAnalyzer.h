@@ -143,8 +143,9 @@ public:
           m_FrequenciesCurrent(false), m_PassValid(false), m_PassWeights(0.0), m_PassMoments(0.0),
           m_PassFirst(-1), m_PassLast(-1), m_CurvesWanted(true), m_InstantBehind(false),
           m_HeldBehind(false), m_Behind(), m_Powers(1), m_SamplesSinceUpdate(0), m_Analyzers(1),
-          m_Transformed(1), m_Window(), m_WindowNormalizer(0.0), m_SlopeFactors(1),
-          m_PowerScale(0.0), m_CenterFrequency(0.0f), m_MinFrequency(0.0f), m_MaxFrequency(0.0f)
+          m_Transformed(1), m_FramePowers(1), m_Window(), m_WindowNormalizer(0.0),
+          m_SlopeFactors(1), m_PowerScale(0.0), m_CenterFrequency(0.0f), m_MinFrequency(0.0f),
+          m_MaxFrequency(0.0f)
     {
     }
 
@@ -186,6 +187,7 @@ public:
             if (n != m_Fft.GetCount())
                 m_Fft.SetCount(n);
             m_Transformed.SetSize(n, m_Shrink);
+            m_FramePowers.SetSize(n / 2 + 1, m_Shrink);
             if (n != m_Window.GetSize())
                 BuildWindow(n);
         }
@@ -273,6 +275,7 @@ public:
         m_Analyzers.SetSize(analyzers, false);
         m_Fft.Reserve(maxSize);
         ReserveRoom(m_Transformed, maxSize);
+        ReserveRoom(m_FramePowers, maxSize / 2 + 1);
         m_Window.Reserve(maxSize);
         const int points = PointsCount(sampleRate, maxSize, maxFrequency);
         ReserveRoom(m_Spectrum, points);
@@ -751,6 +754,18 @@ public:
         SmoothFrame(spectrum, a, n, bins, powerScale, attack, release, pass);
         return true;
     }
+    // The smoothing of `count` bins from their powers, as the windowed transform hands them
+    // (rdftWindowedPowers), into the first `count` smoothed powers: the bits SmoothFrameWithBuild
+    // gives from the packed spectrum.
+    static bool SmoothPowersWithBuild(ERDFTBuild build, TValue* spectrum, const float* powers,
+                                      int count, double powerScale, float attack, float release)
+    {
+        const CSmoothPowers pass = PassesOf(build).smoothPowers;
+        if (pass == nullptr)
+            return false;
+        pass(spectrum, powers, count, powerScale, attack, release);
+        return true;
+    }
     // The same with the baseline build or the AVX2 one.
     static bool FillRunWithBuild(bool avx2, double* frame, const double* window, const float* x,
                                  int count)
@@ -1028,17 +1043,19 @@ private:
 
     // One completed frame: transform it, windowed, and fold its power into the smoothed
     // spectrum. The products of the samples and the window are those a pass filling the frame
-    // with them would make (FillRunWithBuild), so the bits are the same.
+    // with them would make (FillRunWithBuild), and the bins' powers those the smoothing of the
+    // packed spectrum takes (SmoothFrameWithBuild), so the bits are the same; the transform's
+    // last pass hands the powers over, which spares writing the spectrum and reading it again.
     void Analyze(const float* frame)
     {
         m_CurvesDirty = true;
         m_ValuesDirty = true;
-        double* a = m_Transformed.GetData();
-        m_Fft.ForwardWindowed(frame, m_Window.GetData(), a);
+        float* powers = m_FramePowers.GetData();
+        m_Fft.ForwardWindowedPowers(frame, m_Window.GetData(), m_Transformed.GetData(), powers);
         int bins = m_Size / 2 + 1;
         if (m_Spectrum.GetSize() < bins)
             bins = m_Spectrum.GetSize();
-        SmoothFrame(m_Spectrum.GetData(), a, m_Size, bins, m_PowerScale, m_Attack, m_Release);
+        SmoothPowers(m_Spectrum.GetData(), powers, bins, m_PowerScale, m_Attack, m_Release);
     }
 
     // The smoothing of one transformed frame of n samples (packed as rdft leaves it) into the
@@ -1046,7 +1063,7 @@ private:
     typedef void (*CSmoothPairs)(TValue* spectrum, const double* pairs, int count,
                                  double powerScale, float attack, float release);
     static void SmoothFrame(TValue* spectrum, const double* a, int n, int bins, double powerScale,
-                            float attack, float release, CSmoothPairs pairsPass = SmoothPairs)
+                            float attack, float release, CSmoothPairs pairsPass)
     {
         const int half = n / 2;
         // Bins 0 and N/2 are packed in a[0] and a[1]; the rest is (re, im) pairs, taken in a
@@ -1100,6 +1117,22 @@ private:
     {
         SmoothPairsKernel(spectrum, pairs, count, powerScale, attack, release);
     }
+    // The same from the bins' powers (R^2 + I^2 rounded to float), as the transform hands them.
+    ZEPHAL_ANALYZER_INLINE static void SmoothPowersKernel(TValue* __restrict spectrum,
+                                                          const float* __restrict powers, int count,
+                                                          double powerScale, float attack,
+                                                          float release)
+    {
+        for (int i = 0; i < count; ++i)
+            spectrum[i] = Smooth(spectrum[i], powers[i], powerScale, attack, release);
+    }
+    typedef void (*CSmoothPowers)(TValue* spectrum, const float* powers, int count,
+                                  double powerScale, float attack, float release);
+    static void SmoothPowersDefault(TValue* spectrum, const float* powers, int count,
+                                    double powerScale, float attack, float release)
+    {
+        SmoothPowersKernel(spectrum, powers, count, powerScale, attack, release);
+    }
 #if ZEPHAL_ANALYZER_AVX2
     __attribute__((target("avx2"))) static void FillRunAVX2(double* frame, const double* window,
                                                             const float* x, int count)
@@ -1118,6 +1151,19 @@ private:
                       float attack, float release)
     {
         SmoothPairsKernel(spectrum, pairs, count, powerScale, attack, release);
+    }
+    __attribute__((target("avx2"))) static void SmoothPowersAVX2(TValue* spectrum,
+                                                                 const float* powers, int count,
+                                                                 double powerScale, float attack,
+                                                                 float release)
+    {
+        SmoothPowersKernel(spectrum, powers, count, powerScale, attack, release);
+    }
+    __attribute__((target("avx512f,avx512vl"))) static void
+    SmoothPowersAVX512(TValue* spectrum, const float* powers, int count, double powerScale,
+                       float attack, float release)
+    {
+        SmoothPowersKernel(spectrum, powers, count, powerScale, attack, release);
     }
 #endif
 
@@ -1141,45 +1187,46 @@ private:
         return false;
     }
 
-    // The two passes of a build; both null when the machine cannot run it.
+    // The passes of a build; all null when the machine cannot run it.
     struct SPassBuild
     {
         CFillRun fill;
         CSmoothPairs smooth;
+        CSmoothPowers smoothPowers;
     };
     static SPassBuild PassesOf(ERDFTBuild build)
     {
         if (!HasPassBuild(build))
-            return SPassBuild{nullptr, nullptr};
+            return SPassBuild{nullptr, nullptr, nullptr};
 #if ZEPHAL_ANALYZER_AVX2
         // The fill has no AVX-512 build: it is bound by memory, and vectors of eight doubles
         // (a cache line each, split across two where the stream's samples are not aligned to
         // it) made it slower in the plug-in, not faster.
         if (build == ERDFTBuild::AVX512)
-            return SPassBuild{FillRunAVX2, SmoothPairsAVX512};
+            return SPassBuild{FillRunAVX2, SmoothPairsAVX512, SmoothPowersAVX512};
         if (build == ERDFTBuild::AVX2)
-            return SPassBuild{FillRunAVX2, SmoothPairsAVX2};
+            return SPassBuild{FillRunAVX2, SmoothPairsAVX2, SmoothPowersAVX2};
 #endif
-        return SPassBuild{FillRunDefault, SmoothPairsDefault};
+        return SPassBuild{FillRunDefault, SmoothPairsDefault, SmoothPowersDefault};
     }
 
-    // count bins from (re, im) pairs into the smoothed powers.
-    static void SmoothPairs(TValue* spectrum, const double* pairs, int count, double powerScale,
-                            float attack, float release)
+    // count bins from their powers into the smoothed powers.
+    static void SmoothPowers(TValue* spectrum, const float* powers, int count, double powerScale,
+                             float attack, float release)
     {
 #if ZEPHAL_ANALYZER_AVX2
         if (HasAVX512())
         {
-            SmoothPairsAVX512(spectrum, pairs, count, powerScale, attack, release);
+            SmoothPowersAVX512(spectrum, powers, count, powerScale, attack, release);
             return;
         }
         if (HasAVX2())
         {
-            SmoothPairsAVX2(spectrum, pairs, count, powerScale, attack, release);
+            SmoothPowersAVX2(spectrum, powers, count, powerScale, attack, release);
             return;
         }
 #endif
-        SmoothPairsDefault(spectrum, pairs, count, powerScale, attack, release);
+        SmoothPowersDefault(spectrum, powers, count, powerScale, attack, release);
     }
 
     // A bin's smoothed power from its last value s and the squared magnitude of a new frame.
@@ -1813,8 +1860,10 @@ private:
     Core::TDynamicVector<CFFTLocalData, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>
         m_Analyzers;
     TFFT<double> m_Fft;
-    // The transform of the last completed frame (one frame's room, shared by the analyzers).
+    // The work array of the transform of the last completed frame and the powers of its bins
+    // (one frame's room, shared by the analyzers).
     Core::TDynamicVector<double, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_Transformed;
+    Core::TDynamicVector<float, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_FramePowers;
     CWindows m_Window;
     double m_WindowNormalizer;
     // Precomputed: i to the slope exponent, and 4 / N^2 of the window normaliser.

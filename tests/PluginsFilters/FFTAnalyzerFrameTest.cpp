@@ -96,6 +96,19 @@ void PlainSmoothFrame(float* spectrum, const double* a, int n, int bins, double 
     }
 }
 
+// The powers of the bins of a packed frame of n samples, as rdftWindowedPowers hands them.
+std::vector<float> BinPowers(const std::vector<double>& a, int n)
+{
+    std::vector<float> powers(static_cast<size_t>(n / 2 + 1));
+    powers[0] = static_cast<float>(a[0] * a[0]);
+    powers[static_cast<size_t>(n / 2)] = static_cast<float>(a[1] * a[1]);
+    for (int k = 1; k < n / 2; ++k)
+        powers[static_cast<size_t>(k)] = static_cast<float>(
+            a[2 * static_cast<size_t>(k)] * a[2 * static_cast<size_t>(k)] +
+            a[2 * static_cast<size_t>(k) + 1] * a[2 * static_cast<size_t>(k) + 1]);
+    return powers;
+}
+
 // A frame's worth of values: noise in [-scale, scale] with some special values put in.
 std::vector<double> Frame(int size, double scale, unsigned seed, const std::vector<double>& special)
 {
@@ -221,6 +234,19 @@ TEST(FFTAnalyzerFrameTest, SmoothingBuildsGiveTheBitsOfThePlainFormula)
                         << "build " << b.name << ", seed " << seed << ", bin " << k << ": "
                         << expected[k] << " vs " << got[k];
                 EXPECT_EQ(-1.0f, got.back()) << "written past the bins";
+
+                // The same from the bins' powers, as the windowed transform hands them.
+                std::vector<float> fromPowers = before;
+                fromPowers.push_back(-1.0f);
+                const std::vector<float> powers = BinPowers(a, c.n);
+                ASSERT_TRUE(CEngine::SmoothPowersWithBuild(b.build, fromPowers.data(),
+                                                           powers.data(), c.bins, c.powerScale,
+                                                           c.attack, c.release));
+                for (int k = 0; k < c.bins; ++k)
+                    ASSERT_EQ(Bits(expected[k]), Bits(fromPowers[k]))
+                        << "build " << b.name << ", seed " << seed << ", bin " << k
+                        << " from the powers: " << expected[k] << " vs " << fromPowers[k];
+                EXPECT_EQ(-1.0f, fromPowers.back()) << "written past the bins";
             }
         }
     }

@@ -362,6 +362,11 @@ ZEPHAL_FFT_INLINE void Leaf4Pairs(ComplexPair& v, ComplexPair& u)
 // bins at a time.
 typedef double Oct __attribute__((vector_size(64)));
 
+// Four and eight floats: samples read by the windowed transform, powers written by the
+// separation.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef float Float8 __attribute__((vector_size(32)));
+
 ZEPHAL_FFT_INLINE Oct LoadOct(const double* p)
 {
     return LoadVector<Oct>(p);
@@ -1336,7 +1341,32 @@ ZEPHAL_FFT_INLINE void SeparateBins(V pr, V pi, V qr, V qi, V cs, V sn, TSplit<V
     y = TSplit<V>{er - tr, ei - ti};
 }
 
-template <bool Wide> ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, const double* w)
+// The power R^2 + I^2 of the bins in the lanes of a split vector, rounded to float.
+ZEPHAL_FFT_INLINE Float4 PowersOf(const SSplit& v)
+{
+    const Quad p = v.m_Re * v.m_Re + v.m_Im * v.m_Im;
+    return Float4{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]),
+                  static_cast<float>(p[3])};
+}
+
+ZEPHAL_FFT_INLINE Float8 PowersOf(const TSplit<Oct>& v)
+{
+    const Oct p = v.m_Re * v.m_Re + v.m_Im * v.m_Im;
+    return Float8{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]),
+                  static_cast<float>(p[3]), static_cast<float>(p[4]), static_cast<float>(p[5]),
+                  static_cast<float>(p[6]), static_cast<float>(p[7])};
+}
+
+template <class F> ZEPHAL_FFT_INLINE void StoreFloats(float* p, F v)
+{
+    std::memcpy(p, &v, sizeof(v));
+}
+
+// The separation below with Powers: the bins of the vector loops go to `powers` (R^2 + I^2
+// rounded to float, bin k at entry k) instead of back to a; the others are finished in a and
+// their powers taken from there.
+template <bool Wide, bool Powers = false>
+ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, const double* w, float* powers = nullptr)
 {
     const int m = n / 2;
     const double* c = w + n / 2;
@@ -1367,6 +1397,15 @@ template <bool Wide> ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, con
             TSplit<Oct> x;
             TSplit<Oct> y;
             SeparateBins(pr, pi, qr, qi, cs, sn, x, y);
+            if constexpr (Powers)
+            {
+                // Lane j of y is bin m - k - j.
+                const Float8 mirrored = PowersOf(y);
+                StoreFloats(powers + k, PowersOf(x));
+                StoreFloats(powers + m - k - 7,
+                            __builtin_shufflevector(mirrored, mirrored, 7, 6, 5, 4, 3, 2, 1, 0));
+                continue;
+            }
             StoreOct(p, __builtin_shufflevector(x.m_Re, x.m_Im, 0, 8, 1, 9, 2, 10, 3, 11));
             StoreOct(p + 8, __builtin_shufflevector(x.m_Re, x.m_Im, 4, 12, 5, 13, 6, 14, 7, 15));
             StoreOct(q, __builtin_shufflevector(y.m_Re, y.m_Im, 7, 15, 6, 14, 5, 13, 4, 12));
@@ -1397,12 +1436,24 @@ template <bool Wide> ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, con
             SSplit x;
             SSplit y;
             SeparateBins(pr, pi, qr, qi, cs, sn, x, y);
+            if constexpr (Powers)
+            {
+                // The lanes of x hold bins k, k + 2, k + 1, k + 3, those of y their mirrors
+                // m - k, m - k - 2, m - k - 1, m - k - 3.
+                const Float4 direct = PowersOf(x);
+                const Float4 mirrored = PowersOf(y);
+                StoreFloats(powers + k, __builtin_shufflevector(direct, direct, 0, 2, 1, 3));
+                StoreFloats(powers + m - k - 3,
+                            __builtin_shufflevector(mirrored, mirrored, 3, 1, 2, 0));
+                continue;
+            }
             StorePair(p, __builtin_shufflevector(x.m_Re, x.m_Im, 0, 4, 2, 6));
             StorePair(p + 4, __builtin_shufflevector(x.m_Re, x.m_Im, 1, 5, 3, 7));
             StorePair(q, SwapHalves(__builtin_shufflevector(y.m_Re, y.m_Im, 1, 5, 3, 7)));
             StorePair(q + 4, SwapHalves(__builtin_shufflevector(y.m_Re, y.m_Im, 0, 4, 2, 6)));
         }
     }
+    [[maybe_unused]] const int vectorsEnd = k;
     {
         const ComplexPair half = {0.5, 0.5, 0.5, 0.5};
         const ComplexPair conjugate = {1.0, -1.0, 1.0, -1.0};
@@ -1449,6 +1500,14 @@ template <bool Wide> ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, con
     const double im = a[1];
     a[0] = re + im;
     a[1] = re - im;
+    if constexpr (Powers)
+    {
+        // The bins the vector loops left, from k to its mirror, middle bin included.
+        for (int b = vectorsEnd; b <= m - vectorsEnd; ++b)
+            powers[b] = static_cast<float>(a[2 * b] * a[2 * b] + a[2 * b + 1] * a[2 * b + 1]);
+        powers[0] = static_cast<float>(a[0] * a[0]);
+        powers[m] = static_cast<float>(a[1] * a[1]);
+    }
 }
 
 // The forward transform is built twice, for the baseline instruction set and for AVX2 (no FMA:
@@ -1462,10 +1521,12 @@ ZEPHAL_FFT_INLINE void RealForwardKernel(int n, double* a, const int* ip, const 
 }
 
 // The forward transform of the frame x[i] window[i] into a. From 32 complex points on the first
-// pass reads the products itself; a smaller frame is filled first.
-template <bool Wide>
+// pass reads the products itself; a smaller frame is filled first. With Powers, the powers of
+// the bins go to `powers` and a holds only part of the spectrum (see SeparateHalves).
+template <bool Wide, bool Powers>
 ZEPHAL_FFT_INLINE void RealForwardWindowedKernel(int n, const float* x, const double* window,
-                                                 double* a, const int* ip, const double* w)
+                                                 double* a, float* powers, const int* ip,
+                                                 const double* w)
 {
     const int m = n / 2;
     if (m > 16)
@@ -1478,7 +1539,19 @@ ZEPHAL_FFT_INLINE void RealForwardWindowedKernel(int n, const float* x, const do
             a[i] = static_cast<double>(x[i]) * window[i];
         ComplexTransform<Wide>(a, m, ip, w);
     }
-    SeparateHalves<Wide>(n, a, w);
+    SeparateHalves<Wide, Powers>(n, a, w, powers);
+}
+
+// The windowed transform, and with powers (not null) the powers of its bins.
+template <bool Wide>
+ZEPHAL_FFT_INLINE void RealForwardWindowedBuild(int n, const float* x, const double* window,
+                                                double* a, float* powers, const int* ip,
+                                                const double* w)
+{
+    if (powers != nullptr)
+        RealForwardWindowedKernel<Wide, true>(n, x, window, a, powers, ip, w);
+    else
+        RealForwardWindowedKernel<Wide, false>(n, x, window, a, nullptr, ip, w);
 }
 
 void RealForwardDefault(int n, double* a, const int* ip, const double* w)
@@ -1493,16 +1566,17 @@ __attribute__((target("avx2"))) void RealForwardAVX2(int n, double* a, const int
 }
 
 void RealForwardWindowedDefault(int n, const float* x, const double* window, double* a,
-                                const int* ip, const double* w)
+                                float* powers, const int* ip, const double* w)
 {
-    RealForwardWindowedKernel<false>(n, x, window, a, ip, w);
+    RealForwardWindowedBuild<false>(n, x, window, a, powers, ip, w);
 }
 
 __attribute__((target("avx2"))) void RealForwardWindowedAVX2(int n, const float* x,
                                                              const double* window, double* a,
-                                                             const int* ip, const double* w)
+                                                             float* powers, const int* ip,
+                                                             const double* w)
 {
-    RealForwardWindowedKernel<false>(n, x, window, a, ip, w);
+    RealForwardWindowedBuild<false>(n, x, window, a, powers, ip, w);
 }
 
 // The AVX-512 build does the radix-4 passes two groups at a time, the last passes of the fused
@@ -1519,9 +1593,10 @@ ZEPHAL_FFT_AVX512 void RealForwardAVX512(int n, double* a, const int* ip, const 
 }
 
 ZEPHAL_FFT_AVX512 void RealForwardWindowedAVX512(int n, const float* x, const double* window,
-                                                 double* a, const int* ip, const double* w)
+                                                 double* a, float* powers, const int* ip,
+                                                 const double* w)
 {
-    RealForwardWindowedKernel<true>(n, x, window, a, ip, w);
+    RealForwardWindowedBuild<true>(n, x, window, a, powers, ip, w);
 }
 
 void ComplexTransformDefault(double* x, int m, const int* ip, const double* w)
@@ -1541,8 +1616,8 @@ ZEPHAL_FFT_AVX512 void ComplexTransformAVX512(double* x, int m, const int* ip, c
 }
 
 typedef void (*RealForwardFunction)(int, double*, const int*, const double*);
-typedef void (*RealForwardWindowedFunction)(int, const float*, const double*, double*, const int*,
-                                            const double*);
+typedef void (*RealForwardWindowedFunction)(int, const float*, const double*, double*, float*,
+                                            const int*, const double*);
 typedef void (*ComplexTransformFunction)(double*, int, const int*, const double*);
 
 bool HasBuild(ERDFTBuild build)
@@ -1610,8 +1685,8 @@ void RealForward(int n, double* a, const int* ip, const double* w)
     forward(n, a, ip, w);
 }
 
-void RealForwardWindowed(int n, const float* x, const double* window, double* a, const int* ip,
-                         const double* w)
+void RealForwardWindowed(int n, const float* x, const double* window, double* a, float* powers,
+                         const int* ip, const double* w)
 {
     RealForwardWindowedFunction forward = g_RealForwardWindowed.load(std::memory_order_relaxed);
     if (forward == nullptr)
@@ -1619,7 +1694,7 @@ void RealForwardWindowed(int n, const float* x, const double* window, double* a,
         forward = FunctionsOf(MachineBuild()).m_RealForwardWindowed;
         g_RealForwardWindowed.store(forward, std::memory_order_relaxed);
     }
-    forward(n, x, window, a, ip, w);
+    forward(n, x, window, a, powers, ip, w);
 }
 
 void ComplexForward(double* x, int m, const int* ip, const double* w)
@@ -1714,17 +1789,31 @@ void rdftWindowed(int n, const float* x, const double* window, double* a, int* i
 {
     if (x == nullptr || window == nullptr || !PrepareTables(n, a, ip, w))
         return;
-    RealForwardWindowed(n, x, window, a, ip, w);
+    RealForwardWindowed(n, x, window, a, nullptr, ip, w);
 }
 
 bool rdftWindowedWithBuild(ERDFTBuild build, int n, const float* x, const double* window, double* a,
                            int* ip, double* w)
 {
+    return rdftWindowedPowersWithBuild(build, n, x, window, a, nullptr, ip, w);
+}
+
+void rdftWindowedPowers(int n, const float* x, const double* window, double* a, float* powers,
+                        int* ip, double* w)
+{
+    if (x == nullptr || window == nullptr || powers == nullptr || !PrepareTables(n, a, ip, w))
+        return;
+    RealForwardWindowed(n, x, window, a, powers, ip, w);
+}
+
+bool rdftWindowedPowersWithBuild(ERDFTBuild build, int n, const float* x, const double* window,
+                                 double* a, float* powers, int* ip, double* w)
+{
     if (!HasBuild(build))
         return false;
     if (x == nullptr || window == nullptr || !PrepareTables(n, a, ip, w))
         return true;
-    FunctionsOf(build).m_RealForwardWindowed(n, x, window, a, ip, w);
+    FunctionsOf(build).m_RealForwardWindowed(n, x, window, a, powers, ip, w);
     return true;
 }
 

@@ -81,6 +81,21 @@ void rdftWindowed(int n, const float* x, const double* window, double* a, int* i
 bool rdftWindowedWithBuild(ERDFTBuild build, int n, const float* x, const double* window, double* a,
                            int* ip, double* w);
 
+// The power of every bin of the windowed frame's spectrum into powers[0..n/2]: the bits of
+//     powers[0] = float(a[0] a[0]),  powers[n/2] = float(a[1] a[1]),
+//     powers[k] = float(a[2k] a[2k] + a[2k+1] a[2k+1]),  0 < k < n/2,
+// from the a rdftWindowed gives; a serves as the work array and is left holding part of that
+// spectrum only (the powers are taken as the last pass makes the bins, which saves writing them
+// and reading them again). A size rdftWindowed refuses, or a null x, window or powers, leaves a
+// and powers untouched.
+void rdftWindowedPowers(int n, const float* x, const double* window, double* a, float* powers,
+                        int* ip, double* w);
+
+// rdftWindowedPowers with the build the caller names (a null powers: rdftWindowed); false, with
+// nothing written, when the machine cannot run it.
+bool rdftWindowedPowersWithBuild(ERDFTBuild build, int n, const float* x, const double* window,
+                                 double* a, float* powers, int* ip, double* w);
+
 // Builds into ip and w the tables the first transform of size n would build (the same bits), so
 // that no transform of that size builds them. Returns false, with the tables untouched, for a
 // size that is not a power of two of at least 4.
@@ -169,6 +184,13 @@ public:
     void ForwardWindowed(const float* x, const double* window, T* a)
     {
         rdftWindowed(m_Size, x, window, a, m_CurrentWork, m_CurrentTable);
+    }
+
+    // The powers of the bins of that transform into powers (GetCount() / 2 + 1 of them), a the
+    // work array: see rdftWindowedPowers.
+    void ForwardWindowedPowers(const float* x, const double* window, T* a, float* powers)
+    {
+        rdftWindowedPowers(m_Size, x, window, a, powers, m_CurrentWork, m_CurrentTable);
     }
 
     // In-place inverse of Forward, scaled by GetCount() / 2.

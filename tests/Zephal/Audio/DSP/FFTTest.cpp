@@ -342,13 +342,16 @@ TEST(FFT, BaselineAndAVX512BuildsGiveTheSameBits)
 }
 
 // The windowed transform gives, with every build, the bits of the plain transform of the frame
-// filled with the products: at every size whose pass plan differs (the frame filled first below
-// 64 samples, the fused first pass above, one group or two at a time, over the whole array
-// beyond the cache block), on samples that are large, tiny, subnormal or signed zeros. It
-// writes n doubles and nothing else; the samples and the window are left as they were.
+// filled with the products, and its powers those of the bins of that spectrum: at every size
+// whose pass plan differs (the frame filled first below 64 samples, the fused first pass above,
+// one group or two at a time, over the whole array beyond the cache block; the separation's
+// eight-, four-, two- and one-bin steps), on samples that are large, tiny, subnormal or signed
+// zeros. It writes n doubles and n / 2 + 1 powers and nothing else; the samples and the window
+// are left as they were.
 TEST(FFT, WindowedTransformGivesTheBitsOfTheFilledFrame)
 {
     using Zephal::Audio::DSP::Algorithm::ERDFTBuild;
+    using Zephal::Audio::DSP::Algorithm::rdftWindowedPowersWithBuild;
     using Zephal::Audio::DSP::Algorithm::rdftWindowedWithBuild;
     using Zephal::Audio::DSP::Algorithm::rdftWithBuild;
     using Zephal::Audio::DSP::Algorithm::rdftWorkSize;
@@ -381,6 +384,12 @@ TEST(FFT, WindowedTransformGivesTheBitsOfTheFilledFrame)
         std::vector<int> work(rdftWorkSize(n), 0);
         ASSERT_TRUE(
             rdftWithBuild(ERDFTBuild::Baseline, n, 1, filled.data(), work.data(), table.data()));
+        std::vector<float> expectedPowers(static_cast<size_t>(n / 2 + 1));
+        expectedPowers[0] = static_cast<float>(filled[0] * filled[0]);
+        expectedPowers[n / 2] = static_cast<float>(filled[1] * filled[1]);
+        for (int k = 1; k < n / 2; ++k)
+            expectedPowers[k] = static_cast<float>(filled[2 * k] * filled[2 * k] +
+                                                   filled[2 * k + 1] * filled[2 * k + 1]);
         for (const auto& b : builds)
         {
             SCOPED_TRACE(testing::Message() << b.name << ", n = " << n);
@@ -392,15 +401,25 @@ TEST(FFT, WindowedTransformGivesTheBitsOfTheFilledFrame)
             EXPECT_EQ(-7.0, a.back()) << "written past the frame";
             EXPECT_EQ(samples, x);
             EXPECT_EQ(windowKept, window);
+
+            std::vector<float> powers(static_cast<size_t>(n / 2 + 2), -3.0f);
+            ASSERT_TRUE(rdftWindowedPowersWithBuild(b.build, n, x.data(), window.data(), a.data(),
+                                                    powers.data(), work.data(), table.data()));
+            ASSERT_EQ(0, std::memcmp(expectedPowers.data(), powers.data(),
+                                     expectedPowers.size() * sizeof(float)));
+            EXPECT_EQ(-3.0f, powers.back()) << "written past the powers";
+            EXPECT_EQ(-7.0, a.back()) << "written past the work array";
         }
     }
 }
 
-// The windowed transform through TFFT (tables built at its first transform, or reserved), and
-// what it leaves alone: sizes that are not powers of two and missing samples or window.
+// The windowed transform and its powers through TFFT (tables built at its first transform, or
+// reserved), and what they leave alone: sizes that are not powers of two and missing samples,
+// window or powers.
 TEST(FFT, WindowedTransformOfTFFTAndBadInput)
 {
     using Zephal::Audio::DSP::Algorithm::rdftWindowed;
+    using Zephal::Audio::DSP::Algorithm::rdftWindowedPowers;
     const int n = 1024;
     std::vector<float> x(n);
     std::vector<double> window(n);
@@ -422,6 +441,13 @@ TEST(FFT, WindowedTransformOfTFFTAndBadInput)
         std::vector<double> a(n, 0.0);
         fft.ForwardWindowed(x.data(), window.data(), a.data());
         EXPECT_EQ(expected, a) << reserved;
+        std::vector<float> powers(n / 2 + 1, 0.0f);
+        fft.ForwardWindowedPowers(x.data(), window.data(), a.data(), powers.data());
+        for (int k = 1; k < n / 2; ++k)
+            ASSERT_EQ(static_cast<float>(expected[2 * k] * expected[2 * k] +
+                                         expected[2 * k + 1] * expected[2 * k + 1]),
+                      powers[k])
+                << reserved << ", bin " << k;
     }
 
     std::vector<double> table(n, 0.0);
@@ -432,15 +458,25 @@ TEST(FFT, WindowedTransformOfTFFTAndBadInput)
         int n;
         bool samples;
         bool window;
-    } cases[] = {{"size 0", 0, true, true},       {"size 3", 3, true, true},
-                 {"size 1000", 1000, true, true}, {"negative size", -8, true, true},
-                 {"no samples", n, false, true},  {"no window", n, true, false}};
+        bool powers;
+    } cases[] = {{"size 0", 0, true, true, true},       {"size 3", 3, true, true, true},
+                 {"size 1000", 1000, true, true, true}, {"negative size", -8, true, true, true},
+                 {"no samples", n, false, true, true},  {"no window", n, true, false, true},
+                 {"no powers", n, true, true, false}};
     for (const auto& c : cases)
     {
         std::vector<double> a(n, 5.0);
-        rdftWindowed(c.n, c.samples ? x.data() : nullptr, c.window ? window.data() : nullptr,
-                     a.data(), work.data(), table.data());
+        std::vector<float> powers(n / 2 + 1, 6.0f);
+        if (c.powers)
+        {
+            rdftWindowed(c.n, c.samples ? x.data() : nullptr, c.window ? window.data() : nullptr,
+                         a.data(), work.data(), table.data());
+            EXPECT_EQ(std::vector<double>(n, 5.0), a) << c.name;
+        }
+        rdftWindowedPowers(c.n, c.samples ? x.data() : nullptr, c.window ? window.data() : nullptr,
+                           a.data(), c.powers ? powers.data() : nullptr, work.data(), table.data());
         EXPECT_EQ(std::vector<double>(n, 5.0), a) << c.name;
+        EXPECT_EQ(std::vector<float>(n / 2 + 1, 6.0f), powers) << c.name;
     }
 }
 
