@@ -358,17 +358,22 @@ SPassSpeed MeasurePasses(ERDFTBuild build, int n)
 
 // A frame's window and transform with one build: the fill of the windowed samples into the
 // array followed by the transform, against the windowed transform, whose first pass reads the
-// samples and the window itself (the same bits); seconds per frame each (0 when the machine
-// cannot run the build).
+// samples and the window itself (the same bits); and the whole frame as the analyzer took it
+// (fill, transform, smoothing from the packed spectrum) against the way it takes it now (the
+// windowed transform handing the bins' powers over to the smoothing); seconds per frame each
+// (0 when the machine cannot run the build).
 struct SWindowedSpeed
 {
     double separate;
     double fused;
+    double frameSeparate;
+    double frameFused;
 };
 
 SWindowedSpeed MeasureWindowed(ERDFTBuild build, int n)
 {
     using Zephal::Audio::DSP::Algorithm::rdftTables;
+    using Zephal::Audio::DSP::Algorithm::rdftWindowedPowersWithBuild;
     using Zephal::Audio::DSP::Algorithm::rdftWindowedWithBuild;
     using Zephal::Audio::DSP::Algorithm::rdftWithBuild;
     using Zephal::Audio::DSP::Algorithm::rdftWorkSize;
@@ -378,15 +383,18 @@ SWindowedSpeed MeasureWindowed(ERDFTBuild build, int n)
     std::vector<double> a(n);
     std::vector<double> table(n);
     std::vector<int> work(rdftWorkSize(n));
+    std::vector<float> powers(n / 2 + 1);
+    std::vector<float> spectrum(n / 2 + 1, 1e-3f);
     for (int i = 0; i < n; ++i)
     {
         x[i] = static_cast<float>(random.Next());
         window[i] = 0.5 - 0.5 * std::cos(2.0 * 3.14159265358979323846 * i / (n - 1));
     }
+    const double powerScale = 4.0 / (static_cast<double>(n) * n);
     rdftTables(n, work.data(), table.data());
     if (!rdftWindowedWithBuild(build, n, x.data(), window.data(), a.data(), work.data(),
                                table.data()))
-        return SWindowedSpeed{0.0, 0.0};
+        return SWindowedSpeed{0.0, 0.0, 0.0, 0.0};
     SWindowedSpeed speed;
     speed.separate = BestSecondsPerCall(
         [&]
@@ -398,6 +406,22 @@ SWindowedSpeed MeasureWindowed(ERDFTBuild build, int n)
         [&] {
             rdftWindowedWithBuild(build, n, x.data(), window.data(), a.data(), work.data(),
                                   table.data());
+        });
+    speed.frameSeparate = BestSecondsPerCall(
+        [&]
+        {
+            CAnalyzerEngine::FillRunWithBuild(build, a.data(), window.data(), x.data(), n);
+            rdftWithBuild(build, n, 1, a.data(), work.data(), table.data());
+            CAnalyzerEngine::SmoothFrameWithBuild(build, spectrum.data(), a.data(), n, n / 2 + 1,
+                                                  powerScale, 0.3f, 0.9f);
+        });
+    speed.frameFused = BestSecondsPerCall(
+        [&]
+        {
+            rdftWindowedPowersWithBuild(build, n, x.data(), window.data(), a.data(), powers.data(),
+                                        work.data(), table.data());
+            CAnalyzerEngine::SmoothPowersWithBuild(build, spectrum.data(), powers.data(), n / 2 + 1,
+                                                   powerScale, 0.3f, 0.9f);
         });
     return speed;
 }
@@ -433,6 +457,9 @@ void RunFramePassBenchmarks(CTable& table)
             table.Add({"Windowed transform vs fill + transform", Format("N=%d, %s", n, b.name),
                        Micros(speed.fused), Micros(speed.separate),
                        Format("%.2f", speed.fused / speed.separate), "", ""});
+            table.Add({"Frame: with powers vs fill, rdft, smoothing", Format("N=%d, %s", n, b.name),
+                       Micros(speed.frameFused), Micros(speed.frameSeparate),
+                       Format("%.2f", speed.frameFused / speed.frameSeparate), "", ""});
         }
 }
 
