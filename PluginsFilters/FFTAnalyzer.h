@@ -5,13 +5,16 @@
 // running average since the last reset. It also finds the spectral centre of gravity and the
 // lowest and highest frequency above the floor.
 //
-// Frames: nA analyzers share the N-sample frame length (each frame keeps its samples as they
-// came; the transform applies the window as it reads them, into one work array); analyzer k starts
-// k * N / nA samples after analyzer 0, so a new frame completes every N / nA samples. After a size
-// change or a Reset every frame is further delayed by N * phase samples, the phase being a fraction
-// of a frame drawn at random by the owner (so that two analyzers do not compute in the same block).
-// Samples are floats (TSample documents the stream type); TValue is the type of the smoothed
-// powers and TTable the lookup table of the curves.
+// Frames: nA analyzers share the N-sample frame length; analyzer k starts k * N / nA samples
+// after analyzer 0, so a new frame completes every N / nA samples. After a size change or a
+// Reset every frame is further delayed by N * phase samples, the phase being a fraction of a
+// frame drawn at random by the owner (so that two analyzers do not compute in the same block).
+// Each frame keeps its samples as they came: the transform of a completed frame applies the
+// window as its first pass reads them and hands the bins' powers to the smoothing from its last
+// pass, in one work array the analyzers share (the same bits as filling the frame with the
+// windowed samples, transforming it and smoothing from the packed spectrum). Samples are floats
+// (TSample documents the stream type); TValue is the type of the smoothed powers and TTable the
+// lookup table of the curves.
 //
 // Levels are powers inside the engine; the tables hold 10 log10 of power. Table point i stands
 // for FFT bin i; the tables span x = 0 .. M * fs / (N - 1), the same mapping the frequency
@@ -1079,14 +1082,12 @@ private:
                                     attack, release);
     }
 
-    // The frame's samples and its bins are where the time per sample goes (the samples now
-    // windowed inside the transform): the two loops are
-    // built for the baseline instruction set and, on x86, for AVX2, and the smoothing for
-    // AVX-512F with VL too (no FMA: the tree is built without contraction, so every lane does
-    // the operations the scalar code does, rounded the same way, and all builds give the same
-    // bits). The fastest build the machine runs is chosen at set-up, as the curve update's
-    // passes are; AVX-512 halves the smoothing's time (its comparisons and selections go to
-    // mask registers).
+    // The frame's samples and its bins are where the time per sample goes: the loops are built
+    // for the baseline instruction set and, on x86, for AVX2, and the smoothings for AVX-512F
+    // with VL too (no FMA: the tree is built without contraction, so every lane does the
+    // operations the scalar code does, rounded the same way, and all builds give the same bits).
+    // The fastest build the machine runs is chosen at set-up, as the curve update's passes are;
+    // AVX-512 halves the smoothing's time (its comparisons and selections go to mask registers).
     ZEPHAL_ANALYZER_INLINE static void FillRunKernel(double* __restrict frame,
                                                      const double* __restrict window,
                                                      const float* __restrict x, int count)

@@ -1,10 +1,11 @@
 // The per-sample and per-bin passes of a frame: every build of the frame fill and of the
-// smoothing (the baseline, AVX2 and AVX-512, the fill's AVX2 build serving for AVX-512) gives the
-// bits of the plain formulas (a sample at a time, a bin at a time) on every length (vector steps
-// and their remainders) and on the values that take the edge paths (zeros, subnormals, NaN,
-// infinities, powers that overflow a float); and an engine fed a contiguous stream (the vector
-// fill) smooths to the same bits as one fed the same samples through a strided stream (the
-// sample-at-a-time fill), whatever the block lengths.
+// smoothings, from the packed spectrum and from the bins' powers (the baseline, AVX2 and
+// AVX-512, the fill's AVX2 build serving for AVX-512) gives the bits of the plain formulas (a
+// sample at a time, a bin at a time) on every length (vector steps and their remainders) and on
+// the values that take the edge paths (zeros, subnormals, NaN, infinities, powers that overflow
+// a float); an engine fed a contiguous stream (copied a run at a time) smooths to the same bits
+// as one fed the same samples through a strided stream (a sample at a time), whatever the block
+// lengths; and its powers are those of its frames filled, transformed and smoothed one by one.
 
 #include "PluginsFilters/FFTAnalyzer.h"
 

@@ -20,6 +20,12 @@
 // or eight bins of the separation at a time), a build of it for that machine is chosen at run
 // time, which does the same operations lane by lane and so gives the same bits.
 //
+// The windowed transform (rdftWindowed) reads a frame of float samples and a window instead:
+// its first pass makes the products as it reads its points, so no pass fills the array first,
+// and it may hand over the bins' powers from the separation instead of writing the spectrum
+// (rdftWindowedPowers), sparing the pass that reads it again; the bits are those of rdft on
+// the filled array.
+//
 // The work tables belong to the caller and are built on the first transform of a size (or
 // beforehand by rdftTables):
 //     w:  N doubles  - cosines and sines of the complex FFT and of the separation step;
