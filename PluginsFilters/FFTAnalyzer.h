@@ -1095,44 +1095,39 @@ private:
         for (int i = 0; i < count; ++i)
             frame[i] = static_cast<double>(x[i]) * window[i];
     }
-    ZEPHAL_ANALYZER_INLINE static void SmoothPairsKernel(TValue* __restrict spectrum,
-                                                         const double* __restrict pairs, int count,
-                                                         double powerScale, float attack,
-                                                         float release)
+    // A bin's new squared magnitude, from its (re, im) pair or from its power (as the windowed
+    // transform hands it: the same rounding to float).
+    ZEPHAL_ANALYZER_INLINE static float BinSquares(const double* pairs, int i)
+    {
+        const double re = pairs[2 * i];
+        const double im = pairs[2 * i + 1];
+        return static_cast<float>(re * re + im * im);
+    }
+    ZEPHAL_ANALYZER_INLINE static float BinSquares(const float* powers, int i)
+    {
+        return powers[i];
+    }
+    // count bins from their (re, im) pairs (In = double) or their powers (In = float).
+    template <class In>
+    ZEPHAL_ANALYZER_INLINE static void
+    SmoothBinsKernel(TValue* __restrict spectrum, const In* __restrict bins, int count,
+                     double powerScale, float attack, float release)
     {
         for (int i = 0; i < count; ++i)
-        {
-            const double re = pairs[2 * i];
-            const double im = pairs[2 * i + 1];
-            spectrum[i] = Smooth(spectrum[i], static_cast<float>(re * re + im * im), powerScale,
-                                 attack, release);
-        }
+            spectrum[i] = Smooth(spectrum[i], BinSquares(bins, i), powerScale, attack, release);
     }
     typedef void (*CFillRun)(double* frame, const double* window, const float* x, int count);
     static void FillRunDefault(double* frame, const double* window, const float* x, int count)
     {
         FillRunKernel(frame, window, x, count);
     }
-    static void SmoothPairsDefault(TValue* spectrum, const double* pairs, int count,
-                                   double powerScale, float attack, float release)
-    {
-        SmoothPairsKernel(spectrum, pairs, count, powerScale, attack, release);
-    }
-    // The same from the bins' powers (R^2 + I^2 rounded to float), as the transform hands them.
-    ZEPHAL_ANALYZER_INLINE static void SmoothPowersKernel(TValue* __restrict spectrum,
-                                                          const float* __restrict powers, int count,
-                                                          double powerScale, float attack,
-                                                          float release)
-    {
-        for (int i = 0; i < count; ++i)
-            spectrum[i] = Smooth(spectrum[i], powers[i], powerScale, attack, release);
-    }
     typedef void (*CSmoothPowers)(TValue* spectrum, const float* powers, int count,
                                   double powerScale, float attack, float release);
-    static void SmoothPowersDefault(TValue* spectrum, const float* powers, int count,
-                                    double powerScale, float attack, float release)
+    template <class In>
+    static void SmoothBinsDefault(TValue* spectrum, const In* bins, int count, double powerScale,
+                                  float attack, float release)
     {
-        SmoothPowersKernel(spectrum, powers, count, powerScale, attack, release);
+        SmoothBinsKernel(spectrum, bins, count, powerScale, attack, release);
     }
 #if ZEPHAL_ANALYZER_AVX2
     __attribute__((target("avx2"))) static void FillRunAVX2(double* frame, const double* window,
@@ -1140,31 +1135,19 @@ private:
     {
         FillRunKernel(frame, window, x, count);
     }
-    __attribute__((target("avx2"))) static void SmoothPairsAVX2(TValue* spectrum,
-                                                                const double* pairs, int count,
-                                                                double powerScale, float attack,
-                                                                float release)
+    template <class In>
+    __attribute__((target("avx2"))) static void SmoothBinsAVX2(TValue* spectrum, const In* bins,
+                                                               int count, double powerScale,
+                                                               float attack, float release)
     {
-        SmoothPairsKernel(spectrum, pairs, count, powerScale, attack, release);
+        SmoothBinsKernel(spectrum, bins, count, powerScale, attack, release);
     }
+    template <class In>
     __attribute__((target("avx512f,avx512vl"))) static void
-    SmoothPairsAVX512(TValue* spectrum, const double* pairs, int count, double powerScale,
-                      float attack, float release)
+    SmoothBinsAVX512(TValue* spectrum, const In* bins, int count, double powerScale, float attack,
+                     float release)
     {
-        SmoothPairsKernel(spectrum, pairs, count, powerScale, attack, release);
-    }
-    __attribute__((target("avx2"))) static void SmoothPowersAVX2(TValue* spectrum,
-                                                                 const float* powers, int count,
-                                                                 double powerScale, float attack,
-                                                                 float release)
-    {
-        SmoothPowersKernel(spectrum, powers, count, powerScale, attack, release);
-    }
-    __attribute__((target("avx512f,avx512vl"))) static void
-    SmoothPowersAVX512(TValue* spectrum, const float* powers, int count, double powerScale,
-                       float attack, float release)
-    {
-        SmoothPowersKernel(spectrum, powers, count, powerScale, attack, release);
+        SmoothBinsKernel(spectrum, bins, count, powerScale, attack, release);
     }
 #endif
 
@@ -1204,11 +1187,11 @@ private:
         // (a cache line each, split across two where the stream's samples are not aligned to
         // it) made it slower in the plug-in, not faster.
         if (build == ERDFTBuild::AVX512)
-            return SPassBuild{FillRunAVX2, SmoothPairsAVX512, SmoothPowersAVX512};
+            return SPassBuild{FillRunAVX2, SmoothBinsAVX512<double>, SmoothBinsAVX512<float>};
         if (build == ERDFTBuild::AVX2)
-            return SPassBuild{FillRunAVX2, SmoothPairsAVX2, SmoothPowersAVX2};
+            return SPassBuild{FillRunAVX2, SmoothBinsAVX2<double>, SmoothBinsAVX2<float>};
 #endif
-        return SPassBuild{FillRunDefault, SmoothPairsDefault, SmoothPowersDefault};
+        return SPassBuild{FillRunDefault, SmoothBinsDefault<double>, SmoothBinsDefault<float>};
     }
 
     // count bins from their powers into the smoothed powers.
@@ -1218,16 +1201,16 @@ private:
 #if ZEPHAL_ANALYZER_AVX2
         if (HasAVX512())
         {
-            SmoothPowersAVX512(spectrum, powers, count, powerScale, attack, release);
+            SmoothBinsAVX512(spectrum, powers, count, powerScale, attack, release);
             return;
         }
         if (HasAVX2())
         {
-            SmoothPowersAVX2(spectrum, powers, count, powerScale, attack, release);
+            SmoothBinsAVX2(spectrum, powers, count, powerScale, attack, release);
             return;
         }
 #endif
-        SmoothPowersDefault(spectrum, powers, count, powerScale, attack, release);
+        SmoothBinsDefault(spectrum, powers, count, powerScale, attack, release);
     }
 
     // A bin's smoothed power from its last value s and the squared magnitude of a new frame.

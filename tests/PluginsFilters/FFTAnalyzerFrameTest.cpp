@@ -317,6 +317,21 @@ void FeedBlock(CEngine& engine, float* buffer, int floats, int stride, int sampl
     engine.ProcessBlock(&inputs, nullptr, samples, nullptr);
 }
 
+// feed(block, at, length) for each block of a sound of `samples` samples, the lengths taken in
+// turn from `blocks`, the last one cut at the end of the sound.
+template <class F> void ForEachBlock(int samples, const std::vector<int>& blocks, F feed)
+{
+    int at = 0;
+    for (size_t b = 0; at < samples; ++b)
+    {
+        int length = blocks[b % blocks.size()];
+        if (length > samples - at)
+            length = samples - at;
+        feed(b, at, length);
+        at += length;
+    }
+}
+
 TEST(FFTAnalyzerFrameTest, ContiguousAndStridedStreamsSmoothAlike)
 {
     const SStreamCase cases[] = {
@@ -347,18 +362,16 @@ TEST(FFTAnalyzerFrameTest, ContiguousAndStridedStreamsSmoothAlike)
             engine->Setup(48000.0, c.n, 100.0f, 2000.0f, c.analyzers, 22000.0f);
             engine->Reset();
         }
-        int at = 0;
-        for (size_t b = 0; at < samples; ++b)
-        {
-            int length = c.blocks[b % c.blocks.size()];
-            if (length > samples - at)
-                length = samples - at;
-            FeedBlock(contiguous, sound.data() + at, length, 1, length);
-            FeedBlock(spread, strided.data() + 2 * static_cast<size_t>(at), 2 * length, 2, length);
-            at += length;
-            for (int k = 0; k < c.analyzers; ++k)
-                ASSERT_EQ(contiguous.GetPosition(k), spread.GetPosition(k)) << "block " << b;
-        }
+        ForEachBlock(samples, c.blocks,
+                     [&](size_t b, int at, int length)
+                     {
+                         FeedBlock(contiguous, sound.data() + at, length, 1, length);
+                         FeedBlock(spread, strided.data() + 2 * static_cast<size_t>(at), 2 * length,
+                                   2, length);
+                         for (int k = 0; k < c.analyzers; ++k)
+                             ASSERT_EQ(contiguous.GetPosition(k), spread.GetPosition(k))
+                                 << "block " << b;
+                     });
         ASSERT_EQ(contiguous.GetPointsCount(), spread.GetPointsCount());
         int nonzero = 0;
         for (int i = 0; i < contiguous.GetPointsCount(); ++i)
@@ -445,15 +458,9 @@ TEST(FFTAnalyzerFrameTest, PowersAreThoseOfFramesFilledTransformedAndSmoothedOne
                              engine.GetReleaseCoefficient());
         }
 
-        int at = 0;
-        for (size_t b = 0; at < samples; ++b)
-        {
-            int length = c.blocks[b % c.blocks.size()];
-            if (length > samples - at)
-                length = samples - at;
-            FeedBlock(engine, sound.data() + at, length, 1, length);
-            at += length;
-        }
+        ForEachBlock(samples, c.blocks,
+                     [&](size_t, int at, int length)
+                     { FeedBlock(engine, sound.data() + at, length, 1, length); });
         int nonzero = 0;
         for (int i = 0; i < points; ++i)
         {

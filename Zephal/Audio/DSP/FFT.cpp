@@ -551,23 +551,52 @@ template <bool Out> ZEPHAL_FFT_INLINE void StoreWideGroups(double* p, SWideSplit
     StoreOct(p + 8, __builtin_shufflevector(v.m_Re, v.m_Im, 4, 5, 6, 7, 12, 13, 14, 15));
 }
 
-template <bool In, bool Out, class Source = SInPlace>
-ZEPHAL_FFT_INLINE void ButterflyGroup(double* x, int q, SSplitTwiddles w1, SSplitTwiddles w2,
-                                      SSplitTwiddles w3, const Source& source = Source())
+// The points of a quarter block at p from the source, and back to p: one group (Quad lanes) or
+// two side by side (Oct lanes).
+template <bool In, class V, class Source>
+ZEPHAL_FFT_INLINE TSplit<V> ReadQuarter(const Source& source, const double* p)
+{
+    if constexpr (sizeof(V) == sizeof(Quad))
+        return source.template Group<In>(p);
+    else
+        return source.template WideGroups<In>(p);
+}
+
+template <bool Out> ZEPHAL_FFT_INLINE void WriteQuarter(double* p, SSplit v)
+{
+    StoreGroup<Out>(p, v);
+}
+
+template <bool Out> ZEPHAL_FFT_INLINE void WriteQuarter(double* p, SWideSplit v)
+{
+    StoreWideGroups<Out>(p, v);
+}
+
+// The radix-4 butterflies of the points at x in the four quarters of a block of 4 q points.
+template <bool In, bool Out, class V, class Source>
+ZEPHAL_FFT_INLINE void ButterflyQuarters(double* x, int q, TSplit<V> w1, TSplit<V> w2, TSplit<V> w3,
+                                         const Source& source)
 {
     double* p0 = x;
     double* p1 = x + 2 * q;
     double* p2 = x + 4 * q;
     double* p3 = x + 6 * q;
-    SSplit a0 = source.template Group<In>(p0);
-    SSplit a1 = source.template Group<In>(p1);
-    SSplit a2 = source.template Group<In>(p2);
-    SSplit a3 = source.template Group<In>(p3);
+    TSplit<V> a0 = ReadQuarter<In, V>(source, p0);
+    TSplit<V> a1 = ReadQuarter<In, V>(source, p1);
+    TSplit<V> a2 = ReadQuarter<In, V>(source, p2);
+    TSplit<V> a3 = ReadQuarter<In, V>(source, p3);
     ButterflySplit(a0, a1, a2, a3, w1, w2, w3);
-    StoreGroup<Out>(p0, a0);
-    StoreGroup<Out>(p1, a1);
-    StoreGroup<Out>(p2, a2);
-    StoreGroup<Out>(p3, a3);
+    WriteQuarter<Out>(p0, a0);
+    WriteQuarter<Out>(p1, a1);
+    WriteQuarter<Out>(p2, a2);
+    WriteQuarter<Out>(p3, a3);
+}
+
+template <bool In, bool Out, class Source = SInPlace>
+ZEPHAL_FFT_INLINE void ButterflyGroup(double* x, int q, SSplitTwiddles w1, SSplitTwiddles w2,
+                                      SSplitTwiddles w3, const Source& source = Source())
+{
+    ButterflyQuarters<In, Out>(x, q, w1, w2, w3, source);
 }
 
 // The same four lanes twice.
@@ -626,19 +655,7 @@ ZEPHAL_FFT_INLINE void ButterflyWideGroups(double* x, int j, int q, int L, int m
             tw2 = SWideSplit{turned.m_Im, -turned.m_Re};
         }
     }
-    double* p0 = x;
-    double* p1 = x + 2 * q;
-    double* p2 = x + 4 * q;
-    double* p3 = x + 6 * q;
-    SWideSplit a0 = source.template WideGroups<In>(p0);
-    SWideSplit a1 = source.template WideGroups<In>(p1);
-    SWideSplit a2 = source.template WideGroups<In>(p2);
-    SWideSplit a3 = source.template WideGroups<In>(p3);
-    ButterflySplit(a0, a1, a2, a3, tw1, tw2, tw3);
-    StoreWideGroups<Out>(p0, a0);
-    StoreWideGroups<Out>(p1, a1);
-    StoreWideGroups<Out>(p2, a2);
-    StoreWideGroups<Out>(p3, a3);
+    ButterflyQuarters<In, Out>(x, q, tw1, tw2, tw3, source);
 }
 
 // Where the twiddles of the pass over blocks of L < m points start in w.
