@@ -430,16 +430,8 @@ public:
         if (count > 0)
         {
             float* instantValues = instant.GetValues();
-            SRefresh refresh;
-            refresh.spectrum = m_Spectrum.GetData();
-            refresh.slopeFactors = m_SlopeFactors.GetData();
-            refresh.gain = m_OffsetGain;
-            refresh.threshold = threshold;
-            refresh.floor = floor;
-            // A fast level this close to the floor, or of a power the fast path does not
-            // take, is computed again the exact way below.
-            refresh.nearFloor = floor + (1e-3f + std::fabs(floor) * 1e-5f);
-            refresh.floorPower = dBToPower(2.0f * floor, LevelTables());
+            SRefresh refresh = RefreshSettings(m_Spectrum.GetData(), m_SlopeFactors.GetData(),
+                                               m_OffsetGain, threshold, floor);
             const bool sloped = m_SlopeExponent != 0.0f;
             if (!m_CurvesWanted)
             {
@@ -767,6 +759,30 @@ public:
         if (pass == nullptr)
             return false;
         pass(spectrum, powers, count, powerScale, attack, release);
+        return true;
+    }
+    // The instant curve's pass over `count` smoothed powers with the build the caller names, as
+    // a curve update makes it at these settings (slopeFactors null: no slope): out gets the
+    // levels (levels true) or the point powers, weights and moments the detection sums, suspect
+    // whether a point needs the exact path. The builds must give the same bits. False, with
+    // nothing written, when the machine cannot run that build.
+    static bool RefreshInstantWithBuild(ERDFTBuild build, const TValue* spectrum,
+                                        const double* slopeFactors, int count, float gain,
+                                        float threshold, float floor, bool levels, float* out,
+                                        double& weights, double& moments, bool& suspect)
+    {
+        if (!HasPassBuild(build))
+            return false;
+        SRefresh r = RefreshSettings(spectrum, slopeFactors, gain, threshold, floor);
+        const bool sloped = slopeFactors != nullptr;
+        if (levels)
+            suspect = sloped ? RefreshInstantWith<true, true>(build, r, out, count)
+                             : RefreshInstantWith<false, true>(build, r, out, count);
+        else
+            suspect = sloped ? RefreshInstantWith<true, false>(build, r, out, count)
+                             : RefreshInstantWith<false, false>(build, r, out, count);
+        weights = r.weights;
+        moments = r.moments;
         return true;
     }
     // The same with the baseline build or the AVX2 one.
@@ -1248,6 +1264,25 @@ private:
         double moments;
     };
 
+    // What a curve update reads, from the engine's settings.
+    static SRefresh RefreshSettings(const TValue* spectrum, const double* slopeFactors, float gain,
+                                    float threshold, float floor)
+    {
+        SRefresh r;
+        r.spectrum = spectrum;
+        r.slopeFactors = slopeFactors;
+        r.gain = gain;
+        r.threshold = threshold;
+        r.floor = floor;
+        // A fast level this close to the floor, or of a power the fast path does not take, is
+        // computed again the exact way.
+        r.nearFloor = floor + (1e-3f + std::fabs(floor) * 1e-5f);
+        r.floorPower = dBToPower(2.0f * floor, LevelTables());
+        r.weights = 0.0;
+        r.moments = 0.0;
+        return r;
+    }
+
     // The loudest smoothed power, at least 1e-12 (the powers are finite and not negative, so the
     // order of the comparisons does not matter).
     static TValue Loudest(const TValue* spectrum, int count)
@@ -1367,19 +1402,78 @@ private:
     typedef int32_t CInts8 __attribute__((vector_size(32)));
     typedef uint32_t CBits8 __attribute__((vector_size(32)));
     typedef double CDoubles4 __attribute__((vector_size(32)));
-    template <bool kSloped, bool kLevels>
+    typedef double CDoubles8 __attribute__((vector_size(64)));
+
+    // The per-lane detection sums of the eight lanes: in two vectors of four doubles, or in one of
+    // eight (the AVX-512 build); lane by lane the same additions, so the same bits.
+    struct SLaneSums4
+    {
+        CDoubles4 weightsLow = {0.0, 0.0, 0.0, 0.0};
+        CDoubles4 weightsHigh = {0.0, 0.0, 0.0, 0.0};
+        CDoubles4 momentsLow = {0.0, 0.0, 0.0, 0.0};
+        CDoubles4 momentsHigh = {0.0, 0.0, 0.0, 0.0};
+        CDoubles4 indexLow = {0.0, 1.0, 2.0, 3.0};
+        CDoubles4 indexHigh = {4.0, 5.0, 6.0, 7.0};
+
+        ZEPHAL_ANALYZER_INLINE void Add(const CFloats8& power)
+        {
+            CFloats4 powerLow;
+            CFloats4 powerHigh;
+            std::memcpy(&powerLow, &power, sizeof(powerLow));
+            std::memcpy(&powerHigh, reinterpret_cast<const char*>(&power) + sizeof(powerLow),
+                        sizeof(powerHigh));
+            const CDoubles4 low = __builtin_convertvector(powerLow, CDoubles4);
+            const CDoubles4 high = __builtin_convertvector(powerHigh, CDoubles4);
+            weightsLow += low;
+            weightsHigh += high;
+            momentsLow += indexLow * low;
+            momentsHigh += indexHigh * high;
+            indexLow += 8.0;
+            indexHigh += 8.0;
+        }
+        ZEPHAL_ANALYZER_INLINE void Store(double* weights, double* moments) const
+        {
+            for (int j = 0; j < 4; ++j)
+            {
+                weights[j] = weightsLow[j];
+                weights[j + 4] = weightsHigh[j];
+                moments[j] = momentsLow[j];
+                moments[j + 4] = momentsHigh[j];
+            }
+        }
+    };
+    struct SLaneSums8
+    {
+        CDoubles8 weights = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+        CDoubles8 moments = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+        CDoubles8 index = {0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0};
+
+        ZEPHAL_ANALYZER_INLINE void Add(const CFloats8& p)
+        {
+            // Widened lane by lane, which the compiler makes one instruction.
+            const CDoubles8 all = {p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]};
+            weights += all;
+            moments += index * all;
+            index += 8.0;
+        }
+        ZEPHAL_ANALYZER_INLINE void Store(double* weightsOut, double* momentsOut) const
+        {
+            for (int j = 0; j < 8; ++j)
+            {
+                weightsOut[j] = weights[j];
+                momentsOut[j] = moments[j];
+            }
+        }
+    };
+
+    template <bool kSloped, bool kLevels, bool kWide>
     ZEPHAL_ANALYZER_INLINE static int RefreshEights(const SRefresh& r, float* __restrict out,
                                                     int count, double* weights, double* moments,
                                                     uint32_t* suspect)
     {
         const float* spectrum = reinterpret_cast<const float*>(r.spectrum);
-        CDoubles4 weightsLow = {0.0, 0.0, 0.0, 0.0};
-        CDoubles4 weightsHigh = weightsLow;
-        CDoubles4 momentsLow = weightsLow;
-        CDoubles4 momentsHigh = weightsLow;
+        typename std::conditional<kWide, SLaneSums8, SLaneSums4>::type sums;
         CInts8 marks = {0, 0, 0, 0, 0, 0, 0, 0};
-        CDoubles4 indexLow = {0.0, 1.0, 2.0, 3.0};
-        CDoubles4 indexHigh = {4.0, 5.0, 6.0, 7.0};
         const CBits8 floorBits = CBits8{} + Bits(r.floor);
         const CBits8 floorPowerBits = CBits8{} + Bits(r.floorPower);
         int i = 0;
@@ -1436,27 +1530,11 @@ private:
                 std::memcpy(out + i, &p, sizeof(p));
             }
             const CBits8 powerBits = (bits & aboveBits) | (floorPowerBits & ~aboveBits);
-            CFloats4 powerLow;
-            CFloats4 powerHigh;
-            std::memcpy(&powerLow, &powerBits, sizeof(powerLow));
-            std::memcpy(&powerHigh, reinterpret_cast<const char*>(&powerBits) + sizeof(powerLow),
-                        sizeof(powerHigh));
-            const CDoubles4 low = __builtin_convertvector(powerLow, CDoubles4);
-            const CDoubles4 high = __builtin_convertvector(powerHigh, CDoubles4);
-            weightsLow += low;
-            weightsHigh += high;
-            momentsLow += indexLow * low;
-            momentsHigh += indexHigh * high;
-            indexLow += 8.0;
-            indexHigh += 8.0;
+            CFloats8 power;
+            std::memcpy(&power, &powerBits, sizeof(power));
+            sums.Add(power);
         }
-        for (int j = 0; j < 4; ++j)
-        {
-            weights[j] = weightsLow[j];
-            weights[j + 4] = weightsHigh[j];
-            moments[j] = momentsLow[j];
-            moments[j + 4] = momentsHigh[j];
-        }
+        sums.Store(weights, moments);
         for (int j = 0; j < 8; ++j)
             suspect[j] = marks[j] != 0 ? 1u : 0u;
         return i;
@@ -1471,7 +1549,7 @@ private:
 
     // The instant curve in one pass (the point powers without kLevels); true when a point
     // needs the exact path.
-    template <bool kSloped, bool kLevels>
+    template <bool kSloped, bool kLevels, bool kWide = false>
     ZEPHAL_ANALYZER_INLINE static bool RefreshInstantKernel(SRefresh& r, float* __restrict out,
                                                             int count)
     {
@@ -1483,7 +1561,8 @@ private:
         uint32_t suspect[kLanes] = {};
         int i = 0;
         if (std::is_same<TValue, float>::value)
-            i = RefreshEights<kSloped, kLevels>(settings, out, count, weights, moments, suspect);
+            i = RefreshEights<kSloped, kLevels, kWide>(settings, out, count, weights, moments,
+                                                       suspect);
         for (; i + kLanes <= count; i += kLanes)
             for (int j = 0; j < kLanes; ++j)
                 RefreshPoint<kSloped, kLevels>(settings, out, i + j, weights[j], moments[j],
@@ -1555,6 +1634,13 @@ private:
     {
         return RefreshInstantKernel<kSloped, kLevels>(r, out, count);
     }
+    // The AVX-512 build keeps the eight lanes' sums in one vector.
+    template <bool kSloped, bool kLevels>
+    __attribute__((target("avx512f,avx512vl"))) static bool
+    RefreshInstantAVX512(SRefresh& r, float* out, int count)
+    {
+        return RefreshInstantKernel<kSloped, kLevels, true>(r, out, count);
+    }
     __attribute__((target("avx2"))) static void RefreshHeldAVX2(const float* instant, float* peak,
                                                                 float* average, int count,
                                                                 float fall, float weight,
@@ -1593,8 +1679,29 @@ private:
     template <bool kSloped, bool kLevels>
     static bool RefreshInstant(SRefresh& r, float* out, int count)
     {
+        return RefreshInstantWith<kSloped, kLevels>(MachinePassBuild(), r, out, count);
+    }
+
+    // The fastest build of the passes the machine runs.
+    static ERDFTBuild MachinePassBuild()
+    {
 #if ZEPHAL_ANALYZER_AVX2
+        if (HasAVX512())
+            return ERDFTBuild::AVX512;
         if (HasAVX2())
+            return ERDFTBuild::AVX2;
+#endif
+        return ERDFTBuild::Baseline;
+    }
+
+    // The instant curve's pass with a build the machine runs.
+    template <bool kSloped, bool kLevels>
+    static bool RefreshInstantWith(ERDFTBuild build, SRefresh& r, float* out, int count)
+    {
+#if ZEPHAL_ANALYZER_AVX2
+        if (build == ERDFTBuild::AVX512)
+            return RefreshInstantAVX512<kSloped, kLevels>(r, out, count);
+        if (build == ERDFTBuild::AVX2)
             return RefreshInstantAVX2<kSloped, kLevels>(r, out, count);
 #endif
         return RefreshInstantDefault<kSloped, kLevels>(r, out, count);

@@ -253,6 +253,82 @@ TEST(FFTAnalyzerFrameTest, SmoothingBuildsGiveTheBitsOfThePlainFormula)
     }
 }
 
+struct SRefreshCase
+{
+    const char* name;
+    int count;
+    double slope; // exponent of the slope factors; 0: no slope
+    float gain;
+    float threshold;
+    float floor;
+    std::vector<float> special;
+};
+
+// The instant curve's pass, levels or point powers: every build gives the baseline's bits (the
+// levels or powers, the per-lane detection sums and the mark for the exact path) on every length
+// (steps of eight points and their rests), with and without slope, and on powers that take the
+// edge paths (zeros, subnormals, infinities, NaN, powers at the threshold and the floor).
+TEST(FFTAnalyzerFrameTest, InstantCurveBuildsGiveTheBaselineBits)
+{
+    const float floor = -120.0f;
+    const float floorPower = 1e-24f;
+    const SRefreshCase cases[] = {
+        {"none", 0, 0.0, 1.0f, 1e-20f, floor, {}},
+        {"below a step", 7, 0.0, 1.0f, 1e-20f, floor, {}},
+        {"a step", 8, 0.0, 2.0f, 1e-20f, floor, {}},
+        {"steps and a rest", 8 * 64 + 5, 0.0, 1.0f, 1e-8f, floor, {}},
+        {"a curve's points", 2044, 0.0, 0.5f, 1e-12f, floor, {}},
+        {"sloped", 2044, 0.3, 1.0f, 1e-12f, floor, {}},
+        {"sloped, steep, a rest", 1000 + 3, 1.5, 3.0f, 1e-10f, -90.0f, {}},
+        {"edge powers",
+         203,
+         0.0,
+         1.0f,
+         1e-12f,
+         floor,
+         {0.0f, kSubnormal, kInfinity, kNaN, 1e-12f, floorPower, 1.00001e-24f, 3e38f,
+          std::numeric_limits<float>::min()}},
+    };
+    for (const SRefreshCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<float> spectrum =
+            Powers(c.count + 1, 1e-3f, static_cast<unsigned>(c.count) + 3, c.special);
+        std::vector<double> slopeFactors(static_cast<size_t>(c.count) + 1, 1.0);
+        for (int i = 1; i <= c.count; ++i)
+            slopeFactors[static_cast<size_t>(i)] = std::pow(static_cast<double>(i), c.slope);
+        const double* slope = c.slope != 0.0 ? slopeFactors.data() : nullptr;
+        for (bool levels : {true, false})
+        {
+            std::vector<float> expected(static_cast<size_t>(c.count) + 1, -5.0f);
+            double expectedWeights = 0.0;
+            double expectedMoments = 0.0;
+            bool expectedSuspect = false;
+            ASSERT_TRUE(CEngine::RefreshInstantWithBuild(
+                ERDFTBuild::Baseline, spectrum.data(), slope, c.count, c.gain, c.threshold, c.floor,
+                levels, expected.data(), expectedWeights, expectedMoments, expectedSuspect));
+            EXPECT_EQ(-5.0f, expected.back()) << "written past the points";
+            for (const SBuild& b : kBuilds)
+            {
+                std::vector<float> got(static_cast<size_t>(c.count) + 1, -5.0f);
+                double weights = -1.0;
+                double moments = -1.0;
+                bool suspect = !expectedSuspect;
+                if (!CEngine::RefreshInstantWithBuild(b.build, spectrum.data(), slope, c.count,
+                                                      c.gain, c.threshold, c.floor, levels,
+                                                      got.data(), weights, moments, suspect))
+                    continue; // not on this machine
+                for (size_t i = 0; i < got.size(); ++i)
+                    ASSERT_EQ(Bits(expected[i]), Bits(got[i]))
+                        << "build " << b.name << ", levels " << levels << ", point " << i;
+                EXPECT_EQ(Bits(expectedWeights), Bits(weights)) << b.name << ", " << levels;
+                EXPECT_EQ(Bits(expectedMoments), Bits(moments)) << b.name << ", " << levels;
+                EXPECT_EQ(expectedSuspect, suspect) << b.name << ", " << levels;
+            }
+        }
+    }
+}
+
 struct SFillCase
 {
     const char* name;
