@@ -426,6 +426,30 @@ SWindowedSpeed MeasureWindowed(ERDFTBuild build, int n)
     return speed;
 }
 
+// The instant curve's pass over `points` smoothed powers with one build, the point powers
+// (what a refresh computes while no editor shows the curves) or the levels; seconds per pass
+// (0 when the machine cannot run the build).
+double MeasureInstantPass(ERDFTBuild build, int points, bool levels)
+{
+    CRandom random(4000 + points);
+    std::vector<float> spectrum(points);
+    std::vector<float> out(points);
+    for (float& s : spectrum)
+        s = static_cast<float>(std::fabs(random.Next())) * 1e-3f;
+    double weights = 0.0;
+    double moments = 0.0;
+    bool suspect = false;
+    const auto pass = [&]
+    {
+        return CAnalyzerEngine::RefreshInstantWithBuild(build, spectrum.data(), nullptr, points,
+                                                        1.0f, 1e-12f, -120.0f, levels, out.data(),
+                                                        weights, moments, suspect);
+    };
+    if (!pass())
+        return 0.0;
+    return BestSecondsPerCall(pass);
+}
+
 } // namespace
 
 void RunFramePassBenchmarks(CTable& table)
@@ -443,6 +467,17 @@ void RunFramePassBenchmarks(CTable& table)
                    Micros(avx512.fill + avx512.smooth), Micros(avx2.fill + avx2.smooth),
                    Format("%.2f", both), "", ""});
     }
+    for (int points : {513, 2044})
+        for (bool levels : {false, true})
+        {
+            const double avx2 = MeasureInstantPass(ERDFTBuild::AVX2, points, levels);
+            const double avx512 = MeasureInstantPass(ERDFTBuild::AVX512, points, levels);
+            if (avx2 <= 0.0 || avx512 <= 0.0)
+                continue;
+            table.Add({"Instant curve pass, AVX-512 vs AVX2",
+                       Format("%d points, %s", points, levels ? "levels" : "powers"),
+                       Micros(avx512), Micros(avx2), Format("%.2f", avx512 / avx2), "", ""});
+        }
     const struct
     {
         ERDFTBuild build;
