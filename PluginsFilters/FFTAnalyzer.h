@@ -1268,19 +1268,18 @@ private:
     static SRefresh RefreshSettings(const TValue* spectrum, const double* slopeFactors, float gain,
                                     float threshold, float floor)
     {
-        SRefresh r;
-        r.spectrum = spectrum;
-        r.slopeFactors = slopeFactors;
-        r.gain = gain;
-        r.threshold = threshold;
-        r.floor = floor;
         // A fast level this close to the floor, or of a power the fast path does not take, is
         // computed again the exact way.
-        r.nearFloor = floor + (1e-3f + std::fabs(floor) * 1e-5f);
-        r.floorPower = dBToPower(2.0f * floor, LevelTables());
-        r.weights = 0.0;
-        r.moments = 0.0;
-        return r;
+        const float nearFloor = floor + (1e-3f + std::fabs(floor) * 1e-5f);
+        return SRefresh{spectrum,
+                        slopeFactors,
+                        gain,
+                        threshold,
+                        floor,
+                        nearFloor,
+                        dBToPower(2.0f * floor, LevelTables()),
+                        0.0,
+                        0.0};
     }
 
     // The loudest smoothed power, at least 1e-12 (the powers are finite and not negative, so the
