@@ -9,8 +9,12 @@
 // after analyzer 0, so a new frame completes every N / nA samples. After a size change or a
 // Reset every frame is further delayed by N * phase samples, the phase being a fraction of a
 // frame drawn at random by the owner (so that two analyzers do not compute in the same block).
-// Samples are floats (TSample documents the stream type); TValue is the type of the smoothed
-// powers and TTable the lookup table of the curves.
+// Each frame keeps its samples as they came: the transform of a completed frame applies the
+// window as its first pass reads them and hands the bins' powers to the smoothing from its last
+// pass, in one work array the analyzers share (the same bits as filling the frame with the
+// windowed samples, transforming it and smoothing from the packed spectrum). Samples are floats
+// (TSample documents the stream type); TValue is the type of the smoothed powers and TTable the
+// lookup table of the curves.
 //
 // Levels are powers inside the engine; the tables hold 10 log10 of power. Table point i stands
 // for FFT bin i; the tables span x = 0 .. M * fs / (N - 1), the same mapping the frequency
@@ -89,11 +93,12 @@ public:
     // More points than a lookup table may hold are never made.
     static constexpr int kMaxPoints = Core::Limits::kMaxLookupTableValues;
 
-    // One analysis frame.
+    // One analysis frame: its samples as they came (the window is applied by the transform as
+    // it reads them).
     class CFFTLocalData
     {
     public:
-        typedef Core::TDynamicVector<double, Core::CStepGrowthStrategy, Core::TMemoryCopier> CFrame;
+        typedef Core::TDynamicVector<float, Core::CStepGrowthStrategy, Core::TMemoryCopier> CFrame;
 
         CFFTLocalData() : position(0), data(nullptr) {}
         CFFTLocalData(const CFFTLocalData& other)
@@ -129,7 +134,7 @@ public:
         CFrame frame;
         // Next sample to write; negative while the frame waits for its first sample.
         int32_t position;
-        double* data;
+        float* data;
     };
 
     TFFTAnalyzer()
@@ -141,8 +146,9 @@ public:
           m_FrequenciesCurrent(false), m_PassValid(false), m_PassWeights(0.0), m_PassMoments(0.0),
           m_PassFirst(-1), m_PassLast(-1), m_CurvesWanted(true), m_InstantBehind(false),
           m_HeldBehind(false), m_Behind(), m_Powers(1), m_SamplesSinceUpdate(0), m_Analyzers(1),
-          m_Window(), m_WindowNormalizer(0.0), m_SlopeFactors(1), m_PowerScale(0.0),
-          m_CenterFrequency(0.0f), m_MinFrequency(0.0f), m_MaxFrequency(0.0f)
+          m_Transformed(1), m_FramePowers(1), m_Window(), m_WindowNormalizer(0.0),
+          m_SlopeFactors(1), m_PowerScale(0.0), m_CenterFrequency(0.0f), m_MinFrequency(0.0f),
+          m_MaxFrequency(0.0f)
     {
     }
 
@@ -183,6 +189,8 @@ public:
             }
             if (n != m_Fft.GetCount())
                 m_Fft.SetCount(n);
+            m_Transformed.SetSize(n, m_Shrink);
+            m_FramePowers.SetSize(n / 2 + 1, m_Shrink);
             if (n != m_Window.GetSize())
                 BuildWindow(n);
         }
@@ -269,6 +277,8 @@ public:
             m_Analyzers[k].Reserve(maxSize);
         m_Analyzers.SetSize(analyzers, false);
         m_Fft.Reserve(maxSize);
+        ReserveRoom(m_Transformed, maxSize);
+        ReserveRoom(m_FramePowers, maxSize / 2 + 1);
         m_Window.Reserve(maxSize);
         const int points = PointsCount(sampleRate, maxSize, maxFrequency);
         ReserveRoom(m_Spectrum, points);
@@ -360,7 +370,7 @@ public:
                 }
                 if (count > 0)
                 {
-                    FillFrame(local.data + p, m_Window.GetData() + p, buffer, from, stride, count);
+                    FillFrame(local.data + p, buffer, from, stride, count);
                     p += count;
                     if (p == size)
                     {
@@ -420,16 +430,8 @@ public:
         if (count > 0)
         {
             float* instantValues = instant.GetValues();
-            SRefresh refresh;
-            refresh.spectrum = m_Spectrum.GetData();
-            refresh.slopeFactors = m_SlopeFactors.GetData();
-            refresh.gain = m_OffsetGain;
-            refresh.threshold = threshold;
-            refresh.floor = floor;
-            // A fast level this close to the floor, or of a power the fast path does not
-            // take, is computed again the exact way below.
-            refresh.nearFloor = floor + (1e-3f + std::fabs(floor) * 1e-5f);
-            refresh.floorPower = dBToPower(2.0f * floor, LevelTables());
+            SRefresh refresh = RefreshSettings(m_Spectrum.GetData(), m_SlopeFactors.GetData(),
+                                               m_OffsetGain, threshold, floor);
             const bool sloped = m_SlopeExponent != 0.0f;
             if (!m_CurvesWanted)
             {
@@ -722,11 +724,13 @@ public:
     float GetMinFrequency() const { return m_MinFrequency; }
     float GetMaxFrequency() const { return m_MaxFrequency; }
 
-    // The two per-sample and per-bin passes of a frame with the build the caller names, in place
-    // of the one chosen for the machine: count samples x[i] times window[i] into a frame, and the
-    // smoothing of a frame of n samples transformed by rdft into the first `bins` (at most
-    // n / 2 + 1) smoothed powers. The builds must give the same bits, and this lets that be
-    // checked. False, with nothing written, when the machine cannot run that build.
+    // The per-sample and per-bin passes of a frame with the build the caller names, in place of
+    // the one chosen for the machine: count samples x[i] times window[i] into a frame (the pass
+    // the windowed transform spares the frames, which makes the same products: kept as the
+    // reference the transform is checked and measured against), and the smoothing of a frame of
+    // n samples transformed by rdft into the first `bins` (at most n / 2 + 1) smoothed powers.
+    // The builds must give the same bits, and this lets that be checked. False, with nothing
+    // written, when the machine cannot run that build.
     static bool FillRunWithBuild(ERDFTBuild build, double* frame, const double* window,
                                  const float* x, int count)
     {
@@ -743,6 +747,42 @@ public:
         if (pass == nullptr)
             return false;
         SmoothFrame(spectrum, a, n, bins, powerScale, attack, release, pass);
+        return true;
+    }
+    // The smoothing of `count` bins from their powers, as the windowed transform hands them
+    // (rdftWindowedPowers), into the first `count` smoothed powers: the bits SmoothFrameWithBuild
+    // gives from the packed spectrum.
+    static bool SmoothPowersWithBuild(ERDFTBuild build, TValue* spectrum, const float* powers,
+                                      int count, double powerScale, float attack, float release)
+    {
+        const CSmoothPowers pass = PassesOf(build).smoothPowers;
+        if (pass == nullptr)
+            return false;
+        pass(spectrum, powers, count, powerScale, attack, release);
+        return true;
+    }
+    // The instant curve's pass over `count` smoothed powers with the build the caller names, as
+    // a curve update makes it at these settings (slopeFactors null: no slope): out gets the
+    // levels (levels true) or the point powers, weights and moments the detection sums, suspect
+    // whether a point needs the exact path. The builds must give the same bits. False, with
+    // nothing written, when the machine cannot run that build.
+    static bool RefreshInstantWithBuild(ERDFTBuild build, const TValue* spectrum,
+                                        const double* slopeFactors, int count, float gain,
+                                        float threshold, float floor, bool levels, float* out,
+                                        double& weights, double& moments, bool& suspect)
+    {
+        if (!HasPassBuild(build))
+            return false;
+        SRefresh r = RefreshSettings(spectrum, slopeFactors, gain, threshold, floor);
+        const bool sloped = slopeFactors != nullptr;
+        if (levels)
+            suspect = sloped ? RefreshInstantWith<true, true>(build, r, out, count)
+                             : RefreshInstantWith<false, true>(build, r, out, count);
+        else
+            suspect = sloped ? RefreshInstantWith<true, false>(build, r, out, count)
+                             : RefreshInstantWith<false, false>(build, r, out, count);
+        weights = r.weights;
+        moments = r.moments;
         return true;
     }
     // The same with the baseline build or the AVX2 one.
@@ -1000,39 +1040,41 @@ private:
             m_SamplesSinceUpdate = std::numeric_limits<int32_t>::max();
     }
 
-    // count windowed samples into a frame, from sample `from` of the stream (0 without a
-    // buffer).
-    static void FillFrame(double* frame, const double* window, const float* buffer, int from,
-                          std::ptrdiff_t stride, int count)
+    // count samples into a frame, from sample `from` of the stream (0 without a buffer).
+    static void FillFrame(float* frame, const float* buffer, int from, std::ptrdiff_t stride,
+                          int count)
     {
         if (buffer == nullptr)
         {
-            for (int i = 0; i < count; ++i)
-                frame[i] = 0.0 * window[i];
+            std::memset(frame, 0, sizeof(*frame) * static_cast<size_t>(count));
         }
         else if (stride == 1)
         {
-            FillRun(frame, window, buffer + from, count);
+            std::memcpy(frame, buffer + from, sizeof(*frame) * static_cast<size_t>(count));
         }
         else
         {
             const float* x = buffer + static_cast<std::ptrdiff_t>(from) * stride;
             for (int i = 0; i < count; ++i)
-                frame[i] =
-                    static_cast<double>(x[static_cast<std::ptrdiff_t>(i) * stride]) * window[i];
+                frame[i] = x[static_cast<std::ptrdiff_t>(i) * stride];
         }
     }
 
-    // One completed frame: transform it and fold its power into the smoothed spectrum.
-    void Analyze(double* a)
+    // One completed frame: transform it, windowed, and fold its power into the smoothed
+    // spectrum. The products of the samples and the window are those a pass filling the frame
+    // with them would make (FillRunWithBuild), and the bins' powers those the smoothing of the
+    // packed spectrum takes (SmoothFrameWithBuild), so the bits are the same; the transform's
+    // last pass hands the powers over, which spares writing the spectrum and reading it again.
+    void Analyze(const float* frame)
     {
         m_CurvesDirty = true;
         m_ValuesDirty = true;
-        rdft(m_Size, 1, a, m_Fft.GetWorkArea(), m_Fft.GetTable());
+        float* powers = m_FramePowers.GetData();
+        m_Fft.ForwardWindowedPowers(frame, m_Window.GetData(), m_Transformed.GetData(), powers);
         int bins = m_Size / 2 + 1;
         if (m_Spectrum.GetSize() < bins)
             bins = m_Spectrum.GetSize();
-        SmoothFrame(m_Spectrum.GetData(), a, m_Size, bins, m_PowerScale, m_Attack, m_Release);
+        SmoothPowers(m_Spectrum.GetData(), powers, bins, m_PowerScale, m_Attack, m_Release);
     }
 
     // The smoothing of one transformed frame of n samples (packed as rdft leaves it) into the
@@ -1040,7 +1082,7 @@ private:
     typedef void (*CSmoothPairs)(TValue* spectrum, const double* pairs, int count,
                                  double powerScale, float attack, float release);
     static void SmoothFrame(TValue* spectrum, const double* a, int n, int bins, double powerScale,
-                            float attack, float release, CSmoothPairs pairsPass = SmoothPairs)
+                            float attack, float release, CSmoothPairs pairsPass)
     {
         const int half = n / 2;
         // Bins 0 and N/2 are packed in a[0] and a[1]; the rest is (re, im) pairs, taken in a
@@ -1056,13 +1098,12 @@ private:
                                     attack, release);
     }
 
-    // The frame's samples and its bins are where the time per sample goes: the two loops are
-    // built for the baseline instruction set and, on x86, for AVX2, and the smoothing for
-    // AVX-512F with VL too (no FMA: the tree is built without contraction, so every lane does
-    // the operations the scalar code does, rounded the same way, and all builds give the same
-    // bits). The fastest build the machine runs is chosen at set-up, as the curve update's
-    // passes are; AVX-512 halves the smoothing's time (its comparisons and selections go to
-    // mask registers).
+    // The frame's samples and its bins are where the time per sample goes: the loops are built
+    // for the baseline instruction set and, on x86, for AVX2, and the smoothings for AVX-512F
+    // with VL too (no FMA: the tree is built without contraction, so every lane does the
+    // operations the scalar code does, rounded the same way, and all builds give the same bits).
+    // The fastest build the machine runs is chosen at set-up, as the curve update's passes are;
+    // AVX-512 halves the smoothing's time (its comparisons and selections go to mask registers).
     ZEPHAL_ANALYZER_INLINE static void FillRunKernel(double* __restrict frame,
                                                      const double* __restrict window,
                                                      const float* __restrict x, int count)
@@ -1070,28 +1111,39 @@ private:
         for (int i = 0; i < count; ++i)
             frame[i] = static_cast<double>(x[i]) * window[i];
     }
-    ZEPHAL_ANALYZER_INLINE static void SmoothPairsKernel(TValue* __restrict spectrum,
-                                                         const double* __restrict pairs, int count,
-                                                         double powerScale, float attack,
-                                                         float release)
+    // A bin's new squared magnitude, from its (re, im) pair or from its power (as the windowed
+    // transform hands it: the same rounding to float).
+    ZEPHAL_ANALYZER_INLINE static float BinSquares(const double* pairs, int i)
+    {
+        const double re = pairs[2 * i];
+        const double im = pairs[2 * i + 1];
+        return static_cast<float>(re * re + im * im);
+    }
+    ZEPHAL_ANALYZER_INLINE static float BinSquares(const float* powers, int i)
+    {
+        return powers[i];
+    }
+    // count bins from their (re, im) pairs (In = double) or their powers (In = float).
+    template <class In>
+    ZEPHAL_ANALYZER_INLINE static void
+    SmoothBinsKernel(TValue* __restrict spectrum, const In* __restrict bins, int count,
+                     double powerScale, float attack, float release)
     {
         for (int i = 0; i < count; ++i)
-        {
-            const double re = pairs[2 * i];
-            const double im = pairs[2 * i + 1];
-            spectrum[i] = Smooth(spectrum[i], static_cast<float>(re * re + im * im), powerScale,
-                                 attack, release);
-        }
+            spectrum[i] = Smooth(spectrum[i], BinSquares(bins, i), powerScale, attack, release);
     }
     typedef void (*CFillRun)(double* frame, const double* window, const float* x, int count);
     static void FillRunDefault(double* frame, const double* window, const float* x, int count)
     {
         FillRunKernel(frame, window, x, count);
     }
-    static void SmoothPairsDefault(TValue* spectrum, const double* pairs, int count,
-                                   double powerScale, float attack, float release)
+    typedef void (*CSmoothPowers)(TValue* spectrum, const float* powers, int count,
+                                  double powerScale, float attack, float release);
+    template <class In>
+    static void SmoothBinsDefault(TValue* spectrum, const In* bins, int count, double powerScale,
+                                  float attack, float release)
     {
-        SmoothPairsKernel(spectrum, pairs, count, powerScale, attack, release);
+        SmoothBinsKernel(spectrum, bins, count, powerScale, attack, release);
     }
 #if ZEPHAL_ANALYZER_AVX2
     __attribute__((target("avx2"))) static void FillRunAVX2(double* frame, const double* window,
@@ -1099,18 +1151,19 @@ private:
     {
         FillRunKernel(frame, window, x, count);
     }
-    __attribute__((target("avx2"))) static void SmoothPairsAVX2(TValue* spectrum,
-                                                                const double* pairs, int count,
-                                                                double powerScale, float attack,
-                                                                float release)
+    template <class In>
+    __attribute__((target("avx2"))) static void SmoothBinsAVX2(TValue* spectrum, const In* bins,
+                                                               int count, double powerScale,
+                                                               float attack, float release)
     {
-        SmoothPairsKernel(spectrum, pairs, count, powerScale, attack, release);
+        SmoothBinsKernel(spectrum, bins, count, powerScale, attack, release);
     }
+    template <class In>
     __attribute__((target("avx512f,avx512vl"))) static void
-    SmoothPairsAVX512(TValue* spectrum, const double* pairs, int count, double powerScale,
-                      float attack, float release)
+    SmoothBinsAVX512(TValue* spectrum, const In* bins, int count, double powerScale, float attack,
+                     float release)
     {
-        SmoothPairsKernel(spectrum, pairs, count, powerScale, attack, release);
+        SmoothBinsKernel(spectrum, bins, count, powerScale, attack, release);
     }
 #endif
 
@@ -1134,58 +1187,46 @@ private:
         return false;
     }
 
-    // The two passes of a build; both null when the machine cannot run it.
+    // The passes of a build; all null when the machine cannot run it.
     struct SPassBuild
     {
         CFillRun fill;
         CSmoothPairs smooth;
+        CSmoothPowers smoothPowers;
     };
     static SPassBuild PassesOf(ERDFTBuild build)
     {
         if (!HasPassBuild(build))
-            return SPassBuild{nullptr, nullptr};
+            return SPassBuild{nullptr, nullptr, nullptr};
 #if ZEPHAL_ANALYZER_AVX2
         // The fill has no AVX-512 build: it is bound by memory, and vectors of eight doubles
         // (a cache line each, split across two where the stream's samples are not aligned to
         // it) made it slower in the plug-in, not faster.
         if (build == ERDFTBuild::AVX512)
-            return SPassBuild{FillRunAVX2, SmoothPairsAVX512};
+            return SPassBuild{FillRunAVX2, SmoothBinsAVX512<double>, SmoothBinsAVX512<float>};
         if (build == ERDFTBuild::AVX2)
-            return SPassBuild{FillRunAVX2, SmoothPairsAVX2};
+            return SPassBuild{FillRunAVX2, SmoothBinsAVX2<double>, SmoothBinsAVX2<float>};
 #endif
-        return SPassBuild{FillRunDefault, SmoothPairsDefault};
+        return SPassBuild{FillRunDefault, SmoothBinsDefault<double>, SmoothBinsDefault<float>};
     }
 
-    // count samples x[i] times window[i] into the frame.
-    static void FillRun(double* frame, const double* window, const float* x, int count)
-    {
-#if ZEPHAL_ANALYZER_AVX2
-        if (HasAVX2())
-        {
-            FillRunAVX2(frame, window, x, count);
-            return;
-        }
-#endif
-        FillRunDefault(frame, window, x, count);
-    }
-
-    // count bins from (re, im) pairs into the smoothed powers.
-    static void SmoothPairs(TValue* spectrum, const double* pairs, int count, double powerScale,
-                            float attack, float release)
+    // count bins from their powers into the smoothed powers.
+    static void SmoothPowers(TValue* spectrum, const float* powers, int count, double powerScale,
+                             float attack, float release)
     {
 #if ZEPHAL_ANALYZER_AVX2
         if (HasAVX512())
         {
-            SmoothPairsAVX512(spectrum, pairs, count, powerScale, attack, release);
+            SmoothBinsAVX512(spectrum, powers, count, powerScale, attack, release);
             return;
         }
         if (HasAVX2())
         {
-            SmoothPairsAVX2(spectrum, pairs, count, powerScale, attack, release);
+            SmoothBinsAVX2(spectrum, powers, count, powerScale, attack, release);
             return;
         }
 #endif
-        SmoothPairsDefault(spectrum, pairs, count, powerScale, attack, release);
+        SmoothBinsDefault(spectrum, powers, count, powerScale, attack, release);
     }
 
     // A bin's smoothed power from its last value s and the squared magnitude of a new frame.
@@ -1222,6 +1263,24 @@ private:
         double weights;
         double moments;
     };
+
+    // What a curve update reads, from the engine's settings.
+    static SRefresh RefreshSettings(const TValue* spectrum, const double* slopeFactors, float gain,
+                                    float threshold, float floor)
+    {
+        // A fast level this close to the floor, or of a power the fast path does not take, is
+        // computed again the exact way.
+        const float nearFloor = floor + (1e-3f + std::fabs(floor) * 1e-5f);
+        return SRefresh{spectrum,
+                        slopeFactors,
+                        gain,
+                        threshold,
+                        floor,
+                        nearFloor,
+                        dBToPower(2.0f * floor, LevelTables()),
+                        0.0,
+                        0.0};
+    }
 
     // The loudest smoothed power, at least 1e-12 (the powers are finite and not negative, so the
     // order of the comparisons does not matter).
@@ -1342,19 +1401,78 @@ private:
     typedef int32_t CInts8 __attribute__((vector_size(32)));
     typedef uint32_t CBits8 __attribute__((vector_size(32)));
     typedef double CDoubles4 __attribute__((vector_size(32)));
-    template <bool kSloped, bool kLevels>
+    typedef double CDoubles8 __attribute__((vector_size(64)));
+
+    // The per-lane detection sums of the eight lanes: in two vectors of four doubles, or in one of
+    // eight (the AVX-512 build); lane by lane the same additions, so the same bits.
+    struct SLaneSums4
+    {
+        CDoubles4 weightsLow = {0.0, 0.0, 0.0, 0.0};
+        CDoubles4 weightsHigh = {0.0, 0.0, 0.0, 0.0};
+        CDoubles4 momentsLow = {0.0, 0.0, 0.0, 0.0};
+        CDoubles4 momentsHigh = {0.0, 0.0, 0.0, 0.0};
+        CDoubles4 indexLow = {0.0, 1.0, 2.0, 3.0};
+        CDoubles4 indexHigh = {4.0, 5.0, 6.0, 7.0};
+
+        ZEPHAL_ANALYZER_INLINE void Add(const CFloats8& power)
+        {
+            CFloats4 powerLow;
+            CFloats4 powerHigh;
+            std::memcpy(&powerLow, &power, sizeof(powerLow));
+            std::memcpy(&powerHigh, reinterpret_cast<const char*>(&power) + sizeof(powerLow),
+                        sizeof(powerHigh));
+            const CDoubles4 low = __builtin_convertvector(powerLow, CDoubles4);
+            const CDoubles4 high = __builtin_convertvector(powerHigh, CDoubles4);
+            weightsLow += low;
+            weightsHigh += high;
+            momentsLow += indexLow * low;
+            momentsHigh += indexHigh * high;
+            indexLow += 8.0;
+            indexHigh += 8.0;
+        }
+        ZEPHAL_ANALYZER_INLINE void Store(double* weights, double* moments) const
+        {
+            for (int j = 0; j < 4; ++j)
+            {
+                weights[j] = weightsLow[j];
+                weights[j + 4] = weightsHigh[j];
+                moments[j] = momentsLow[j];
+                moments[j + 4] = momentsHigh[j];
+            }
+        }
+    };
+    struct SLaneSums8
+    {
+        CDoubles8 weights = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+        CDoubles8 moments = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+        CDoubles8 index = {0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0};
+
+        ZEPHAL_ANALYZER_INLINE void Add(const CFloats8& p)
+        {
+            // Widened lane by lane, which the compiler makes one instruction.
+            const CDoubles8 all = {p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]};
+            weights += all;
+            moments += index * all;
+            index += 8.0;
+        }
+        ZEPHAL_ANALYZER_INLINE void Store(double* weightsOut, double* momentsOut) const
+        {
+            for (int j = 0; j < 8; ++j)
+            {
+                weightsOut[j] = weights[j];
+                momentsOut[j] = moments[j];
+            }
+        }
+    };
+
+    template <bool kSloped, bool kLevels, bool kWide>
     ZEPHAL_ANALYZER_INLINE static int RefreshEights(const SRefresh& r, float* __restrict out,
                                                     int count, double* weights, double* moments,
                                                     uint32_t* suspect)
     {
         const float* spectrum = reinterpret_cast<const float*>(r.spectrum);
-        CDoubles4 weightsLow = {0.0, 0.0, 0.0, 0.0};
-        CDoubles4 weightsHigh = weightsLow;
-        CDoubles4 momentsLow = weightsLow;
-        CDoubles4 momentsHigh = weightsLow;
+        typename std::conditional<kWide, SLaneSums8, SLaneSums4>::type sums;
         CInts8 marks = {0, 0, 0, 0, 0, 0, 0, 0};
-        CDoubles4 indexLow = {0.0, 1.0, 2.0, 3.0};
-        CDoubles4 indexHigh = {4.0, 5.0, 6.0, 7.0};
         const CBits8 floorBits = CBits8{} + Bits(r.floor);
         const CBits8 floorPowerBits = CBits8{} + Bits(r.floorPower);
         int i = 0;
@@ -1411,27 +1529,11 @@ private:
                 std::memcpy(out + i, &p, sizeof(p));
             }
             const CBits8 powerBits = (bits & aboveBits) | (floorPowerBits & ~aboveBits);
-            CFloats4 powerLow;
-            CFloats4 powerHigh;
-            std::memcpy(&powerLow, &powerBits, sizeof(powerLow));
-            std::memcpy(&powerHigh, reinterpret_cast<const char*>(&powerBits) + sizeof(powerLow),
-                        sizeof(powerHigh));
-            const CDoubles4 low = __builtin_convertvector(powerLow, CDoubles4);
-            const CDoubles4 high = __builtin_convertvector(powerHigh, CDoubles4);
-            weightsLow += low;
-            weightsHigh += high;
-            momentsLow += indexLow * low;
-            momentsHigh += indexHigh * high;
-            indexLow += 8.0;
-            indexHigh += 8.0;
+            CFloats8 power;
+            std::memcpy(&power, &powerBits, sizeof(power));
+            sums.Add(power);
         }
-        for (int j = 0; j < 4; ++j)
-        {
-            weights[j] = weightsLow[j];
-            weights[j + 4] = weightsHigh[j];
-            moments[j] = momentsLow[j];
-            moments[j + 4] = momentsHigh[j];
-        }
+        sums.Store(weights, moments);
         for (int j = 0; j < 8; ++j)
             suspect[j] = marks[j] != 0 ? 1u : 0u;
         return i;
@@ -1446,7 +1548,7 @@ private:
 
     // The instant curve in one pass (the point powers without kLevels); true when a point
     // needs the exact path.
-    template <bool kSloped, bool kLevels>
+    template <bool kSloped, bool kLevels, bool kWide = false>
     ZEPHAL_ANALYZER_INLINE static bool RefreshInstantKernel(SRefresh& r, float* __restrict out,
                                                             int count)
     {
@@ -1458,7 +1560,8 @@ private:
         uint32_t suspect[kLanes] = {};
         int i = 0;
         if (std::is_same<TValue, float>::value)
-            i = RefreshEights<kSloped, kLevels>(settings, out, count, weights, moments, suspect);
+            i = RefreshEights<kSloped, kLevels, kWide>(settings, out, count, weights, moments,
+                                                       suspect);
         for (; i + kLanes <= count; i += kLanes)
             for (int j = 0; j < kLanes; ++j)
                 RefreshPoint<kSloped, kLevels>(settings, out, i + j, weights[j], moments[j],
@@ -1530,6 +1633,13 @@ private:
     {
         return RefreshInstantKernel<kSloped, kLevels>(r, out, count);
     }
+    // The AVX-512 build keeps the eight lanes' sums in one vector.
+    template <bool kSloped, bool kLevels>
+    __attribute__((target("avx512f,avx512vl"))) static bool
+    RefreshInstantAVX512(SRefresh& r, float* out, int count)
+    {
+        return RefreshInstantKernel<kSloped, kLevels, true>(r, out, count);
+    }
     __attribute__((target("avx2"))) static void RefreshHeldAVX2(const float* instant, float* peak,
                                                                 float* average, int count,
                                                                 float fall, float weight,
@@ -1568,8 +1678,29 @@ private:
     template <bool kSloped, bool kLevels>
     static bool RefreshInstant(SRefresh& r, float* out, int count)
     {
+        return RefreshInstantWith<kSloped, kLevels>(MachinePassBuild(), r, out, count);
+    }
+
+    // The fastest build of the passes the machine runs.
+    static ERDFTBuild MachinePassBuild()
+    {
 #if ZEPHAL_ANALYZER_AVX2
+        if (HasAVX512())
+            return ERDFTBuild::AVX512;
         if (HasAVX2())
+            return ERDFTBuild::AVX2;
+#endif
+        return ERDFTBuild::Baseline;
+    }
+
+    // The instant curve's pass with a build the machine runs.
+    template <bool kSloped, bool kLevels>
+    static bool RefreshInstantWith(ERDFTBuild build, SRefresh& r, float* out, int count)
+    {
+#if ZEPHAL_ANALYZER_AVX2
+        if (build == ERDFTBuild::AVX512)
+            return RefreshInstantAVX512<kSloped, kLevels>(r, out, count);
+        if (build == ERDFTBuild::AVX2)
             return RefreshInstantAVX2<kSloped, kLevels>(r, out, count);
 #endif
         return RefreshInstantDefault<kSloped, kLevels>(r, out, count);
@@ -1819,6 +1950,10 @@ private:
     Core::TDynamicVector<CFFTLocalData, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>
         m_Analyzers;
     TFFT<double> m_Fft;
+    // The work array of the transform of the last completed frame and the powers of its bins
+    // (one frame's room, shared by the analyzers).
+    Core::TDynamicVector<double, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_Transformed;
+    Core::TDynamicVector<float, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_FramePowers;
     CWindows m_Window;
     double m_WindowNormalizer;
     // Precomputed: i to the slope exponent, and 4 / N^2 of the window normaliser.

@@ -356,6 +356,100 @@ SPassSpeed MeasurePasses(ERDFTBuild build, int n)
     return speed;
 }
 
+// A frame's window and transform with one build: the fill of the windowed samples into the
+// array followed by the transform, against the windowed transform, whose first pass reads the
+// samples and the window itself (the same bits); and the whole frame as the analyzer took it
+// (fill, transform, smoothing from the packed spectrum) against the way it takes it now (the
+// windowed transform handing the bins' powers over to the smoothing); seconds per frame each
+// (0 when the machine cannot run the build).
+struct SWindowedSpeed
+{
+    double separate;
+    double fused;
+    double frameSeparate;
+    double frameFused;
+};
+
+SWindowedSpeed MeasureWindowed(ERDFTBuild build, int n)
+{
+    using Zephal::Audio::DSP::Algorithm::rdftTables;
+    using Zephal::Audio::DSP::Algorithm::rdftWindowedPowersWithBuild;
+    using Zephal::Audio::DSP::Algorithm::rdftWindowedWithBuild;
+    using Zephal::Audio::DSP::Algorithm::rdftWithBuild;
+    using Zephal::Audio::DSP::Algorithm::rdftWorkSize;
+    CRandom random(3000 + n);
+    std::vector<float> x(n);
+    std::vector<double> window(n);
+    std::vector<double> a(n);
+    std::vector<double> table(n);
+    std::vector<int> work(rdftWorkSize(n));
+    std::vector<float> powers(n / 2 + 1);
+    std::vector<float> spectrum(n / 2 + 1, 1e-3f);
+    for (int i = 0; i < n; ++i)
+    {
+        x[i] = static_cast<float>(random.Next());
+        window[i] = 0.5 - 0.5 * std::cos(2.0 * 3.14159265358979323846 * i / (n - 1));
+    }
+    const double powerScale = 4.0 / (static_cast<double>(n) * n);
+    rdftTables(n, work.data(), table.data());
+    if (!rdftWindowedWithBuild(build, n, x.data(), window.data(), a.data(), work.data(),
+                               table.data()))
+        return SWindowedSpeed{0.0, 0.0, 0.0, 0.0};
+    SWindowedSpeed speed;
+    speed.separate = BestSecondsPerCall(
+        [&]
+        {
+            CAnalyzerEngine::FillRunWithBuild(build, a.data(), window.data(), x.data(), n);
+            rdftWithBuild(build, n, 1, a.data(), work.data(), table.data());
+        });
+    speed.fused = BestSecondsPerCall(
+        [&] {
+            rdftWindowedWithBuild(build, n, x.data(), window.data(), a.data(), work.data(),
+                                  table.data());
+        });
+    speed.frameSeparate = BestSecondsPerCall(
+        [&]
+        {
+            CAnalyzerEngine::FillRunWithBuild(build, a.data(), window.data(), x.data(), n);
+            rdftWithBuild(build, n, 1, a.data(), work.data(), table.data());
+            CAnalyzerEngine::SmoothFrameWithBuild(build, spectrum.data(), a.data(), n, n / 2 + 1,
+                                                  powerScale, 0.3f, 0.9f);
+        });
+    speed.frameFused = BestSecondsPerCall(
+        [&]
+        {
+            rdftWindowedPowersWithBuild(build, n, x.data(), window.data(), a.data(), powers.data(),
+                                        work.data(), table.data());
+            CAnalyzerEngine::SmoothPowersWithBuild(build, spectrum.data(), powers.data(), n / 2 + 1,
+                                                   powerScale, 0.3f, 0.9f);
+        });
+    return speed;
+}
+
+// The instant curve's pass over `points` smoothed powers with one build, the point powers
+// (what a refresh computes while no editor shows the curves) or the levels; seconds per pass
+// (0 when the machine cannot run the build).
+double MeasureInstantPass(ERDFTBuild build, int points, bool levels)
+{
+    CRandom random(4000 + points);
+    std::vector<float> spectrum(points);
+    std::vector<float> out(points);
+    for (float& s : spectrum)
+        s = static_cast<float>(std::fabs(random.Next())) * 1e-3f;
+    double weights = 0.0;
+    double moments = 0.0;
+    bool suspect = false;
+    const auto pass = [&]
+    {
+        return CAnalyzerEngine::RefreshInstantWithBuild(build, spectrum.data(), nullptr, points,
+                                                        1.0f, 1e-12f, -120.0f, levels, out.data(),
+                                                        weights, moments, suspect);
+    };
+    if (!pass())
+        return 0.0;
+    return BestSecondsPerCall(pass);
+}
+
 } // namespace
 
 void RunFramePassBenchmarks(CTable& table)
@@ -373,6 +467,35 @@ void RunFramePassBenchmarks(CTable& table)
                    Micros(avx512.fill + avx512.smooth), Micros(avx2.fill + avx2.smooth),
                    Format("%.2f", both), "", ""});
     }
+    for (int points : {513, 2044})
+        for (bool levels : {false, true})
+        {
+            const double avx2 = MeasureInstantPass(ERDFTBuild::AVX2, points, levels);
+            const double avx512 = MeasureInstantPass(ERDFTBuild::AVX512, points, levels);
+            if (avx2 <= 0.0 || avx512 <= 0.0)
+                continue;
+            table.Add({"Instant curve pass, AVX-512 vs AVX2",
+                       Format("%d points, %s", points, levels ? "levels" : "powers"),
+                       Micros(avx512), Micros(avx2), Format("%.2f", avx512 / avx2), "", ""});
+        }
+    const struct
+    {
+        ERDFTBuild build;
+        const char* name;
+    } builds[] = {{ERDFTBuild::AVX2, "AVX2"}, {ERDFTBuild::AVX512, "AVX-512"}};
+    for (const auto& b : builds)
+        for (int n = 1024; n <= kMaxSize; n *= 2)
+        {
+            const SWindowedSpeed speed = MeasureWindowed(b.build, n);
+            if (speed.fused <= 0.0)
+                continue;
+            table.Add({"Windowed transform vs fill + transform", Format("N=%d, %s", n, b.name),
+                       Micros(speed.fused), Micros(speed.separate),
+                       Format("%.2f", speed.fused / speed.separate), "", ""});
+            table.Add({"Frame: with powers vs fill, rdft, smoothing", Format("N=%d, %s", n, b.name),
+                       Micros(speed.frameFused), Micros(speed.frameSeparate),
+                       Format("%.2f", speed.frameFused / speed.frameSeparate), "", ""});
+        }
 }
 
 void RunFFTBenchmarks(CTable& table)

@@ -1,10 +1,11 @@
 // The per-sample and per-bin passes of a frame: every build of the frame fill and of the
-// smoothing (the baseline, AVX2 and AVX-512, the fill's AVX2 build serving for AVX-512) gives the
-// bits of the plain formulas (a sample at a time, a bin at a time) on every length (vector steps
-// and their remainders) and on the values that take the edge paths (zeros, subnormals, NaN,
-// infinities, powers that overflow a float); and an engine fed a contiguous stream (the vector
-// fill) smooths to the same bits as one fed the same samples through a strided stream (the
-// sample-at-a-time fill), whatever the block lengths.
+// smoothings, from the packed spectrum and from the bins' powers (the baseline, AVX2 and
+// AVX-512, the fill's AVX2 build serving for AVX-512) gives the bits of the plain formulas (a
+// sample at a time, a bin at a time) on every length (vector steps and their remainders) and on
+// the values that take the edge paths (zeros, subnormals, NaN, infinities, powers that overflow
+// a float); an engine fed a contiguous stream (copied a run at a time) smooths to the same bits
+// as one fed the same samples through a strided stream (a sample at a time), whatever the block
+// lengths; and its powers are those of its frames filled, transformed and smoothed one by one.
 
 #include "PluginsFilters/FFTAnalyzer.h"
 
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -93,6 +95,19 @@ void PlainSmoothFrame(float* spectrum, const double* a, int n, int bins, double 
             squares = a[2 * k] * a[2 * k] + a[2 * k + 1] * a[2 * k + 1];
         spectrum[k] = PlainSmooth(spectrum[k], squares, powerScale, attack, release);
     }
+}
+
+// The powers of the bins of a packed frame of n samples, as rdftWindowedPowers hands them.
+std::vector<float> BinPowers(const std::vector<double>& a, int n)
+{
+    std::vector<float> powers(static_cast<size_t>(n / 2 + 1));
+    powers[0] = static_cast<float>(a[0] * a[0]);
+    powers[static_cast<size_t>(n / 2)] = static_cast<float>(a[1] * a[1]);
+    for (int k = 1; k < n / 2; ++k)
+        powers[static_cast<size_t>(k)] = static_cast<float>(
+            a[2 * static_cast<size_t>(k)] * a[2 * static_cast<size_t>(k)] +
+            a[2 * static_cast<size_t>(k) + 1] * a[2 * static_cast<size_t>(k) + 1]);
+    return powers;
 }
 
 // A frame's worth of values: noise in [-scale, scale] with some special values put in.
@@ -220,6 +235,95 @@ TEST(FFTAnalyzerFrameTest, SmoothingBuildsGiveTheBitsOfThePlainFormula)
                         << "build " << b.name << ", seed " << seed << ", bin " << k << ": "
                         << expected[k] << " vs " << got[k];
                 EXPECT_EQ(-1.0f, got.back()) << "written past the bins";
+
+                // The same from the bins' powers, as the windowed transform hands them.
+                std::vector<float> fromPowers = before;
+                fromPowers.push_back(-1.0f);
+                const std::vector<float> powers = BinPowers(a, c.n);
+                ASSERT_TRUE(CEngine::SmoothPowersWithBuild(b.build, fromPowers.data(),
+                                                           powers.data(), c.bins, c.powerScale,
+                                                           c.attack, c.release));
+                for (int k = 0; k < c.bins; ++k)
+                    ASSERT_EQ(Bits(expected[k]), Bits(fromPowers[k]))
+                        << "build " << b.name << ", seed " << seed << ", bin " << k
+                        << " from the powers: " << expected[k] << " vs " << fromPowers[k];
+                EXPECT_EQ(-1.0f, fromPowers.back()) << "written past the bins";
+            }
+        }
+    }
+}
+
+struct SRefreshCase
+{
+    const char* name;
+    int count;
+    double slope; // exponent of the slope factors; 0: no slope
+    float gain;
+    float threshold;
+    float floor;
+    std::vector<float> special;
+};
+
+// The instant curve's pass, levels or point powers: every build gives the baseline's bits (the
+// levels or powers, the per-lane detection sums and the mark for the exact path) on every length
+// (steps of eight points and their rests), with and without slope, and on powers that take the
+// edge paths (zeros, subnormals, infinities, NaN, powers at the threshold and the floor).
+TEST(FFTAnalyzerFrameTest, InstantCurveBuildsGiveTheBaselineBits)
+{
+    const float floor = -120.0f;
+    const float floorPower = 1e-24f;
+    const SRefreshCase cases[] = {
+        {"none", 0, 0.0, 1.0f, 1e-20f, floor, {}},
+        {"below a step", 7, 0.0, 1.0f, 1e-20f, floor, {}},
+        {"a step", 8, 0.0, 2.0f, 1e-20f, floor, {}},
+        {"steps and a rest", 8 * 64 + 5, 0.0, 1.0f, 1e-8f, floor, {}},
+        {"a curve's points", 2044, 0.0, 0.5f, 1e-12f, floor, {}},
+        {"sloped", 2044, 0.3, 1.0f, 1e-12f, floor, {}},
+        {"sloped, steep, a rest", 1000 + 3, 1.5, 3.0f, 1e-10f, -90.0f, {}},
+        {"edge powers",
+         203,
+         0.0,
+         1.0f,
+         1e-12f,
+         floor,
+         {0.0f, kSubnormal, kInfinity, kNaN, 1e-12f, floorPower, 1.00001e-24f, 3e38f,
+          std::numeric_limits<float>::min()}},
+    };
+    for (const SRefreshCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<float> spectrum =
+            Powers(c.count + 1, 1e-3f, static_cast<unsigned>(c.count) + 3, c.special);
+        std::vector<double> slopeFactors(static_cast<size_t>(c.count) + 1, 1.0);
+        for (int i = 1; i <= c.count; ++i)
+            slopeFactors[static_cast<size_t>(i)] = std::pow(static_cast<double>(i), c.slope);
+        const double* slope = c.slope != 0.0 ? slopeFactors.data() : nullptr;
+        for (bool levels : {true, false})
+        {
+            std::vector<float> expected(static_cast<size_t>(c.count) + 1, -5.0f);
+            double expectedWeights = 0.0;
+            double expectedMoments = 0.0;
+            bool expectedSuspect = false;
+            ASSERT_TRUE(CEngine::RefreshInstantWithBuild(
+                ERDFTBuild::Baseline, spectrum.data(), slope, c.count, c.gain, c.threshold, c.floor,
+                levels, expected.data(), expectedWeights, expectedMoments, expectedSuspect));
+            EXPECT_EQ(-5.0f, expected.back()) << "written past the points";
+            for (const SBuild& b : kBuilds)
+            {
+                std::vector<float> got(static_cast<size_t>(c.count) + 1, -5.0f);
+                double weights = -1.0;
+                double moments = -1.0;
+                bool suspect = !expectedSuspect;
+                if (!CEngine::RefreshInstantWithBuild(b.build, spectrum.data(), slope, c.count,
+                                                      c.gain, c.threshold, c.floor, levels,
+                                                      got.data(), weights, moments, suspect))
+                    continue; // not on this machine
+                for (size_t i = 0; i < got.size(); ++i)
+                    ASSERT_EQ(Bits(expected[i]), Bits(got[i]))
+                        << "build " << b.name << ", levels " << levels << ", point " << i;
+                EXPECT_EQ(Bits(expectedWeights), Bits(weights)) << b.name << ", " << levels;
+                EXPECT_EQ(Bits(expectedMoments), Bits(moments)) << b.name << ", " << levels;
+                EXPECT_EQ(expectedSuspect, suspect) << b.name << ", " << levels;
             }
         }
     }
@@ -289,6 +393,21 @@ void FeedBlock(CEngine& engine, float* buffer, int floats, int stride, int sampl
     engine.ProcessBlock(&inputs, nullptr, samples, nullptr);
 }
 
+// feed(block, at, length) for each block of a sound of `samples` samples, the lengths taken in
+// turn from `blocks`, the last one cut at the end of the sound.
+template <class F> void ForEachBlock(int samples, const std::vector<int>& blocks, F feed)
+{
+    int at = 0;
+    for (size_t b = 0; at < samples; ++b)
+    {
+        int length = blocks[b % blocks.size()];
+        if (length > samples - at)
+            length = samples - at;
+        feed(b, at, length);
+        at += length;
+    }
+}
+
 TEST(FFTAnalyzerFrameTest, ContiguousAndStridedStreamsSmoothAlike)
 {
     const SStreamCase cases[] = {
@@ -319,18 +438,16 @@ TEST(FFTAnalyzerFrameTest, ContiguousAndStridedStreamsSmoothAlike)
             engine->Setup(48000.0, c.n, 100.0f, 2000.0f, c.analyzers, 22000.0f);
             engine->Reset();
         }
-        int at = 0;
-        for (size_t b = 0; at < samples; ++b)
-        {
-            int length = c.blocks[b % c.blocks.size()];
-            if (length > samples - at)
-                length = samples - at;
-            FeedBlock(contiguous, sound.data() + at, length, 1, length);
-            FeedBlock(spread, strided.data() + 2 * static_cast<size_t>(at), 2 * length, 2, length);
-            at += length;
-            for (int k = 0; k < c.analyzers; ++k)
-                ASSERT_EQ(contiguous.GetPosition(k), spread.GetPosition(k)) << "block " << b;
-        }
+        ForEachBlock(samples, c.blocks,
+                     [&](size_t b, int at, int length)
+                     {
+                         FeedBlock(contiguous, sound.data() + at, length, 1, length);
+                         FeedBlock(spread, strided.data() + 2 * static_cast<size_t>(at), 2 * length,
+                                   2, length);
+                         for (int k = 0; k < c.analyzers; ++k)
+                             ASSERT_EQ(contiguous.GetPosition(k), spread.GetPosition(k))
+                                 << "block " << b;
+                     });
         ASSERT_EQ(contiguous.GetPointsCount(), spread.GetPointsCount());
         int nonzero = 0;
         for (int i = 0; i < contiguous.GetPointsCount(); ++i)
@@ -340,6 +457,94 @@ TEST(FFTAnalyzerFrameTest, ContiguousAndStridedStreamsSmoothAlike)
         }
         // The frames were analysed at all.
         EXPECT_GT(nonzero, contiguous.GetPointsCount() / 2);
+    }
+}
+
+// The engine's smoothed powers are those of its frames taken one by one as written out: each
+// frame's samples times the Hann window filled into an array, transformed by rdft and smoothed a
+// bin at a time, the frames in the order they complete (by time, then by analyzer). Whatever
+// the frame length (filled before the transform, or read by its first pass, one group or two at
+// a time, over the whole array beyond the cache block), the number of analyzers sharing the
+// transform's array and the block lengths; on samples that are tiny, subnormal, signed zeros or
+// huge.
+TEST(FFTAnalyzerFrameTest, PowersAreThoseOfFramesFilledTransformedAndSmoothedOneByOne)
+{
+    using Zephal::Audio::DSP::Algorithm::rdftWithBuild;
+    using Zephal::Audio::DSP::Algorithm::rdftWorkSize;
+    const SStreamCase cases[] = {
+        {"16 points, blocks of 1", 16, 1, 0.0f, {1}},
+        {"64 points, three analyzers, uneven blocks", 64, 3, 0.0f, {7, 1, 13, 64, 5}},
+        {"1024 points, host blocks", 1024, 1, 0.0f, {32, 512, 333, 4096}},
+        {"1024 points, four analyzers", 1024, 4, 0.0f, {64, 1000, 3}},
+        {"8192 points, two analyzers", 8192, 2, 0.0f, {4096, 4095, 17}},
+    };
+    const float specials[] = {0.0f, -0.0f, kSubnormal, -1e-30f, 3e38f, 1e-20f};
+    for (const SStreamCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int samples = 3 * c.n + 77;
+        std::mt19937 random(static_cast<unsigned>(c.n + c.analyzers));
+        std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+        std::vector<float> sound(static_cast<size_t>(samples));
+        for (float& x : sound)
+            x = uniform(random);
+        for (size_t i = 0; i < sizeof(specials) / sizeof(specials[0]); ++i)
+            sound[(i * 131 + 9) % sound.size()] = specials[i];
+
+        CEngine engine;
+        engine.SetPhase(c.phase);
+        engine.Setup(48000.0, c.n, 100.0f, 2000.0f, c.analyzers, 22000.0f);
+        engine.Reset();
+
+        // The frames of every analyzer that complete within the sound, in the order they do.
+        struct SFrame
+        {
+            int end;
+            int analyzer;
+        };
+        std::vector<SFrame> frames;
+        for (int k = 0; k < c.analyzers; ++k)
+            for (int end = c.n - engine.GetPosition(k); end <= samples; end += c.n)
+                frames.push_back(SFrame{end, k});
+        std::sort(frames.begin(), frames.end(),
+                  [](const SFrame& x, const SFrame& y)
+                  { return x.end != y.end ? x.end < y.end : x.analyzer < y.analyzer; });
+        ASSERT_GE(frames.size(), 3u);
+
+        const int points = engine.GetPointsCount();
+        const int bins = points < c.n / 2 + 1 ? points : c.n / 2 + 1;
+        std::vector<float> expected(static_cast<size_t>(points), 0.0f);
+        std::vector<double> window(static_cast<size_t>(c.n));
+        const double step = 2.0 * 3.14159265358979323846 / static_cast<double>(c.n - 1);
+        for (int i = 0; i < c.n; ++i)
+            window[static_cast<size_t>(i)] = 0.5 - 0.5 * std::cos(static_cast<double>(i) * step);
+        std::vector<double> table(static_cast<size_t>(c.n), 0.0);
+        std::vector<int> work(static_cast<size_t>(rdftWorkSize(c.n)), 0);
+        for (const SFrame& f : frames)
+        {
+            std::vector<double> a(static_cast<size_t>(c.n));
+            for (int i = 0; i < c.n; ++i)
+                a[static_cast<size_t>(i)] =
+                    static_cast<double>(sound[static_cast<size_t>(f.end - c.n + i)]) *
+                    window[static_cast<size_t>(i)];
+            ASSERT_TRUE(
+                rdftWithBuild(ERDFTBuild::Baseline, c.n, 1, a.data(), work.data(), table.data()));
+            PlainSmoothFrame(expected.data(), a.data(), c.n, bins,
+                             4.0 / (static_cast<double>(c.n) * c.n), engine.GetAttackCoefficient(),
+                             engine.GetReleaseCoefficient());
+        }
+
+        ForEachBlock(samples, c.blocks,
+                     [&](size_t, int at, int length)
+                     { FeedBlock(engine, sound.data() + at, length, 1, length); });
+        int nonzero = 0;
+        for (int i = 0; i < points; ++i)
+        {
+            ASSERT_EQ(Bits(expected[static_cast<size_t>(i)]), Bits(engine.GetPower(i)))
+                << "point " << i;
+            nonzero += expected[static_cast<size_t>(i)] > 0.0f ? 1 : 0;
+        }
+        EXPECT_GT(nonzero, bins / 2);
     }
 }
 

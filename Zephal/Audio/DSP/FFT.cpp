@@ -362,6 +362,11 @@ ZEPHAL_FFT_INLINE void Leaf4Pairs(ComplexPair& v, ComplexPair& u)
 // bins at a time.
 typedef double Oct __attribute__((vector_size(64)));
 
+// Four and eight floats: samples read by the windowed transform, powers written by the
+// separation.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef float Float8 __attribute__((vector_size(32)));
+
 ZEPHAL_FFT_INLINE Oct LoadOct(const double* p)
 {
     return LoadVector<Oct>(p);
@@ -393,15 +398,18 @@ typedef TSplit<Quad> SSplit;
 // Four (cos, -sin) entries of one twiddle, cosines and negated sines apart.
 typedef SSplit SSplitTwiddles;
 
-// The points of one group, converted from interleaved when In.
-template <bool In> ZEPHAL_FFT_INLINE SSplit LoadGroup(const double* p)
+// The points of one group from its eight doubles, converted from interleaved when In.
+template <bool In> ZEPHAL_FFT_INLINE SSplit GroupOf(Quad first, Quad second)
 {
-    const Quad first = LoadPair(p);
-    const Quad second = LoadPair(p + 4);
     if (!In)
         return SSplit{first, second};
     return SSplit{__builtin_shufflevector(first, second, 0, 4, 2, 6),
                   __builtin_shufflevector(first, second, 1, 5, 3, 7)};
+}
+
+template <bool In> ZEPHAL_FFT_INLINE SSplit LoadGroup(const double* p)
+{
+    return GroupOf<In>(LoadPair(p), LoadPair(p + 4));
 }
 
 template <bool Out> ZEPHAL_FFT_INLINE void StoreGroup(double* p, SSplit v)
@@ -459,42 +467,77 @@ ZEPHAL_FFT_INLINE void ButterflySplit(TSplit<V>& a0, TSplit<V>& a1, TSplit<V>& a
     a3 = MultiplyConjugate(plus, w3);
 }
 
-template <bool In, bool Out>
-ZEPHAL_FFT_INLINE void ButterflyGroup(double* x, int q, SSplitTwiddles w1, SSplitTwiddles w2,
-                                      SSplitTwiddles w3)
-{
-    double* p0 = x;
-    double* p1 = x + 2 * q;
-    double* p2 = x + 4 * q;
-    double* p3 = x + 6 * q;
-    SSplit a0 = LoadGroup<In>(p0);
-    SSplit a1 = LoadGroup<In>(p1);
-    SSplit a2 = LoadGroup<In>(p2);
-    SSplit a3 = LoadGroup<In>(p3);
-    ButterflySplit(a0, a1, a2, a3, w1, w2, w3);
-    StoreGroup<Out>(p0, a0);
-    StoreGroup<Out>(p1, a1);
-    StoreGroup<Out>(p2, a2);
-    StoreGroup<Out>(p3, a3);
-}
-
 // Two neighbouring groups (indexes j..j + 7) side by side in 512-bit vectors, the first in the
 // low lanes, each lane in the order its group keeps: the AVX-512 build does the butterflies of
 // both at once. The groups are read and written whole (16 doubles) and rearranged by
 // two-vector permutations, which take one instruction there.
 typedef TSplit<Oct> SWideSplit;
 
-// The groups at p and next, converted from interleaved points when In (next = p + 8).
-template <bool In> ZEPHAL_FFT_INLINE SWideSplit LoadWideGroups(const double* p, const double* next)
+// Two groups from their sixteen doubles, converted from interleaved points when In.
+template <bool In> ZEPHAL_FFT_INLINE SWideSplit WideGroupsOf(Oct first, Oct second)
 {
-    const Oct first = LoadOct(p);
-    const Oct second = LoadOct(next);
     if (In)
         return SWideSplit{__builtin_shufflevector(first, second, 0, 4, 2, 6, 8, 12, 10, 14),
                           __builtin_shufflevector(first, second, 1, 5, 3, 7, 9, 13, 11, 15)};
     return SWideSplit{__builtin_shufflevector(first, second, 0, 1, 2, 3, 8, 9, 10, 11),
                       __builtin_shufflevector(first, second, 4, 5, 6, 7, 12, 13, 14, 15)};
 }
+
+// The groups at p and next (next = p + 8 when In).
+template <bool In> ZEPHAL_FFT_INLINE SWideSplit LoadWideGroups(const double* p, const double* next)
+{
+    return WideGroupsOf<In>(LoadOct(p), LoadOct(next));
+}
+
+// Where the first pass reads its points. The plain transform reads the array it works in
+// place; the windowed one reads the frame's samples times the window (see rdftWindowed), the
+// double at index i of the array standing for sample i, each product the one a pass filling
+// the array would make.
+struct SInPlace
+{
+    template <bool In> ZEPHAL_FFT_INLINE SSplit Group(const double* p) const
+    {
+        return LoadGroup<In>(p);
+    }
+    template <bool In> ZEPHAL_FFT_INLINE SWideSplit WideGroups(const double* p) const
+    {
+        return LoadWideGroups<In>(p, p + 8);
+    }
+};
+
+// Four or eight floats widened to doubles. Built lane by lane, which the compiler makes one
+// conversion instruction of; a vector conversion it splits in halves through memory.
+ZEPHAL_FFT_INLINE Quad Widen(const float* x)
+{
+    return Quad{x[0], x[1], x[2], x[3]};
+}
+
+ZEPHAL_FFT_INLINE Oct WidenOct(const float* x)
+{
+    return Oct{x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7]};
+}
+
+struct SWindowedFrame
+{
+    const double* m_Array; // the array the transform works in
+    const float* m_Samples;
+    const double* m_Window;
+
+    template <bool In> ZEPHAL_FFT_INLINE SSplit Group(const double* p) const
+    {
+        const std::ptrdiff_t i = p - m_Array;
+        const Quad first = Widen(m_Samples + i) * LoadPair(m_Window + i);
+        const Quad second = Widen(m_Samples + i + 4) * LoadPair(m_Window + i + 4);
+        return GroupOf<In>(first, second);
+    }
+    template <bool In> ZEPHAL_FFT_INLINE SWideSplit WideGroups(const double* p) const
+    {
+        const std::ptrdiff_t i = p - m_Array;
+        const Oct first = WidenOct(m_Samples + i) * LoadOct(m_Window + i);
+        const Oct second = WidenOct(m_Samples + i + 8) * LoadOct(m_Window + i + 8);
+        return WideGroupsOf<In>(first, second);
+    }
+};
 
 template <bool Out> ZEPHAL_FFT_INLINE void StoreWideGroups(double* p, SWideSplit v)
 {
@@ -506,6 +549,54 @@ template <bool Out> ZEPHAL_FFT_INLINE void StoreWideGroups(double* p, SWideSplit
     }
     StoreOct(p, __builtin_shufflevector(v.m_Re, v.m_Im, 0, 1, 2, 3, 8, 9, 10, 11));
     StoreOct(p + 8, __builtin_shufflevector(v.m_Re, v.m_Im, 4, 5, 6, 7, 12, 13, 14, 15));
+}
+
+// The points of a quarter block at p from the source, and back to p: one group (Quad lanes) or
+// two side by side (Oct lanes).
+template <bool In, class V, class Source>
+ZEPHAL_FFT_INLINE TSplit<V> ReadQuarter(const Source& source, const double* p)
+{
+    if constexpr (sizeof(V) == sizeof(Quad))
+        return source.template Group<In>(p);
+    else
+        return source.template WideGroups<In>(p);
+}
+
+template <bool Out> ZEPHAL_FFT_INLINE void WriteQuarter(double* p, SSplit v)
+{
+    StoreGroup<Out>(p, v);
+}
+
+template <bool Out> ZEPHAL_FFT_INLINE void WriteQuarter(double* p, SWideSplit v)
+{
+    StoreWideGroups<Out>(p, v);
+}
+
+// The radix-4 butterflies of the points at x in the four quarters of a block of 4 q points.
+template <bool In, bool Out, class V, class Source>
+ZEPHAL_FFT_INLINE void ButterflyQuarters(double* x, int q, TSplit<V> w1, TSplit<V> w2, TSplit<V> w3,
+                                         const Source& source)
+{
+    double* p0 = x;
+    double* p1 = x + 2 * q;
+    double* p2 = x + 4 * q;
+    double* p3 = x + 6 * q;
+    TSplit<V> a0 = ReadQuarter<In, V>(source, p0);
+    TSplit<V> a1 = ReadQuarter<In, V>(source, p1);
+    TSplit<V> a2 = ReadQuarter<In, V>(source, p2);
+    TSplit<V> a3 = ReadQuarter<In, V>(source, p3);
+    ButterflySplit(a0, a1, a2, a3, w1, w2, w3);
+    WriteQuarter<Out>(p0, a0);
+    WriteQuarter<Out>(p1, a1);
+    WriteQuarter<Out>(p2, a2);
+    WriteQuarter<Out>(p3, a3);
+}
+
+template <bool In, bool Out, class Source = SInPlace>
+ZEPHAL_FFT_INLINE void ButterflyGroup(double* x, int q, SSplitTwiddles w1, SSplitTwiddles w2,
+                                      SSplitTwiddles w3, const Source& source = Source())
+{
+    ButterflyQuarters<In, Out>(x, q, w1, w2, w3, source);
 }
 
 // The same four lanes twice.
@@ -537,9 +628,9 @@ ZEPHAL_FFT_INLINE SWideSplit GatherWideEvenEntries(const double* p)
 
 // The butterflies of the groups of indexes j..j + 7 of the pass over blocks of 4 q points; t:
 // the group's twiddles in the pass's table (not In).
-template <bool In, bool Out>
+template <bool In, bool Out, class Source>
 ZEPHAL_FFT_INLINE void ButterflyWideGroups(double* x, int j, int q, int L, int m, const double* w1,
-                                           const double* w3, const double* t)
+                                           const double* w3, const double* t, const Source& source)
 {
     SWideSplit tw1;
     SWideSplit tw2;
@@ -564,19 +655,7 @@ ZEPHAL_FFT_INLINE void ButterflyWideGroups(double* x, int j, int q, int L, int m
             tw2 = SWideSplit{turned.m_Im, -turned.m_Re};
         }
     }
-    double* p0 = x;
-    double* p1 = x + 2 * q;
-    double* p2 = x + 4 * q;
-    double* p3 = x + 6 * q;
-    SWideSplit a0 = LoadWideGroups<In>(p0, p0 + 8);
-    SWideSplit a1 = LoadWideGroups<In>(p1, p1 + 8);
-    SWideSplit a2 = LoadWideGroups<In>(p2, p2 + 8);
-    SWideSplit a3 = LoadWideGroups<In>(p3, p3 + 8);
-    ButterflySplit(a0, a1, a2, a3, tw1, tw2, tw3);
-    StoreWideGroups<Out>(p0, a0);
-    StoreWideGroups<Out>(p1, a1);
-    StoreWideGroups<Out>(p2, a2);
-    StoreWideGroups<Out>(p3, a3);
+    ButterflyQuarters<In, Out>(x, q, tw1, tw2, tw3, source);
 }
 
 // Where the twiddles of the pass over blocks of L < m points start in w.
@@ -638,12 +717,12 @@ ZEPHAL_FFT_INLINE SSplitTwiddles LoadEntries(const double* p)
 }
 
 // One radix-4 pass over the blocks of L points in the array of m, L > 16, blocks in x[0, count).
-// The first pass (L = m) converts the interleaved points to groups and reads the tables of W^j
-// and W^3j directly; the others read their own table. The last one (L <= 64) converts back,
-// unless the bit reversal that follows reads the groups.
-template <bool In, bool Out, bool Wide>
+// The first pass (L = m) reads its points from the source, converts the interleaved points to
+// groups and reads the tables of W^j and W^3j directly; the others read their own table. The
+// last one (L <= 64) converts back, unless the bit reversal that follows reads the groups.
+template <bool In, bool Out, bool Wide, class Source = SInPlace>
 ZEPHAL_FFT_INLINE void Radix4PassGroups(double* x, int count, int L, int m, const double* w1,
-                                        const double* w3)
+                                        const double* w3, const Source& source = Source())
 {
     const int q = L / 4;
     // Two groups at a time while a quarter block holds whole pairs of them and, in the first
@@ -657,7 +736,8 @@ ZEPHAL_FFT_INLINE void Radix4PassGroups(double* x, int count, int L, int m, cons
             {
                 double* b = x + 2 * block;
                 for (int j = 0; j < q; j += 8)
-                    ButterflyWideGroups<In, Out>(b + 2 * j, j, q, L, m, w1, w3, table + 6 * j);
+                    ButterflyWideGroups<In, Out>(b + 2 * j, j, q, L, m, w1, w3, table + 6 * j,
+                                                 source);
             }
             return;
         }
@@ -682,26 +762,28 @@ ZEPHAL_FFT_INLINE void Radix4PassGroups(double* x, int count, int L, int m, cons
     int j = 0;
     for (; j < eighth; j += 4)
         ButterflyGroup<In, Out>(x + 2 * j, q, LoadEntries(w1 + 2 * j),
-                                GatherEvenEntries(w1 + 4 * j), LoadEntries(w3 + 2 * j));
+                                GatherEvenEntries(w1 + 4 * j), LoadEntries(w3 + 2 * j), source);
     for (; j < q; j += 4)
     {
         const SSplitTwiddles turned = GatherEvenEntries(w1 + (4 * j - m / 2));
         ButterflyGroup<In, Out>(x + 2 * j, q, LoadEntries(w1 + 2 * j),
-                                SSplitTwiddles{turned.m_Im, -turned.m_Re}, LoadEntries(w3 + 2 * j));
+                                SSplitTwiddles{turned.m_Im, -turned.m_Re}, LoadEntries(w3 + 2 * j),
+                                source);
     }
 }
 
-// With keepGroups, the last pass leaves the groups for the fused bit reversal to read.
-template <bool Wide>
+// With keepGroups, the last pass leaves the groups for the fused bit reversal to read. The first
+// pass reads its points from the source, the others from x.
+template <bool Wide, class Source>
 ZEPHAL_FFT_INLINE void Radix4Pass(double* x, int count, int L, int m, const double* w1,
-                                  const double* w3, bool keepGroups)
+                                  const double* w3, bool keepGroups, const Source& source)
 {
     const bool first = L == m;
     const bool last = L <= 64 && !keepGroups;
     if (first && last)
-        Radix4PassGroups<true, true, Wide>(x, count, L, m, w1, w3);
+        Radix4PassGroups<true, true, Wide>(x, count, L, m, w1, w3, source);
     else if (first)
-        Radix4PassGroups<true, false, Wide>(x, count, L, m, w1, w3);
+        Radix4PassGroups<true, false, Wide>(x, count, L, m, w1, w3, source);
     else if (last)
         Radix4PassGroups<false, true, Wide>(x, count, L, m, w1, w3);
     else
@@ -848,9 +930,11 @@ const int kCacheBlock = 2048;
 
 // The passes down to blocks of 8 or 16 points, whose size is returned; with finishLast, the
 // last passes over those blocks too, else they are left to the bit reversal, which then reads
-// the points as groups.
-template <bool Wide>
-ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool finishLast)
+// the points as groups. The first pass reads its points from the source, which must be x itself
+// below 32 points.
+template <bool Wide, class Source>
+ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool finishLast,
+                                    const Source& source)
 {
     const double* w1 = w;
     const double* w3 = w + m / 2;
@@ -867,7 +951,7 @@ ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool fini
     }
     int L = m;
     for (; L > 16 && L > kCacheBlock; L /= 4)
-        Radix4Pass<Wide>(x, m, L, m, w1, w3, false);
+        Radix4Pass<Wide>(x, m, L, m, w1, w3, false, source);
     if (L <= 16)
     {
         if (finishLast)
@@ -883,7 +967,7 @@ ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool fini
     {
         double* b = x + 2 * block;
         for (int k = L; k > 16; k /= 4)
-            Radix4Pass<Wide>(b, L, k, m, w1, w3, keepGroups);
+            Radix4Pass<Wide>(b, L, k, m, w1, w3, keepGroups, source);
         if (finishLast)
             SLastPasses(l, m, w1, w3).Run(b, L);
     }
@@ -1228,13 +1312,15 @@ template <int TileBits> ZEPHAL_FFT_INLINE void BitReverseTiled(double* x, int m)
     }
 }
 
-// The complex transform of m points, in natural order.
-template <bool Wide>
-ZEPHAL_FFT_INLINE void ComplexTransform(double* x, int m, const int* ip, const double* w)
+// The complex transform of m points, in natural order; the first pass reads its points from
+// the source (x itself below 32 points).
+template <bool Wide, class Source = SInPlace>
+ZEPHAL_FFT_INLINE void ComplexTransform(double* x, int m, const int* ip, const double* w,
+                                        const Source& source = Source())
 {
     if (m >= kFusedTile * kFusedTile)
     {
-        const int L = ComplexPasses<Wide>(x, m, w, false);
+        const int L = ComplexPasses<Wide>(x, m, w, false, source);
         const SLastPasses last(L, m, w, w + m / 2);
         if (L == 8)
             BitReverseFinishing<8, Wide>(x, m, last);
@@ -1242,7 +1328,7 @@ ZEPHAL_FFT_INLINE void ComplexTransform(double* x, int m, const int* ip, const d
             BitReverseFinishing<16, Wide>(x, m, last);
         return;
     }
-    ComplexPasses<Wide>(x, m, w, true);
+    ComplexPasses<Wide>(x, m, w, true, source);
     if (m >= kTile * kTile)
         BitReverseTiled<kTileBits>(x, m);
     else
@@ -1272,7 +1358,32 @@ ZEPHAL_FFT_INLINE void SeparateBins(V pr, V pi, V qr, V qi, V cs, V sn, TSplit<V
     y = TSplit<V>{er - tr, ei - ti};
 }
 
-template <bool Wide> ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, const double* w)
+// The power R^2 + I^2 of the bins in the lanes of a split vector, rounded to float.
+ZEPHAL_FFT_INLINE Float4 PowersOf(const SSplit& v)
+{
+    const Quad p = v.m_Re * v.m_Re + v.m_Im * v.m_Im;
+    return Float4{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]),
+                  static_cast<float>(p[3])};
+}
+
+ZEPHAL_FFT_INLINE Float8 PowersOf(const TSplit<Oct>& v)
+{
+    const Oct p = v.m_Re * v.m_Re + v.m_Im * v.m_Im;
+    return Float8{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]),
+                  static_cast<float>(p[3]), static_cast<float>(p[4]), static_cast<float>(p[5]),
+                  static_cast<float>(p[6]), static_cast<float>(p[7])};
+}
+
+template <class F> ZEPHAL_FFT_INLINE void StoreFloats(float* p, F v)
+{
+    std::memcpy(p, &v, sizeof(v));
+}
+
+// The separation below with Powers: the bins of the vector loops go to `powers` (R^2 + I^2
+// rounded to float, bin k at entry k) instead of back to a; the others are finished in a and
+// their powers taken from there.
+template <bool Wide, bool Powers = false>
+ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, const double* w, float* powers = nullptr)
 {
     const int m = n / 2;
     const double* c = w + n / 2;
@@ -1303,6 +1414,15 @@ template <bool Wide> ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, con
             TSplit<Oct> x;
             TSplit<Oct> y;
             SeparateBins(pr, pi, qr, qi, cs, sn, x, y);
+            if constexpr (Powers)
+            {
+                // Lane j of y is bin m - k - j.
+                const Float8 mirrored = PowersOf(y);
+                StoreFloats(powers + k, PowersOf(x));
+                StoreFloats(powers + m - k - 7,
+                            __builtin_shufflevector(mirrored, mirrored, 7, 6, 5, 4, 3, 2, 1, 0));
+                continue;
+            }
             StoreOct(p, __builtin_shufflevector(x.m_Re, x.m_Im, 0, 8, 1, 9, 2, 10, 3, 11));
             StoreOct(p + 8, __builtin_shufflevector(x.m_Re, x.m_Im, 4, 12, 5, 13, 6, 14, 7, 15));
             StoreOct(q, __builtin_shufflevector(y.m_Re, y.m_Im, 7, 15, 6, 14, 5, 13, 4, 12));
@@ -1333,12 +1453,24 @@ template <bool Wide> ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, con
             SSplit x;
             SSplit y;
             SeparateBins(pr, pi, qr, qi, cs, sn, x, y);
+            if constexpr (Powers)
+            {
+                // The lanes of x hold bins k, k + 2, k + 1, k + 3, those of y their mirrors
+                // m - k, m - k - 2, m - k - 1, m - k - 3.
+                const Float4 direct = PowersOf(x);
+                const Float4 mirrored = PowersOf(y);
+                StoreFloats(powers + k, __builtin_shufflevector(direct, direct, 0, 2, 1, 3));
+                StoreFloats(powers + m - k - 3,
+                            __builtin_shufflevector(mirrored, mirrored, 3, 1, 2, 0));
+                continue;
+            }
             StorePair(p, __builtin_shufflevector(x.m_Re, x.m_Im, 0, 4, 2, 6));
             StorePair(p + 4, __builtin_shufflevector(x.m_Re, x.m_Im, 1, 5, 3, 7));
             StorePair(q, SwapHalves(__builtin_shufflevector(y.m_Re, y.m_Im, 1, 5, 3, 7)));
             StorePair(q + 4, SwapHalves(__builtin_shufflevector(y.m_Re, y.m_Im, 0, 4, 2, 6)));
         }
     }
+    [[maybe_unused]] const int vectorsEnd = k;
     {
         const ComplexPair half = {0.5, 0.5, 0.5, 0.5};
         const ComplexPair conjugate = {1.0, -1.0, 1.0, -1.0};
@@ -1385,6 +1517,14 @@ template <bool Wide> ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, con
     const double im = a[1];
     a[0] = re + im;
     a[1] = re - im;
+    if constexpr (Powers)
+    {
+        // The bins the vector loops left, from k to its mirror, middle bin included.
+        for (int b = vectorsEnd; b <= m - vectorsEnd; ++b)
+            powers[b] = static_cast<float>(a[2 * b] * a[2 * b] + a[2 * b + 1] * a[2 * b + 1]);
+        powers[0] = static_cast<float>(a[0] * a[0]);
+        powers[m] = static_cast<float>(a[1] * a[1]);
+    }
 }
 
 // The forward transform is built twice, for the baseline instruction set and for AVX2 (no FMA:
@@ -1395,6 +1535,40 @@ ZEPHAL_FFT_INLINE void RealForwardKernel(int n, double* a, const int* ip, const 
 {
     ComplexTransform<Wide>(a, n / 2, ip, w);
     SeparateHalves<Wide>(n, a, w);
+}
+
+// The forward transform of the frame x[i] window[i] into a. From 32 complex points on the first
+// pass reads the products itself; a smaller frame is filled first. With Powers, the powers of
+// the bins go to `powers` and a holds only part of the spectrum (see SeparateHalves).
+template <bool Wide, bool Powers>
+ZEPHAL_FFT_INLINE void RealForwardWindowedKernel(int n, const float* x, const double* window,
+                                                 double* a, float* powers, const int* ip,
+                                                 const double* w)
+{
+    const int m = n / 2;
+    if (m > 16)
+    {
+        ComplexTransform<Wide>(a, m, ip, w, SWindowedFrame{a, x, window});
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            a[i] = static_cast<double>(x[i]) * window[i];
+        ComplexTransform<Wide>(a, m, ip, w);
+    }
+    SeparateHalves<Wide, Powers>(n, a, w, powers);
+}
+
+// The windowed transform, and with powers (not null) the powers of its bins.
+template <bool Wide>
+ZEPHAL_FFT_INLINE void RealForwardWindowedBuild(int n, const float* x, const double* window,
+                                                double* a, float* powers, const int* ip,
+                                                const double* w)
+{
+    if (powers != nullptr)
+        RealForwardWindowedKernel<Wide, true>(n, x, window, a, powers, ip, w);
+    else
+        RealForwardWindowedKernel<Wide, false>(n, x, window, a, nullptr, ip, w);
 }
 
 void RealForwardDefault(int n, double* a, const int* ip, const double* w)
@@ -1408,6 +1582,20 @@ __attribute__((target("avx2"))) void RealForwardAVX2(int n, double* a, const int
     RealForwardKernel<false>(n, a, ip, w);
 }
 
+void RealForwardWindowedDefault(int n, const float* x, const double* window, double* a,
+                                float* powers, const int* ip, const double* w)
+{
+    RealForwardWindowedBuild<false>(n, x, window, a, powers, ip, w);
+}
+
+__attribute__((target("avx2"))) void RealForwardWindowedAVX2(int n, const float* x,
+                                                             const double* window, double* a,
+                                                             float* powers, const int* ip,
+                                                             const double* w)
+{
+    RealForwardWindowedBuild<false>(n, x, window, a, powers, ip, w);
+}
+
 // The AVX-512 build does the radix-4 passes two groups at a time, the last passes of the fused
 // bit reversal on two rows at a time and the separation of the half spectra eight bins at a
 // time, in 512-bit vectors; the rest is the AVX2 build's code given the 32 vector registers of
@@ -1419,6 +1607,13 @@ __attribute__((target("avx2"))) void RealForwardAVX2(int n, double* a, const int
 ZEPHAL_FFT_AVX512 void RealForwardAVX512(int n, double* a, const int* ip, const double* w)
 {
     RealForwardKernel<true>(n, a, ip, w);
+}
+
+ZEPHAL_FFT_AVX512 void RealForwardWindowedAVX512(int n, const float* x, const double* window,
+                                                 double* a, float* powers, const int* ip,
+                                                 const double* w)
+{
+    RealForwardWindowedBuild<true>(n, x, window, a, powers, ip, w);
 }
 
 void ComplexTransformDefault(double* x, int m, const int* ip, const double* w)
@@ -1438,6 +1633,8 @@ ZEPHAL_FFT_AVX512 void ComplexTransformAVX512(double* x, int m, const int* ip, c
 }
 
 typedef void (*RealForwardFunction)(int, double*, const int*, const double*);
+typedef void (*RealForwardWindowedFunction)(int, const float*, const double*, double*, float*,
+                                            const int*, const double*);
 typedef void (*ComplexTransformFunction)(double*, int, const int*, const double*);
 
 bool HasBuild(ERDFTBuild build)
@@ -1463,10 +1660,12 @@ ERDFTBuild MachineBuild()
     return HasBuild(ERDFTBuild::AVX2) ? ERDFTBuild::AVX2 : ERDFTBuild::Baseline;
 }
 
-// The forward transform and the complex transform (of the inverse) of a build.
+// The forward transform, the windowed one and the complex transform (of the inverse) of a
+// build.
 struct SBuildFunctions
 {
     RealForwardFunction m_RealForward;
+    RealForwardWindowedFunction m_RealForwardWindowed;
     ComplexTransformFunction m_ComplexTransform;
 };
 
@@ -1475,13 +1674,14 @@ SBuildFunctions FunctionsOf(ERDFTBuild build)
     switch (build)
     {
     case ERDFTBuild::AVX512:
-        return SBuildFunctions{RealForwardAVX512, ComplexTransformAVX512};
+        return SBuildFunctions{RealForwardAVX512, RealForwardWindowedAVX512,
+                               ComplexTransformAVX512};
     case ERDFTBuild::AVX2:
-        return SBuildFunctions{RealForwardAVX2, ComplexTransformAVX2};
+        return SBuildFunctions{RealForwardAVX2, RealForwardWindowedAVX2, ComplexTransformAVX2};
     case ERDFTBuild::Baseline:
         break;
     }
-    return SBuildFunctions{RealForwardDefault, ComplexTransformDefault};
+    return SBuildFunctions{RealForwardDefault, RealForwardWindowedDefault, ComplexTransformDefault};
 }
 
 // The builds for the machine, chosen at the first transform. Not a function's static: the first
@@ -1489,6 +1689,7 @@ SBuildFunctions FunctionsOf(ERDFTBuild build)
 // threads that choose at once choose the same.
 std::atomic<RealForwardFunction> g_RealForward{nullptr};
 std::atomic<ComplexTransformFunction> g_ComplexTransform{nullptr};
+std::atomic<RealForwardWindowedFunction> g_RealForwardWindowed{nullptr};
 
 void RealForward(int n, double* a, const int* ip, const double* w)
 {
@@ -1499,6 +1700,18 @@ void RealForward(int n, double* a, const int* ip, const double* w)
         g_RealForward.store(forward, std::memory_order_relaxed);
     }
     forward(n, a, ip, w);
+}
+
+void RealForwardWindowed(int n, const float* x, const double* window, double* a, float* powers,
+                         const int* ip, const double* w)
+{
+    RealForwardWindowedFunction forward = g_RealForwardWindowed.load(std::memory_order_relaxed);
+    if (forward == nullptr)
+    {
+        forward = FunctionsOf(MachineBuild()).m_RealForwardWindowed;
+        g_RealForwardWindowed.store(forward, std::memory_order_relaxed);
+    }
+    forward(n, x, window, a, powers, ip, w);
 }
 
 void ComplexForward(double* x, int m, const int* ip, const double* w)
@@ -1587,6 +1800,38 @@ bool rdftWithBuild(ERDFTBuild build, int n, int isgn, double* a, int* ip, double
 bool rdftWithBuild(bool avx2, int n, int isgn, double* a, int* ip, double* w)
 {
     return rdftWithBuild(avx2 ? ERDFTBuild::AVX2 : ERDFTBuild::Baseline, n, isgn, a, ip, w);
+}
+
+void rdftWindowed(int n, const float* x, const double* window, double* a, int* ip, double* w)
+{
+    if (x == nullptr || window == nullptr || !PrepareTables(n, a, ip, w))
+        return;
+    RealForwardWindowed(n, x, window, a, nullptr, ip, w);
+}
+
+bool rdftWindowedWithBuild(ERDFTBuild build, int n, const float* x, const double* window, double* a,
+                           int* ip, double* w)
+{
+    return rdftWindowedPowersWithBuild(build, n, x, window, a, nullptr, ip, w);
+}
+
+void rdftWindowedPowers(int n, const float* x, const double* window, double* a, float* powers,
+                        int* ip, double* w)
+{
+    if (x == nullptr || window == nullptr || powers == nullptr || !PrepareTables(n, a, ip, w))
+        return;
+    RealForwardWindowed(n, x, window, a, powers, ip, w);
+}
+
+bool rdftWindowedPowersWithBuild(ERDFTBuild build, int n, const float* x, const double* window,
+                                 double* a, float* powers, int* ip, double* w)
+{
+    if (!HasBuild(build))
+        return false;
+    if (x == nullptr || window == nullptr || !PrepareTables(n, a, ip, w))
+        return true;
+    FunctionsOf(build).m_RealForwardWindowed(n, x, window, a, powers, ip, w);
+    return true;
 }
 
 bool rdftTables(int n, int* ip, double* w)

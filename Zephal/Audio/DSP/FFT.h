@@ -20,6 +20,12 @@
 // or eight bins of the separation at a time), a build of it for that machine is chosen at run
 // time, which does the same operations lane by lane and so gives the same bits.
 //
+// The windowed transform (rdftWindowed) reads a frame of float samples and a window instead:
+// its first pass makes the products as it reads its points, so no pass fills the array first,
+// and it may hand over the bins' powers from the separation instead of writing the spectrum
+// (rdftWindowedPowers), sparing the pass that reads it again; the bits are those of rdft on
+// the filled array.
+//
 // The work tables belong to the caller and are built on the first transform of a size (or
 // beforehand by rdftTables):
 //     w:  N doubles  - cosines and sines of the complex FFT and of the separation step;
@@ -68,6 +74,33 @@ bool rdftWithBuild(ERDFTBuild build, int n, int isgn, double* a, int* ip, double
 
 // The same with the baseline build or the AVX2 one.
 bool rdftWithBuild(bool avx2, int n, int isgn, double* a, int* ip, double* w);
+
+// The forward transform of the frame of n samples x[i] * window[i] into a: the bits rdft(n, 1,
+// a, ip, w) gives for a filled with those products (each rounded to double), without the pass
+// that fills it (the transform's first pass reads the samples and the window; a frame of fewer
+// than 64 samples is filled first). a must not overlap x or window. A size that is not a power
+// of two of at least 4, or a null x or window, leaves a untouched.
+void rdftWindowed(int n, const float* x, const double* window, double* a, int* ip, double* w);
+
+// rdftWindowed with the build the caller names; false, with a untouched, when the machine
+// cannot run it.
+bool rdftWindowedWithBuild(ERDFTBuild build, int n, const float* x, const double* window, double* a,
+                           int* ip, double* w);
+
+// The power of every bin of the windowed frame's spectrum into powers[0..n/2]: the bits of
+//     powers[0] = float(a[0] a[0]),  powers[n/2] = float(a[1] a[1]),
+//     powers[k] = float(a[2k] a[2k] + a[2k+1] a[2k+1]),  0 < k < n/2,
+// from the a rdftWindowed gives; a serves as the work array and is left holding part of that
+// spectrum only (the powers are taken as the last pass makes the bins, which saves writing them
+// and reading them again). A size rdftWindowed refuses, or a null x, window or powers, leaves a
+// and powers untouched.
+void rdftWindowedPowers(int n, const float* x, const double* window, double* a, float* powers,
+                        int* ip, double* w);
+
+// rdftWindowedPowers with the build the caller names (a null powers: rdftWindowed); false, with
+// nothing written, when the machine cannot run it.
+bool rdftWindowedPowersWithBuild(ERDFTBuild build, int n, const float* x, const double* window,
+                                 double* a, float* powers, int* ip, double* w);
 
 // Builds into ip and w the tables the first transform of size n would build (the same bits), so
 // that no transform of that size builds them. Returns false, with the tables untouched, for a
@@ -151,6 +184,20 @@ public:
 
     // In-place forward transform of a frame of GetCount() samples.
     void Forward(T* a) { rdft(m_Size, 1, a, m_CurrentWork, m_CurrentTable); }
+
+    // Forward of the frame x[i] * window[i] into a (GetCount() samples each), without filling a
+    // first: see rdftWindowed.
+    void ForwardWindowed(const float* x, const double* window, T* a)
+    {
+        rdftWindowed(m_Size, x, window, a, m_CurrentWork, m_CurrentTable);
+    }
+
+    // The powers of the bins of that transform into powers (GetCount() / 2 + 1 of them), a the
+    // work array: see rdftWindowedPowers.
+    void ForwardWindowedPowers(const float* x, const double* window, T* a, float* powers)
+    {
+        rdftWindowedPowers(m_Size, x, window, a, powers, m_CurrentWork, m_CurrentTable);
+    }
 
     // In-place inverse of Forward, scaled by GetCount() / 2.
     void Backward(T* a) { rdft(m_Size, -1, a, m_CurrentWork, m_CurrentTable); }

@@ -341,6 +341,145 @@ TEST(FFT, BaselineAndAVX512BuildsGiveTheSameBits)
     ExpectBaselineBits(Zephal::Audio::DSP::Algorithm::ERDFTBuild::AVX512, "AVX-512");
 }
 
+// The windowed transform gives, with every build, the bits of the plain transform of the frame
+// filled with the products, and its powers those of the bins of that spectrum: at every size
+// whose pass plan differs (the frame filled first below 64 samples, the fused first pass above,
+// one group or two at a time, over the whole array beyond the cache block; the separation's
+// eight-, four-, two- and one-bin steps), on samples that are large, tiny, subnormal or signed
+// zeros. It writes n doubles and n / 2 + 1 powers and nothing else; the samples and the window
+// are left as they were.
+TEST(FFT, WindowedTransformGivesTheBitsOfTheFilledFrame)
+{
+    using Zephal::Audio::DSP::Algorithm::ERDFTBuild;
+    using Zephal::Audio::DSP::Algorithm::rdftWindowedPowersWithBuild;
+    using Zephal::Audio::DSP::Algorithm::rdftWindowedWithBuild;
+    using Zephal::Audio::DSP::Algorithm::rdftWithBuild;
+    using Zephal::Audio::DSP::Algorithm::rdftWorkSize;
+    const struct
+    {
+        ERDFTBuild build;
+        const char* name;
+    } builds[] = {{ERDFTBuild::Baseline, "baseline"},
+                  {ERDFTBuild::AVX2, "AVX2"},
+                  {ERDFTBuild::AVX512, "AVX-512"}};
+    const float specials[] = {0.0f, -0.0f, 1e-40f, -3e-42f, 3e38f, -1e-30f, 1.0f};
+    for (int n = 4; n <= 65536; n *= 2)
+    {
+        const std::vector<double> random = Random(n, static_cast<unsigned>(3 * n));
+        std::vector<float> x(static_cast<size_t>(n));
+        std::vector<double> window(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+        {
+            x[i] = static_cast<float>(random[i]);
+            window[i] = 0.5 - 0.5 * std::cos(6.283185307179586 * i / (n - 1));
+        }
+        for (int i = 0; i < 7 && i < n; ++i)
+            x[static_cast<size_t>((i * 37 + 5) % n)] = specials[i];
+        const std::vector<float> samples = x;
+        const std::vector<double> windowKept = window;
+        std::vector<double> filled(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            filled[i] = static_cast<double>(x[i]) * window[i];
+        std::vector<double> table(n, 0.0);
+        std::vector<int> work(rdftWorkSize(n), 0);
+        ASSERT_TRUE(
+            rdftWithBuild(ERDFTBuild::Baseline, n, 1, filled.data(), work.data(), table.data()));
+        std::vector<float> expectedPowers(static_cast<size_t>(n / 2 + 1));
+        expectedPowers[0] = static_cast<float>(filled[0] * filled[0]);
+        expectedPowers[n / 2] = static_cast<float>(filled[1] * filled[1]);
+        for (int k = 1; k < n / 2; ++k)
+            expectedPowers[k] = static_cast<float>(filled[2 * k] * filled[2 * k] +
+                                                   filled[2 * k + 1] * filled[2 * k + 1]);
+        for (const auto& b : builds)
+        {
+            SCOPED_TRACE(testing::Message() << b.name << ", n = " << n);
+            std::vector<double> a(static_cast<size_t>(n) + 1, -7.0);
+            if (!rdftWindowedWithBuild(b.build, n, x.data(), window.data(), a.data(), work.data(),
+                                       table.data()))
+                continue;
+            ASSERT_EQ(0, std::memcmp(filled.data(), a.data(), n * sizeof(double)));
+            EXPECT_EQ(-7.0, a.back()) << "written past the frame";
+            EXPECT_EQ(samples, x);
+            EXPECT_EQ(windowKept, window);
+
+            std::vector<float> powers(static_cast<size_t>(n / 2 + 2), -3.0f);
+            ASSERT_TRUE(rdftWindowedPowersWithBuild(b.build, n, x.data(), window.data(), a.data(),
+                                                    powers.data(), work.data(), table.data()));
+            ASSERT_EQ(0, std::memcmp(expectedPowers.data(), powers.data(),
+                                     expectedPowers.size() * sizeof(float)));
+            EXPECT_EQ(-3.0f, powers.back()) << "written past the powers";
+            EXPECT_EQ(-7.0, a.back()) << "written past the work array";
+        }
+    }
+}
+
+// The windowed transform and its powers through TFFT (tables built at its first transform, or
+// reserved), and what they leave alone: sizes that are not powers of two and missing samples,
+// window or powers.
+TEST(FFT, WindowedTransformOfTFFTAndBadInput)
+{
+    using Zephal::Audio::DSP::Algorithm::rdftWindowed;
+    using Zephal::Audio::DSP::Algorithm::rdftWindowedPowers;
+    const int n = 1024;
+    std::vector<float> x(n);
+    std::vector<double> window(n);
+    for (int i = 0; i < n; ++i)
+    {
+        x[i] = static_cast<float>(std::sin(0.3 * i));
+        window[i] = 0.5 - 0.5 * std::cos(6.283185307179586 * i / (n - 1));
+    }
+    std::vector<double> filled(n);
+    for (int i = 0; i < n; ++i)
+        filled[i] = static_cast<double>(x[i]) * window[i];
+    const std::vector<double> expected = Transform(filled);
+    for (bool reserved : {false, true})
+    {
+        TFFT<double> fft;
+        if (reserved)
+            fft.Reserve(4 * n);
+        fft.SetCount(n);
+        std::vector<double> a(n, 0.0);
+        fft.ForwardWindowed(x.data(), window.data(), a.data());
+        EXPECT_EQ(expected, a) << reserved;
+        std::vector<float> powers(n / 2 + 1, 0.0f);
+        fft.ForwardWindowedPowers(x.data(), window.data(), a.data(), powers.data());
+        for (int k = 1; k < n / 2; ++k)
+            ASSERT_EQ(static_cast<float>(expected[2 * k] * expected[2 * k] +
+                                         expected[2 * k + 1] * expected[2 * k + 1]),
+                      powers[k])
+                << reserved << ", bin " << k;
+    }
+
+    std::vector<double> table(n, 0.0);
+    std::vector<int> work(64, 0);
+    const struct
+    {
+        const char* name;
+        int n;
+        bool samples;
+        bool window;
+        bool powers;
+    } cases[] = {{"size 0", 0, true, true, true},       {"size 3", 3, true, true, true},
+                 {"size 1000", 1000, true, true, true}, {"negative size", -8, true, true, true},
+                 {"no samples", n, false, true, true},  {"no window", n, true, false, true},
+                 {"no powers", n, true, true, false}};
+    for (const auto& c : cases)
+    {
+        std::vector<double> a(n, 5.0);
+        std::vector<float> powers(n / 2 + 1, 6.0f);
+        if (c.powers)
+        {
+            rdftWindowed(c.n, c.samples ? x.data() : nullptr, c.window ? window.data() : nullptr,
+                         a.data(), work.data(), table.data());
+            EXPECT_EQ(std::vector<double>(n, 5.0), a) << c.name;
+        }
+        rdftWindowedPowers(c.n, c.samples ? x.data() : nullptr, c.window ? window.data() : nullptr,
+                           a.data(), c.powers ? powers.data() : nullptr, work.data(), table.data());
+        EXPECT_EQ(std::vector<double>(n, 5.0), a) << c.name;
+        EXPECT_EQ(std::vector<float>(n / 2 + 1, 6.0f), powers) << c.name;
+    }
+}
+
 // The older way to name a build, by whether it is the AVX2 one, names the same builds.
 TEST(FFT, NamingTheAVX2BuildByAFlagRunsTheSameBuilds)
 {
