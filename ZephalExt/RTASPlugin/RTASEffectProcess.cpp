@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 
 namespace ZephalExt
 {
@@ -67,6 +68,15 @@ bool IsSilent(const float* samples, int32_t count)
     for (; at < count; ++at)
         loud |= std::fabs(samples[at]) > kSilenceThreshold;
     return loud == 0;
+}
+
+// The setting as the class T when that is its exact class (a class derived from T may answer
+// otherwise than T's own members); null otherwise.
+template <typename T, typename I> const T* ExactlyOf(const I* setting)
+{
+    if (setting == nullptr || typeid(*setting) != typeid(T))
+        return nullptr;
+    return dynamic_cast<const T*>(setting);
 }
 
 } // namespace
@@ -136,10 +146,16 @@ CRTASEffectProcess::CRTASEffectProcess(Zephal::Audio::DSP::IFilter* filter, doub
     const auto& ccSettings = controller.GetOutputCCSettings();
     m_OutputRoutes.reserve(static_cast<size_t>(std::max(0, published)));
     for (int32_t i = 0; i < published; ++i)
+    {
+        const Zephal::Audio::Plugin::IAutomationSetting* a =
+            i < automation.GetCount() ? automation.Get(i) : nullptr;
+        const Zephal::Audio::Plugin::IMIDICCSetting* cc =
+            i < ccSettings.GetCount() ? ccSettings.Get(i) : nullptr;
         m_OutputRoutes.push_back(
-            SOutputRoute{&m_OutputAdapters.GetAdapter(i),
-                         i < automation.GetCount() ? automation.Get(i) : nullptr,
-                         i < ccSettings.GetCount() ? ccSettings.Get(i) : nullptr});
+            SOutputRoute{&m_OutputAdapters.GetAdapter(i), a, cc,
+                         ExactlyOf<Zephal::Audio::Plugin::CAutomationSetting>(a),
+                         ExactlyOf<Zephal::Audio::Plugin::CMIDICCSetting>(cc)});
+    }
 
     m_PlainOutputValues = dynamic_cast<const Zephal::Audio::DSP::CParamsValues*>(
         &m_Core.GetFilter().GetOutputParamValues());
@@ -438,15 +454,13 @@ void CRTASEffectProcess::PublishOutputValues()
     {
         const float x = plain == nullptr ? values.Get(i) : i < plainCount ? plain[i] : 0.0f;
         const SOutputRoute& route = routes[i];
-        if (route.automation != nullptr && route.automation->IsEnabled())
+        if (route.IsAutomationOn())
             route.adapter->SetValue(x);
         else
             route.adapter->SetValueWithoutAutomation(x);
-        if (m_MIDIOutput == nullptr || route.cc == nullptr)
+        if (m_MIDIOutput == nullptr || !route.IsCCOn())
             continue;
         const Zephal::Audio::Plugin::IMIDICCSetting* setting = route.cc;
-        if (!setting->IsEnabled())
-            continue;
         // A channel outside 1 .. 16 has no status byte of its own: nothing is sent.
         const int channel = setting->GetChannel();
         if (channel < 1 || channel > 16)

@@ -33,6 +33,8 @@
 #include "Zephal/Audio/DSP/Filter.h"
 #include "Zephal/Audio/DSP/ParamsValues.h"
 #include "Zephal/Audio/Plugin/AudioPluginInternals.h"
+#include "Zephal/Audio/Plugin/AutomationSetting.h"
+#include "Zephal/Audio/Plugin/MIDICCSetting.h"
 #include "Zephal/Audio/Plugin/PluginGUI.h"
 #include "Zephal/CoreUtilities/ProductInfo.h"
 #include "ZephalExt/RTASPlugin/RTASParamsAdapter.h"
@@ -156,12 +158,29 @@ private:
     // One published output: its adapter and its settings in the core's MIDI controller (null
     // where the controller has none for it). The settings stay where they are for the
     // controller's life (its collections are sized once); their fields are read at each
-    // publication, output by output, as a state load may change them meanwhile.
+    // publication, output by output, as a state load may change them meanwhile. A setting
+    // that is exactly the framework's own class is kept as that class too, its flag then read
+    // without a virtual call (null for any other class).
     struct SOutputRoute
     {
         CRTASParamAdapter* adapter;
         const Zephal::Audio::Plugin::IAutomationSetting* automation;
         const Zephal::Audio::Plugin::IMIDICCSetting* cc;
+        const Zephal::Audio::Plugin::CAutomationSetting* plainAutomation;
+        const Zephal::Audio::Plugin::CMIDICCSetting* plainCC;
+
+        bool IsAutomationOn() const
+        {
+            if (plainAutomation != nullptr)
+                return plainAutomation->Zephal::Audio::Plugin::CAutomationSetting::IsEnabled();
+            return automation != nullptr && automation->IsEnabled();
+        }
+        bool IsCCOn() const
+        {
+            if (plainCC != nullptr)
+                return plainCC->Zephal::Audio::Plugin::CMIDICCSetting::IsEnabled();
+            return cc != nullptr && cc->IsEnabled();
+        }
     };
 
     Zephal::Audio::Plugin::CAudioPluginInternals m_Core;

@@ -79,11 +79,6 @@ void CMIDICCSetting::CopyFrom(const IMIDICCSetting& other)
     m_Curve = other.GetCurve();
 }
 
-bool CMIDICCSetting::IsEnabled() const
-{
-    return m_Enabled.load();
-}
-
 Core::IEventProvider& CMIDICCSetting::GetEnableChangedEvent()
 {
     return m_EnabledChangedEvent;

@@ -60,7 +60,7 @@ public:
     // Takes the six values through the other's getters, firing nothing.
     void CopyFrom(const IMIDICCSetting& other);
 
-    bool IsEnabled() const override;
+    bool IsEnabled() const override { return m_Enabled.load(); }
     Core::IEventProvider& GetEnableChangedEvent() override;
     // On a change: stores, fires enabled-changed, then changed.
     void Enable(bool enable) override;
