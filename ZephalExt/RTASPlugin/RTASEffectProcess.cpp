@@ -528,8 +528,6 @@ void CRTASEffectProcess::ProcessAudioBlock(float** inputs, float** outputs, int3
     else
         m_Core.GetBypassManager().Process(m_Core.GetFilter(), block);
 
-    m_Core.AddProcessedSamples(n);
-
     // A filter without audio outputs (the analyzers) leaves the signal as it came.
     if (ko == 0)
     {
@@ -548,7 +546,8 @@ void CRTASEffectProcess::ProcessAudioBlock(float** inputs, float** outputs, int3
         }
     }
 
-    Zephal::Audio::DSP::IOutputDataSync& clock = m_Core.GetOutputDataSync();
+    // The block's samples count, then the clock in force is asked whether it is due.
+    Zephal::Audio::DSP::IOutputDataSync& clock = m_Core.CountProcessedSamples(n);
     if (clock.IsDue())
     {
         clock.Restart();

@@ -320,8 +320,15 @@ DSP::IOutputDataSync& CAudioPluginInternalsBase::GetOutputDataSync()
 
 void CAudioPluginInternalsBase::AddProcessedSamples(int32_t count)
 {
-    if (m_Filter->GetOutputDataSync() == nullptr)
-        m_OwnOutputDataSync.AddSamples(count);
+    CountProcessedSamples(count);
+}
+
+DSP::IOutputDataSync& CAudioPluginInternalsBase::CountProcessedSamples(int32_t count)
+{
+    if (DSP::IOutputDataSync* filterSync = m_Filter->GetOutputDataSync())
+        return *filterSync;
+    m_OwnOutputDataSync.AddSamples(count);
+    return m_OwnOutputDataSync;
 }
 
 bool CAudioPluginInternalsBase::PublishOutputs()

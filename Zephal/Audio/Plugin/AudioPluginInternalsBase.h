@@ -5,8 +5,9 @@
 // factory preset bank, the program name and the undo history, hands the filter's output curves,
 // surfaces and strings to other threads, and writes and reads the instance state document.
 //
-// Threads: the audio thread calls AddProcessedSamples, GetOutputDataSync, Process,
-// ProcessSilence, MapInputCC and PublishOutputs; everything else runs on the UI/main thread.
+// Threads: the audio thread calls AddProcessedSamples, GetOutputDataSync, CountProcessedSamples,
+// Process, ProcessSilence, MapInputCC and PublishOutputs; everything else runs on the UI/main
+// thread.
 // PublishOutputs holds the outputs lock for its whole body (the hand-off holders take the same
 // lock when readers fetch copies); it only tries the lock and, when a reader holds it, publishes
 // nothing that time (the outputs stay dirty for the next call): the audio thread never waits.
@@ -100,6 +101,9 @@ public:
     DSP::IOutputDataSync& GetOutputDataSync();
     // Advances the core's own clock; nothing when the filter has a clock of its own.
     void AddProcessedSamples(int32_t count);
+    // AddProcessedSamples, then GetOutputDataSync, asking the filter for its clock once (the
+    // audio thread does both at every block).
+    DSP::IOutputDataSync& CountProcessedSamples(int32_t count);
     // Copies the changed output curves, surfaces and strings into the hand-off holders, then
     // notifies their readers; audio thread, when the clock is due. False (nothing published,
     // call again later) when a reader held the outputs lock. A curve or surface whose holder

@@ -487,6 +487,51 @@ TEST_F(AudioPluginInternalsBaseTest, OwnClockFollowsSampleRateAndGlobalRefreshRa
     EXPECT_TRUE(sync.IsDue());
 }
 
+// A filter with a clock of its own: the core counts nothing and answers the filter's clock.
+class CClockedTestFilter : public CTestFilter
+{
+public:
+    IFilter* Clone() const override { return new CClockedTestFilter(); }
+    DSP::IOutputDataSync* GetOutputDataSync() override { return &clock; }
+    DSP::COutputDataSync clock;
+};
+
+// Counting a block's samples and taking the clock in one call: the clock answered is the one
+// GetOutputDataSync answers, and only the core's own clock counts the samples.
+TEST_F(AudioPluginInternalsBaseTest, CountedSamplesReachTheClockInForce)
+{
+    struct SCase
+    {
+        const char* name;
+        bool filterClock;
+    } cases[] = {{"the core's own clock", false}, {"the filter's clock", true}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CClockedTestFilter* clocked = c.filterClock ? new CClockedTestFilter() : nullptr;
+        std::unique_ptr<CAudioPluginInternalsBase> core(
+            NewCore(clocked != nullptr ? clocked : new CTestFilter()));
+        bool reset = true;
+        core->SetSampleRate(48000.0, reset);
+        if (clocked != nullptr)
+        {
+            clocked->clock.SetSampleRate(48000.0);
+            clocked->clock.SetRefreshRate(50.0);
+        }
+        DSP::IOutputDataSync& inForce = core->GetOutputDataSync();
+        inForce.Restart();
+        DSP::IOutputDataSync& counted = core->CountProcessedSamples(959);
+        EXPECT_EQ(&inForce, &counted);
+        EXPECT_FALSE(counted.IsDue());
+        core->CountProcessedSamples(1);
+        // 960 samples are the own clock's period at 48 kHz and 50 refreshes a second; the
+        // filter's clock counts only what its filter counts.
+        EXPECT_EQ(!c.filterClock, counted.IsDue());
+        if (clocked != nullptr)
+            EXPECT_EQ(0, clocked->clock.GetCounter());
+    }
+}
+
 TEST_F(AudioPluginInternalsBaseTest, IncomingCCSetsTheMappedParameter)
 {
     std::unique_ptr<CAudioPluginInternalsBase> core(NewCore(new CTestFilter()));
