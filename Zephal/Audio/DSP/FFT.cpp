@@ -732,6 +732,20 @@ ZEPHAL_FFT_INLINE void Radix4PassGroups(double* x, int count, int L, int m, cons
         if (q >= 8 && (!In || (L / 8) % 8 == 0))
         {
             const double* table = In ? w1 : w1 + PassTableOffset(m, L);
+            if (!In)
+            {
+                // The twiddles of indexes j..j + 7 loaded once for every block.
+                for (int j = 0; j < q; j += 8)
+                {
+                    const double* t = table + 6 * j;
+                    const SWideSplit tw1 = LoadWideGroups<false>(t, t + 24);
+                    const SWideSplit tw2 = LoadWideGroups<false>(t + 8, t + 32);
+                    const SWideSplit tw3 = LoadWideGroups<false>(t + 16, t + 40);
+                    for (int block = 0; block < count; block += L)
+                        ButterflyQuarters<In, Out>(x + 2 * (block + j), q, tw1, tw2, tw3, source);
+                }
+                return;
+            }
             for (int block = 0; block < count; block += L)
             {
                 double* b = x + 2 * block;
@@ -744,15 +758,15 @@ ZEPHAL_FFT_INLINE void Radix4PassGroups(double* x, int count, int L, int m, cons
     }
     if (!In)
     {
-        const double* table = w1 + PassTableOffset(m, L);
-        for (int block = 0; block < count; block += L)
+        // The twiddles of a group of indexes loaded once for every block.
+        const double* t = w1 + PassTableOffset(m, L);
+        for (int j = 0; j < q; j += 4, t += 24)
         {
-            double* b = x + 2 * block;
-            const double* t = table;
-            for (int j = 0; j < q; j += 4, t += 24)
-                ButterflyGroup<In, Out>(b + 2 * j, q, SSplitTwiddles{LoadPair(t), LoadPair(t + 4)},
-                                        SSplitTwiddles{LoadPair(t + 8), LoadPair(t + 12)},
-                                        SSplitTwiddles{LoadPair(t + 16), LoadPair(t + 20)});
+            const SSplitTwiddles tw1{LoadPair(t), LoadPair(t + 4)};
+            const SSplitTwiddles tw2{LoadPair(t + 8), LoadPair(t + 12)};
+            const SSplitTwiddles tw3{LoadPair(t + 16), LoadPair(t + 20)};
+            for (int block = 0; block < count; block += L)
+                ButterflyGroup<In, Out>(x + 2 * (block + j), q, tw1, tw2, tw3);
         }
         return;
     }
