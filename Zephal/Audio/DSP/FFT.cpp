@@ -626,36 +626,23 @@ ZEPHAL_FFT_INLINE SWideSplit GatherWideEvenEntries(const double* p)
                       __builtin_shufflevector(low, high, 4, 5, 6, 7, 12, 13, 14, 15)};
 }
 
-// The butterflies of the groups of indexes j..j + 7 of the pass over blocks of 4 q points; t:
-// the group's twiddles in the pass's table (not In).
-template <bool In, bool Out, class Source>
+// The butterflies of the groups of indexes j..j + 7 of the first pass (blocks of 4 q = m
+// points), their twiddles read from the first tables.
+template <bool Out, class Source>
 ZEPHAL_FFT_INLINE void ButterflyWideGroups(double* x, int j, int q, int L, int m, const double* w1,
-                                           const double* w3, const double* t, const Source& source)
+                                           const double* w3, const Source& source)
 {
-    SWideSplit tw1;
+    const SWideSplit tw1 = LoadWideEntries(w1 + 2 * j);
+    const SWideSplit tw3 = LoadWideEntries(w3 + 2 * j);
     SWideSplit tw2;
-    SWideSplit tw3;
-    if (!In)
-    {
-        // Each group's entries (cos W^j, -sin W^j, W^2j, W^3j) are 24 doubles, the second's
-        // next.
-        tw1 = LoadWideGroups<false>(t, t + 24);
-        tw2 = LoadWideGroups<false>(t + 8, t + 32);
-        tw3 = LoadWideGroups<false>(t + 16, t + 40);
-    }
+    if (j < L / 8)
+        tw2 = GatherWideEvenEntries(w1 + 4 * j);
     else
     {
-        tw1 = LoadWideEntries(w1 + 2 * j);
-        tw3 = LoadWideEntries(w3 + 2 * j);
-        if (j < L / 8)
-            tw2 = GatherWideEvenEntries(w1 + 4 * j);
-        else
-        {
-            const SWideSplit turned = GatherWideEvenEntries(w1 + (4 * j - m / 2));
-            tw2 = SWideSplit{turned.m_Im, -turned.m_Re};
-        }
+        const SWideSplit turned = GatherWideEvenEntries(w1 + (4 * j - m / 2));
+        tw2 = SWideSplit{turned.m_Im, -turned.m_Re};
     }
-    ButterflyQuarters<In, Out>(x, q, tw1, tw2, tw3, source);
+    ButterflyQuarters<true, Out>(x, q, tw1, tw2, tw3, source);
 }
 
 // Where the twiddles of the pass over blocks of L < m points start in w.
@@ -731,28 +718,39 @@ ZEPHAL_FFT_INLINE void Radix4PassGroups(double* x, int count, int L, int m, cons
     {
         if (q >= 8 && (!In || (L / 8) % 8 == 0))
         {
-            const double* table = In ? w1 : w1 + PassTableOffset(m, L);
-            for (int block = 0; block < count; block += L)
+            if (In)
             {
-                double* b = x + 2 * block;
+                // The first pass is over one block, the whole array.
                 for (int j = 0; j < q; j += 8)
-                    ButterflyWideGroups<In, Out>(b + 2 * j, j, q, L, m, w1, w3, table + 6 * j,
-                                                 source);
+                    ButterflyWideGroups<Out>(x + 2 * j, j, q, L, m, w1, w3, source);
+                return;
+            }
+            // The twiddles of indexes j..j + 7 (24 doubles per group of four) loaded once for
+            // every block.
+            const double* table = w1 + PassTableOffset(m, L);
+            for (int j = 0; j < q; j += 8)
+            {
+                const double* t = table + 6 * j;
+                const SWideSplit tw1 = LoadWideGroups<false>(t, t + 24);
+                const SWideSplit tw2 = LoadWideGroups<false>(t + 8, t + 32);
+                const SWideSplit tw3 = LoadWideGroups<false>(t + 16, t + 40);
+                for (int block = 0; block < count; block += L)
+                    ButterflyQuarters<In, Out>(x + 2 * (block + j), q, tw1, tw2, tw3, source);
             }
             return;
         }
     }
     if (!In)
     {
-        const double* table = w1 + PassTableOffset(m, L);
-        for (int block = 0; block < count; block += L)
+        // The twiddles of a group of indexes loaded once for every block.
+        const double* t = w1 + PassTableOffset(m, L);
+        for (int j = 0; j < q; j += 4, t += 24)
         {
-            double* b = x + 2 * block;
-            const double* t = table;
-            for (int j = 0; j < q; j += 4, t += 24)
-                ButterflyGroup<In, Out>(b + 2 * j, q, SSplitTwiddles{LoadPair(t), LoadPair(t + 4)},
-                                        SSplitTwiddles{LoadPair(t + 8), LoadPair(t + 12)},
-                                        SSplitTwiddles{LoadPair(t + 16), LoadPair(t + 20)});
+            const SSplitTwiddles tw1{LoadPair(t), LoadPair(t + 4)};
+            const SSplitTwiddles tw2{LoadPair(t + 8), LoadPair(t + 12)};
+            const SSplitTwiddles tw3{LoadPair(t + 16), LoadPair(t + 20)};
+            for (int block = 0; block < count; block += L)
+                ButterflyGroup<In, Out>(x + 2 * (block + j), q, tw1, tw2, tw3);
         }
         return;
     }
