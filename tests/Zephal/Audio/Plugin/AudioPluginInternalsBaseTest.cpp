@@ -528,7 +528,9 @@ TEST_F(AudioPluginInternalsBaseTest, CountedSamplesReachTheClockInForce)
         // filter's clock counts only what its filter counts.
         EXPECT_EQ(!c.filterClock, counted.IsDue());
         if (clocked != nullptr)
+        {
             EXPECT_EQ(0, clocked->clock.GetCounter());
+        }
     }
 }
 
