@@ -210,7 +210,13 @@ TEST_P(PlugHostSignalRequestTest, OneRequestHoweverOftenItComes)
         if ((!asCase || run.ForwardedLate()) && end.signal != 0)
             continue;
         const std::string named = Testing::SignalName(c.signal);
-        const std::string ended = "the run was ended by SIG" + named;
+        // The Python wrapper's terminate() is sent as it meets the Ctrl-C, while the terminal's
+        // SIGINT may still be on its way to plughost: on a loaded machine either comes first,
+        // and plughost names the one it took as the request. One request, either way.
+        const std::string ended =
+            c.delivery == EDelivery::kCtrlCPythonReading && c.end == EEnd::kWhole
+                ? "the run was ended by SIG(?:" + named + "|TERM)"
+                : "the run was ended by SIG" + named;
         switch (c.end)
         {
         case EEnd::kWhole:
