@@ -5,6 +5,24 @@ namespace Zephal
 namespace System
 {
 
+namespace
+{
+
+// A full fence between a store and a later load of another variable. The thread sanitizer does
+// not model fences; for it a read-modify-write of one shared atomic orders the two sides as the
+// fence orders them for the processor.
+inline void FullFence()
+{
+#if defined(__SANITIZE_THREAD__)
+    static std::atomic<int> s_Order{0};
+    s_Order.fetch_add(0, std::memory_order_seq_cst);
+#else
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+#endif
+}
+
+} // namespace
+
 CMTEventProvider::~CMTEventProvider() {}
 
 bool CMTEventProvider::RunPending() const
@@ -18,7 +36,7 @@ void CMTEventProvider::CountListeners()
 {
     m_Listened.store(Core::CEventProvider::GetListenersCount(), std::memory_order_seq_cst);
     // The listener reads the values it follows after this: not before the count is seen.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    FullFence();
 }
 
 void CMTEventProvider::AddListener(Core::ICommand* command)
@@ -70,7 +88,7 @@ bool CMTEventProvider::NotifyWithoutWaiting() const
 {
     // The value this notification announces was stored before: a listener added from here on
     // reads it, one added before is counted.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    FullFence();
     if (m_Listened.load(std::memory_order_relaxed) == 0 &&
         !m_Pending.load(std::memory_order_relaxed))
         return true;
