@@ -206,4 +206,79 @@ TEST(FFTAnalyzerReserveTest, FurtherEnginesShareTheWindowsAndTablesOfTheFirst)
     }
 }
 
+// The cache lines of the window, the FFT table and its work area of a frame of n samples.
+size_t TableLines(int n)
+{
+    const size_t work =
+        sizeof(int) * static_cast<size_t>(Zephal::Audio::DSP::Algorithm::rdftWorkSize(n));
+    return 2 * ((sizeof(double) * static_cast<size_t>(n) + 63) / 64) + (work + 63) / 64;
+}
+
+// The window and FFT tables of a frame length are shared and built off the audio thread: the
+// blocks before the first frame (after a Setup of a new length or a Reset) read them ahead, each
+// no more than its share of a frame's length of samples, so that all of them are read by the
+// block whose frame is the first to complete; once read, later blocks read none.
+TEST(FFTAnalyzerReserveTest, TheBlocksBeforeTheFirstFrameReadItsTablesAhead)
+{
+    struct SCase
+    {
+        const char* name;
+        int n;
+        int analyzers;
+        float phase;
+        int block;
+    };
+    const SCase cases[] = {
+        {"the largest frame at the highest speed", 16384, 7, 0.0f, 2048},
+        {"a late phase", 16384, 7, 0.95f, 2048},
+        {"blocks longer than a frame", 1024, 1, 0.5f, 4096},
+        {"odd blocks", 4096, 3, 0.3f, 333},
+        {"blocks of one sample", 256, 2, 0.0f, 1},
+    };
+    const double rate = 48000.0;
+    for (const SCase& c : cases)
+    {
+        CEngine engine;
+        engine.Reserve(rate, 16384, 7, 22000.0f);
+        engine.SetPhase(c.phase);
+        engine.Setup(rate, c.n, 0.0f, 0.1f * static_cast<float>(rate), c.analyzers, 22000.0f);
+        const size_t total = engine.GetTableLinesToRead();
+        EXPECT_EQ(TableLines(c.n), total) << c.name;
+        const size_t share = (total * static_cast<size_t>(c.block) + static_cast<size_t>(c.n) - 1) /
+                             static_cast<size_t>(c.n);
+
+        const std::vector<float> x = ReserveSignal(3 * c.n + 2 * c.block, rate);
+        bool framed = false;
+        int j = 0;
+        for (; j + c.block <= static_cast<int>(x.size()) && !framed; j += c.block)
+        {
+            const size_t before = engine.GetTableLinesToRead();
+            CAudioStream stream(const_cast<float*>(x.data() + j), c.block);
+            CAudioStreams inputs(1, &stream);
+            engine.ProcessBlock(&inputs, nullptr, c.block, nullptr);
+            const size_t after = engine.GetTableLinesToRead();
+            EXPECT_LE(before - after, share) << c.name << ", block at " << j;
+            for (int i = 0; i < engine.GetPointsCount() && !framed; ++i)
+                framed = engine.GetPower(i) != 0.0f;
+            if (framed)
+            {
+                EXPECT_EQ(0u, after) << c.name << ", the first frame's block at " << j;
+            }
+        }
+        EXPECT_TRUE(framed) << c.name;
+        CAudioStream stream(const_cast<float*>(x.data() + j), c.block);
+        CAudioStreams inputs(1, &stream);
+        engine.ProcessBlock(&inputs, nullptr, c.block, nullptr);
+        EXPECT_EQ(0u, engine.GetTableLinesToRead()) << c.name << ", a later block";
+
+        // A Reset restarts the frames, and a new length's tables are read ahead as well.
+        engine.Reset();
+        EXPECT_EQ(total, engine.GetTableLinesToRead()) << c.name << ", after a Reset";
+        const int other = c.n == 16384 ? 1024 : 2 * c.n;
+        engine.Setup(rate, other, 0.0f, 0.1f * static_cast<float>(rate), c.analyzers, 22000.0f);
+        EXPECT_EQ(TableLines(other), engine.GetTableLinesToRead())
+            << c.name << ", a new frame length";
+    }
+}
+
 } // namespace
