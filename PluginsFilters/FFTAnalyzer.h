@@ -43,11 +43,13 @@
 //
 // Frames that start or restart (a new frame length, a Reset) give at least a frame's length of
 // samples before the first of them completes, in blocks that do little more than copy samples.
-// Those blocks read ahead, a share in proportion to their samples, the window and FFT tables
-// the first transform reads (built on another thread, or last read before other work went
-// through this thread's caches: a quarter of a megabyte at N = 16384), so that this transform
-// costs what the next ones do rather than a multiple. They are only read: the analysis is the
-// same bits.
+// Those blocks read ahead the window and FFT tables the first transform reads (built on another
+// thread, or last read before other work went through this thread's caches: a quarter of a
+// megabyte at N = 16384), each a share in proportion to its samples of those left before the
+// first frame, so that this transform costs what the next ones do rather than a multiple. The
+// block in which the frames restart (a new length applied at its start, which has work of its
+// own) leaves the reading to the next ones unless its first frame completes in it. The tables
+// are only read: the analysis is the same bits.
 //
 // Threads: the thread that processes the filter; nothing is locked there. Reserve takes the
 // lock of the shared tables (off the audio thread).
@@ -154,9 +156,9 @@ public:
           m_FrequenciesCurrent(false), m_PassValid(false), m_PassWeights(0.0), m_PassMoments(0.0),
           m_PassFirst(-1), m_PassLast(-1), m_CurvesWanted(true), m_InstantBehind(false),
           m_HeldBehind(false), m_Behind(), m_Powers(1), m_SamplesSinceUpdate(0), m_TableLines(0),
-          m_TableLinesRead(0), m_Analyzers(1), m_Transformed(1), m_FramePowers(1), m_Window(),
-          m_WindowNormalizer(0.0), m_SlopeFactors(1), m_PowerScale(0.0), m_CenterFrequency(0.0f),
-          m_MinFrequency(0.0f), m_MaxFrequency(0.0f)
+          m_TableLinesRead(0), m_ReadAheadWaits(false), m_Analyzers(1), m_Transformed(1),
+          m_FramePowers(1), m_Window(), m_WindowNormalizer(0.0), m_SlopeFactors(1),
+          m_PowerScale(0.0), m_CenterFrequency(0.0f), m_MinFrequency(0.0f), m_MaxFrequency(0.0f)
     {
     }
 
@@ -348,7 +350,7 @@ public:
         if (analyzers == 0)
             return;
         if (m_TableLinesRead < m_TableLines)
-            ReadTablesAhead(n);
+            ReadTablesAhead(n, analyzers);
         const float* buffer = stream->GetBuffer();
         const std::ptrdiff_t stride = stream->GetStride();
         const int32_t size = m_Size;
@@ -1042,6 +1044,7 @@ private:
                                  LinesOf(sizeof(int) * static_cast<size_t>(rdftWorkSize(m_Size)))
                            : 0;
         m_TableLinesRead = 0;
+        m_ReadAheadWaits = true;
         const int analyzers = m_Analyzers.GetSize();
         for (int k = 0; k < analyzers; ++k)
         {
@@ -1072,15 +1075,34 @@ private:
     }
 
     // The share of the tables the first transform reads that a block of `samples` reads ahead:
-    // the lines of a frame's length of samples spread over them, so that they are all read
-    // when the first frame completes (see the prose above).
-    void ReadTablesAhead(int samples)
+    // the lines left in proportion to the block's part of the samples before the first frame
+    // completes, all of them in the block where it does, none in the block that restarted the
+    // frames otherwise (see the prose above).
+    void ReadTablesAhead(int samples, int analyzers)
     {
-        const size_t frame = static_cast<size_t>(m_Size);
-        const size_t share = (m_TableLines * static_cast<size_t>(samples) + frame - 1) / frame;
+        int64_t until = std::numeric_limits<int64_t>::max();
+        for (int k = 0; k < analyzers; ++k)
+        {
+            const int64_t left = static_cast<int64_t>(m_Size) - m_Analyzers[k].position;
+            if (left < until)
+                until = left;
+        }
+        const bool waits = m_ReadAheadWaits;
+        m_ReadAheadWaits = false;
         const size_t from = m_TableLinesRead;
-        const size_t to = share < m_TableLines - from ? from + share : m_TableLines;
-        const size_t tableLines = LinesOf(sizeof(double) * frame);
+        size_t to = m_TableLines;
+        if (until > samples)
+        {
+            if (waits)
+                return;
+            const size_t share = static_cast<size_t>(
+                (static_cast<uint64_t>(m_TableLines - from) * static_cast<uint64_t>(samples) +
+                 static_cast<uint64_t>(until) - 1) /
+                static_cast<uint64_t>(until));
+            if (share < to - from)
+                to = from + share;
+        }
+        const size_t tableLines = LinesOf(sizeof(double) * static_cast<size_t>(m_Size));
         ReadLines(m_Window.GetData(), 0, tableLines, from, to);
         ReadLines(m_Fft.GetTable(), tableLines, tableLines, from, to);
         ReadLines(m_Fft.GetWorkArea(), 2 * tableLines, m_TableLines - 2 * tableLines, from, to);
@@ -2004,9 +2026,11 @@ private:
     int32_t m_SamplesSinceUpdate;
     // The lines of the current frame length's window and FFT tables (the window, the transform's
     // table, its work area), and how many of them the blocks since the frames started or
-    // restarted have read ahead.
+    // restarted have read ahead; whether no block has come since they restarted (the block that
+    // restarts them with a new length comes next).
     size_t m_TableLines;
     size_t m_TableLinesRead;
+    bool m_ReadAheadWaits;
     Core::TDynamicVector<CFFTLocalData, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>
         m_Analyzers;
     TFFT<double> m_Fft;

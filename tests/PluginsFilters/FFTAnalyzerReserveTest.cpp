@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -216,8 +217,10 @@ size_t TableLines(int n)
 
 // The window and FFT tables of a frame length are shared and built off the audio thread: the
 // blocks before the first frame (after a Setup of a new length or a Reset) read them ahead, each
-// no more than its share of a frame's length of samples, so that all of them are read by the
-// block whose frame is the first to complete; once read, later blocks read none.
+// no more than its share of the lines left for its part of the samples left before that frame,
+// and none in the first block (the one that applies a new length) unless the frame completes in
+// it, so that all of them are read by the block whose frame is the first to complete; once
+// read, later blocks read none.
 TEST(FFTAnalyzerReserveTest, TheBlocksBeforeTheFirstFrameReadItsTablesAhead)
 {
     struct SCase
@@ -244,26 +247,38 @@ TEST(FFTAnalyzerReserveTest, TheBlocksBeforeTheFirstFrameReadItsTablesAhead)
         engine.Setup(rate, c.n, 0.0f, 0.1f * static_cast<float>(rate), c.analyzers, 22000.0f);
         const size_t total = engine.GetTableLinesToRead();
         EXPECT_EQ(TableLines(c.n), total) << c.name;
-        const size_t share = (total * static_cast<size_t>(c.block) + static_cast<size_t>(c.n) - 1) /
-                             static_cast<size_t>(c.n);
 
         const std::vector<float> x = ReserveSignal(3 * c.n + 2 * c.block, rate);
         bool framed = false;
         int j = 0;
         for (; j + c.block <= static_cast<int>(x.size()) && !framed; j += c.block)
         {
+            // The samples until the first frame completes.
+            size_t until = static_cast<size_t>(-1);
+            for (int k = 0; k < engine.GetAnalyzersCount(); ++k)
+                until = std::min(until, static_cast<size_t>(c.n - engine.GetPosition(k)));
             const size_t before = engine.GetTableLinesToRead();
             CAudioStream stream(const_cast<float*>(x.data() + j), c.block);
             CAudioStreams inputs(1, &stream);
             engine.ProcessBlock(&inputs, nullptr, c.block, nullptr);
             const size_t after = engine.GetTableLinesToRead();
-            EXPECT_LE(before - after, share) << c.name << ", block at " << j;
-            for (int i = 0; i < engine.GetPointsCount() && !framed; ++i)
-                framed = engine.GetPower(i) != 0.0f;
-            if (framed)
+            const size_t block = static_cast<size_t>(c.block);
+            if (until <= block)
             {
                 EXPECT_EQ(0u, after) << c.name << ", the first frame's block at " << j;
             }
+            else if (j == 0)
+            {
+                EXPECT_EQ(before, after) << c.name << ", the first block";
+            }
+            else
+            {
+                EXPECT_LE(before - after, (before * block + until - 1) / until)
+                    << c.name << ", block at " << j;
+            }
+            for (int i = 0; i < engine.GetPointsCount() && !framed; ++i)
+                framed = engine.GetPower(i) != 0.0f;
+            EXPECT_EQ(framed, until <= block) << c.name << ", block at " << j;
         }
         EXPECT_TRUE(framed) << c.name;
         CAudioStream stream(const_cast<float*>(x.data() + j), c.block);
