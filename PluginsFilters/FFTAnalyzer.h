@@ -41,6 +41,16 @@
 // frame length alone: they are built once per process, by the first Reserve that asks for them,
 // and shared read-only by every engine and channel.
 //
+// Frames that start or restart (a new frame length, a Reset) give at least a frame's length of
+// samples before the first of them completes, in blocks that do little more than copy samples.
+// Those blocks read ahead the window and FFT tables the first transform reads (built on another
+// thread, or last read before other work went through this thread's caches: a quarter of a
+// megabyte at N = 16384), each a share in proportion to its samples of those left before the
+// first frame, so that this transform costs what the next ones do rather than a multiple. The
+// block in which the frames restart (a new length applied at its start, which has work of its
+// own) leaves the reading to the next ones unless its first frame completes in it. The tables
+// are only read: the analysis is the same bits.
+//
 // Threads: the thread that processes the filter; nothing is locked there. Reserve takes the
 // lock of the shared tables (off the audio thread).
 
@@ -145,10 +155,10 @@ public:
           m_RelativeThresholdOn(false), m_CurvesDirty(true), m_ValuesDirty(true),
           m_FrequenciesCurrent(false), m_PassValid(false), m_PassWeights(0.0), m_PassMoments(0.0),
           m_PassFirst(-1), m_PassLast(-1), m_CurvesWanted(true), m_InstantBehind(false),
-          m_HeldBehind(false), m_Behind(), m_Powers(1), m_SamplesSinceUpdate(0), m_Analyzers(1),
-          m_Transformed(1), m_FramePowers(1), m_Window(), m_WindowNormalizer(0.0),
-          m_SlopeFactors(1), m_PowerScale(0.0), m_CenterFrequency(0.0f), m_MinFrequency(0.0f),
-          m_MaxFrequency(0.0f)
+          m_HeldBehind(false), m_Behind(), m_Powers(1), m_SamplesSinceUpdate(0), m_TableLines(0),
+          m_TableLinesRead(0), m_ReadAheadWaits(false), m_Analyzers(1), m_Transformed(1),
+          m_FramePowers(1), m_Window(), m_WindowNormalizer(0.0), m_SlopeFactors(1),
+          m_PowerScale(0.0), m_CenterFrequency(0.0f), m_MinFrequency(0.0f), m_MaxFrequency(0.0f)
     {
     }
 
@@ -339,6 +349,8 @@ public:
         const int analyzers = m_Analyzers.GetSize();
         if (analyzers == 0)
             return;
+        if (m_TableLinesRead < m_TableLines)
+            ReadTablesAhead(n, analyzers);
         const float* buffer = stream->GetBuffer();
         const std::ptrdiff_t stride = stream->GetStride();
         const int32_t size = m_Size;
@@ -703,6 +715,10 @@ public:
     int GetFFTSize() const { return m_Size; }
     int GetAnalyzersCount() const { return m_Analyzers.GetSize(); }
     int GetPointsCount() const { return m_Instant.GetTable().GetCount(); }
+    // Cache lines of the current frame length's window and FFT tables that the blocks before
+    // the first frame (since the frames started or restarted) have yet to read ahead; 0 once
+    // they are read.
+    size_t GetTableLinesToRead() const { return m_TableLines - m_TableLinesRead; }
     // Write position of analyzer k (no bounds check).
     int32_t GetPosition(int k) const { return m_Analyzers[k].position; }
     // Smoothed power of bin i (no bounds check).
@@ -1023,6 +1039,12 @@ private:
 
     void RestartFrames()
     {
+        m_TableLines = m_Size > 0
+                           ? LinesOf(sizeof(double) * static_cast<size_t>(m_Size)) * 2 +
+                                 LinesOf(sizeof(int) * static_cast<size_t>(rdftWorkSize(m_Size)))
+                           : 0;
+        m_TableLinesRead = 0;
+        m_ReadAheadWaits = true;
         const int analyzers = m_Analyzers.GetSize();
         for (int k = 0; k < analyzers; ++k)
         {
@@ -1030,6 +1052,61 @@ private:
             const int delay = static_cast<int>(static_cast<float>(length) * m_Phase);
             m_Analyzers[k].position = -static_cast<int32_t>(Stagger(k, length, analyzers)) - delay;
         }
+    }
+
+    static constexpr size_t kLineBytes = 64;
+
+    static size_t LinesOf(size_t bytes)
+    {
+        return (bytes + kLineBytes - 1) / kLineBytes;
+    }
+
+    // Reads the lines [from, to) of the line-numbered region [begin, begin + lines) of data,
+    // one byte a line.
+    static void ReadLines(const void* data, size_t begin, size_t lines, size_t from, size_t to)
+    {
+        if (data == nullptr || to <= begin || from >= begin + lines)
+            return;
+        const size_t first = from > begin ? from - begin : 0;
+        const size_t last = to - begin < lines ? to - begin : lines;
+        const volatile unsigned char* bytes = static_cast<const volatile unsigned char*>(data);
+        for (size_t line = first; line < last; ++line)
+            (void)bytes[line * kLineBytes];
+    }
+
+    // The share of the tables the first transform reads that a block of `samples` reads ahead:
+    // the lines left in proportion to the block's part of the samples before the first frame
+    // completes, all of them in the block where it does, none in the block that restarted the
+    // frames otherwise (see the prose above).
+    void ReadTablesAhead(int samples, int analyzers)
+    {
+        int64_t until = std::numeric_limits<int64_t>::max();
+        for (int k = 0; k < analyzers; ++k)
+        {
+            const int64_t left = static_cast<int64_t>(m_Size) - m_Analyzers[k].position;
+            if (left < until)
+                until = left;
+        }
+        const bool waits = m_ReadAheadWaits;
+        m_ReadAheadWaits = false;
+        const size_t from = m_TableLinesRead;
+        size_t to = m_TableLines;
+        if (until > samples)
+        {
+            if (waits)
+                return;
+            const size_t share = static_cast<size_t>(
+                (static_cast<uint64_t>(m_TableLines - from) * static_cast<uint64_t>(samples) +
+                 static_cast<uint64_t>(until) - 1) /
+                static_cast<uint64_t>(until));
+            if (share < to - from)
+                to = from + share;
+        }
+        const size_t tableLines = LinesOf(sizeof(double) * static_cast<size_t>(m_Size));
+        ReadLines(m_Window.GetData(), 0, tableLines, from, to);
+        ReadLines(m_Fft.GetTable(), tableLines, tableLines, from, to);
+        ReadLines(m_Fft.GetWorkArea(), 2 * tableLines, m_TableLines - 2 * tableLines, from, to);
+        m_TableLinesRead = to;
     }
 
     void AddSamplesSinceUpdate(int n)
@@ -1947,6 +2024,13 @@ private:
     SRefresh m_Behind;
     Core::TDynamicVector<float, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_Powers;
     int32_t m_SamplesSinceUpdate;
+    // The lines of the current frame length's window and FFT tables (the window, the transform's
+    // table, its work area), and how many of them the blocks since the frames started or
+    // restarted have read ahead; whether no block has come since they restarted (the block that
+    // restarts them with a new length comes next).
+    size_t m_TableLines;
+    size_t m_TableLinesRead;
+    bool m_ReadAheadWaits;
     Core::TDynamicVector<CFFTLocalData, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>
         m_Analyzers;
     TFFT<double> m_Fft;

@@ -415,6 +415,8 @@ public:
                     value = speed;
                 m_Controls[i] = value;
                 lilv_instance_connect_port(m_Instance, i, &m_Controls[i]);
+                if (!input)
+                    m_ControlOutputs.push_back(i);
             }
             else if (world.Is(plugin, port, world.Atom()))
             {
@@ -453,6 +455,22 @@ public:
         lilv_instance_activate(m_Instance);
         m_Active = true;
     }
+    // Whether any output control port holds another value than at the last call (false at the
+    // first call, which takes the values as they are); read between blocks, outside their
+    // timing.
+    bool OutputsChanged()
+    {
+        const bool first = m_LastOutputs.size() != m_ControlOutputs.size();
+        m_LastOutputs.resize(m_ControlOutputs.size());
+        bool changed = false;
+        for (size_t k = 0; k < m_ControlOutputs.size(); ++k)
+        {
+            const float value = m_Controls[m_ControlOutputs[k]];
+            changed |= !first && memcmp(&value, &m_LastOutputs[k], sizeof(value)) != 0;
+            m_LastOutputs[k] = value;
+        }
+        return changed;
+    }
     // Runs one block starting at frame `at` of the channels' sound.
     void Run(const std::vector<std::vector<float>>& sound, size_t at, int frames)
     {
@@ -476,6 +494,8 @@ private:
     bool m_Active = false;
     LV2_URID m_SequenceType = 0;
     std::vector<float> m_Controls;
+    std::vector<uint32_t> m_ControlOutputs;
+    std::vector<float> m_LastOutputs;
     std::vector<uint32_t> m_AudioInputs;
     std::vector<std::vector<float>> m_Scratch;
     std::vector<std::vector<uint64_t>> m_Atoms;
@@ -568,11 +588,15 @@ struct SMeasure
     std::vector<double> blocks; // thread CPU of each block of the per-block passes
 };
 
-// Thread CPU of one pass over the sound, the whole pass timed at once or each block timed. Kept
-// out of line so that a profiler can count the passes alone (callgrind --toggle-collect).
+// Thread CPU of one pass over the sound, the whole pass timed at once or each block timed (and
+// then, with firstChange, the first block after which an output control port holds another
+// value than after the block before it, -1 for none: where the plug-in publishes its first
+// analysis). Kept out of line so that a profiler can count the passes alone (callgrind
+// --toggle-collect).
 __attribute__((noinline)) double RunPass(CInstance& instance,
                                          const std::vector<std::vector<float>>& sound,
-                                         size_t frames, int block, std::vector<double>* blocks)
+                                         size_t frames, int block, std::vector<double>* blocks,
+                                         int* firstChange = nullptr)
 {
     if (blocks == nullptr)
     {
@@ -582,6 +606,8 @@ __attribute__((noinline)) double RunPass(CInstance& instance,
         return ThreadSeconds() - start;
     }
     double total = 0.0;
+    if (firstChange != nullptr)
+        *firstChange = -1;
     for (size_t at = 0; at + static_cast<size_t>(block) <= frames; at += block)
     {
         const double start = ThreadSeconds();
@@ -589,6 +615,8 @@ __attribute__((noinline)) double RunPass(CInstance& instance,
         const double spent = ThreadSeconds() - start;
         blocks->push_back(spent);
         total += spent;
+        if (firstChange != nullptr && *firstChange < 0 && instance.OutputsChanged())
+            *firstChange = static_cast<int>(blocks->size()) - 1;
     }
     return total;
 }
@@ -1134,6 +1162,113 @@ void CLV2HostBench::RunCostRows()
     table.Print();
 }
 
+// The slowest of the blocks' medians over the runs, each run's blocks counted from the one in
+// which its outputs first changed (runs without such a block are left out; when none has one,
+// from the first block), over the runs that have the block, at least half of them; the label
+// gives the time and the block ("first change", "+k" or "-k" from it, or "block k").
+struct SAligned
+{
+    double median = 0.0;
+    std::string label = "-";
+};
+
+SAligned SlowestAlignedMedian(const std::vector<std::vector<double>>& runs,
+                              const std::vector<int>& firstChanges)
+{
+    std::vector<size_t> counted;
+    for (size_t r = 0; r < runs.size(); ++r)
+        if (firstChanges[r] >= 0)
+            counted.push_back(r);
+    const bool aligned = !counted.empty();
+    if (!aligned)
+        for (size_t r = 0; r < runs.size(); ++r)
+            counted.push_back(r);
+    long lead = 0;
+    long longest = 0;
+    for (const size_t r : counted)
+    {
+        const long first = aligned ? firstChanges[r] : 0;
+        lead = std::max(lead, first);
+        longest = std::max(longest, static_cast<long>(runs[r].size()) - first);
+    }
+    SAligned slowest;
+    slowest.median = -1.0;
+    for (long k = -lead; k < longest; ++k)
+    {
+        std::vector<double> at;
+        for (const size_t r : counted)
+        {
+            const long b = (aligned ? firstChanges[r] : 0) + k;
+            if (b >= 0 && b < static_cast<long>(runs[r].size()))
+                at.push_back(runs[r][static_cast<size_t>(b)]);
+        }
+        if (at.empty() || 2 * at.size() < counted.size())
+            continue;
+        const double median = Percentile(at, 0.5);
+        if (median <= slowest.median)
+            continue;
+        slowest.median = median;
+        const std::string where = !aligned ? Format("block %ld", k + 1)
+                                  : k == 0 ? std::string("first change")
+                                           : Format("%+ld", k);
+        slowest.label = Format("%s (%s)", Micro(median).c_str(), where.c_str());
+    }
+    if (slowest.median < 0.0)
+        slowest.median = 0.0;
+    return slowest;
+}
+
+// A fixed loop of `steps` dependent additions, the same work at every call.
+__attribute__((noinline)) double FixedLoop(long steps)
+{
+    volatile double sink = 0.0;
+    double x = 0.0;
+    for (long i = 0; i < steps; ++i)
+        x += static_cast<double>(i) * 1e-9;
+    sink = x;
+    return sink;
+}
+
+// What the machine alone puts into a run's slowest block: a fixed loop as long as a block of
+// `seconds` (thread CPU), timed as the blocks are, `blocks` times a run over `runs` runs: the
+// median over the runs of their slowest loop over the median loop (1.0 on a machine that never
+// interrupts the thread).
+double MachineSlowestOverMedian(double seconds, int runs, size_t blocks)
+{
+    long steps = 1000;
+    for (int tries = 0; tries < 20; ++tries)
+    {
+        std::vector<double> times;
+        for (int i = 0; i < 51; ++i)
+        {
+            const double start = ThreadSeconds();
+            FixedLoop(steps);
+            times.push_back(ThreadSeconds() - start);
+        }
+        const double median = Percentile(times, 0.5);
+        if (median <= 0.0 || std::fabs(median - seconds) < 0.05 * seconds)
+            break;
+        steps = std::max(1L, static_cast<long>(static_cast<double>(steps) * seconds / median));
+    }
+    std::vector<double> all;
+    std::vector<double> slowest;
+    for (int r = 0; r < runs; ++r)
+    {
+        double worst = 0.0;
+        for (size_t b = 0; b < blocks; ++b)
+        {
+            const double start = ThreadSeconds();
+            FixedLoop(steps);
+            const double spent = ThreadSeconds() - start;
+            all.push_back(spent);
+            worst = std::max(worst, spent);
+        }
+        slowest.push_back(worst);
+    }
+    const double median = Percentile(all, 0.5);
+    return median > 0.0 ? Percentile(slowest, 0.5) / median : 0.0;
+}
+
 void CLV2HostBench::RunStartRows()
 {
     // The largest FFT both offer, Quorvane at its highest Speed (the most staggered frames), in
@@ -1150,16 +1285,24 @@ void CLV2HostBench::RunStartRows()
            "\"Max\": the median over the instances of that block and of each one's slowest block "
            "(\"at\": the block most often slowest); \"Median\" and \"99.9%%\": of all blocks of "
            "all instances; \"Slowest median\": the largest of the blocks' medians over the "
-           "instances (what every start pays, without one run's preemption); \"max x peer\": Max "
-           "over the fastest peer's of the same channel count\n\n",
+           "instances (what every start pays, without one run's preemption); \"Aligned\": the same "
+           "with each run's blocks counted from the one in which an output port first changed "
+           "(\"first change\", where the plug-in first reports an analysis: the frame phase each "
+           "Quorvane instance draws puts it at a different block in every run; \"-k\" and \"+k\": "
+           "k blocks before and after it), over the runs that have that block, at least half; "
+           "\"max x peer\": Max over the fastest peer's of the same channel count\n\n",
            size, speed, block, static_cast<double>(frames) / kSampleRate, instances);
     std::vector<std::string> header = {"Ch", "Plug-in"};
     for (int b = 0; b < firstShown; ++b)
         header.push_back(Format("Block %d", b + 1));
     for (const char* name :
-         {"Median", "99.9%", "Max", "at", "Slowest median (block)", "max / median", "max x peer"})
+         {"Median", "99.9%", "Max", "at", "Slowest median (block)", "max / median",
+          "Slowest median, aligned (block)", "aligned / median", "max x peer"})
         header.push_back(name);
     CTable table(header);
+    // The median block of our mono analyzer and its runs' length, for the machine's own line.
+    double oursMedian = 0.0;
+    size_t oursBlocks = 0;
     for (int channels = 1; channels <= 2; ++channels)
     {
         std::vector<std::vector<float>> sound;
@@ -1170,8 +1313,9 @@ void CLV2HostBench::RunStartRows()
             if (m_Plugins[i] != nullptr && kSubjects[i].channels == channels &&
                 kSubjects[i].fftPort != nullptr)
                 group.push_back(i);
-        // Per plug-in and run, the thread CPU of each block.
+        // Per plug-in and run, the thread CPU of each block, and the block of its first analysis.
         std::vector<std::vector<std::vector<double>>> runs(group.size());
+        std::vector<std::vector<int>> firstChanges(group.size());
         for (int r = 0; r < instances; ++r)
             for (size_t g = 0; g < group.size(); ++g)
             {
@@ -1182,9 +1326,13 @@ void CLV2HostBench::RunStartRows()
                     continue;
                 instance.Activate();
                 std::vector<double> blocks;
-                RunPass(instance, sound, frames, block, &blocks);
+                int firstChange = -1;
+                RunPass(instance, sound, frames, block, &blocks, &firstChange);
                 if (!blocks.empty())
+                {
                     runs[g].push_back(blocks);
+                    firstChanges[g].push_back(firstChange);
+                }
             }
         // The median over the runs of their slowest block.
         std::vector<double> worst(group.size(), -1.0);
@@ -1239,6 +1387,11 @@ void CLV2HostBench::RunStartRows()
                     count = entry.second;
                 }
             const double median = Percentile(all, 0.5);
+            if (kSubjects[group[g]].ours && channels == 1)
+            {
+                oursMedian = median;
+                oursBlocks = runs[g].front().size();
+            }
             row.push_back(Micro(median));
             row.push_back(Micro(Percentile(all, 0.999)));
             row.push_back(Micro(worst[g]));
@@ -1247,11 +1400,21 @@ void CLV2HostBench::RunStartRows()
                 std::max_element(medians.begin(), medians.end()) - medians.begin());
             row.push_back(Format("%s (%zu)", Micro(medians[typical]).c_str(), typical + 1));
             row.push_back(median > 0 ? Format("%.2f", worst[g] / median) : "-");
+            const SAligned aligned = SlowestAlignedMedian(runs[g], firstChanges[g]);
+            row.push_back(aligned.label);
+            row.push_back(median > 0 ? Format("%.2f", aligned.median / median) : "-");
             row.push_back(fastestPeer > 0 ? Format("%.2f", worst[g] / fastestPeer) : "-");
             table.Add(row);
         }
     }
     table.Print();
+    if (oursMedian > 0.0)
+        printf("\nThe machine alone: a fixed loop as long as Quorvane Mono's median block (%s), "
+               "timed the same way %zu times a run over %d runs: slowest / median %.2f (what "
+               "interruptions of the thread, counted in its CPU time, put into \"max / median\" "
+               "whatever the plug-in does)\n",
+               Micro(oursMedian).c_str(), oursBlocks, instances,
+               MachineSlowestOverMedian(oursMedian, instances, oursBlocks));
     printf("\n");
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -203,6 +204,95 @@ TEST(FFTAnalyzerReserveTest, FurtherEnginesShareTheWindowsAndTablesOfTheFirst)
         }
         EXPECT_TRUE(SameCurve(first.GetInstant(), further.GetInstant())) << c.name;
         EXPECT_TRUE(SameCurve(first.GetAverage(), further.GetAverage())) << c.name;
+    }
+}
+
+// The cache lines of the window, the FFT table and its work area of a frame of n samples.
+size_t TableLines(int n)
+{
+    const size_t work =
+        sizeof(int) * static_cast<size_t>(Zephal::Audio::DSP::Algorithm::rdftWorkSize(n));
+    return 2 * ((sizeof(double) * static_cast<size_t>(n) + 63) / 64) + (work + 63) / 64;
+}
+
+// The window and FFT tables of a frame length are shared and built off the audio thread: the
+// blocks before the first frame (after a Setup of a new length or a Reset) read them ahead, each
+// no more than its share of the lines left for its part of the samples left before that frame,
+// and none in the first block (the one that applies a new length) unless the frame completes in
+// it, so that all of them are read by the block whose frame is the first to complete; once
+// read, later blocks read none.
+TEST(FFTAnalyzerReserveTest, TheBlocksBeforeTheFirstFrameReadItsTablesAhead)
+{
+    struct SCase
+    {
+        const char* name;
+        int n;
+        int analyzers;
+        float phase;
+        int block;
+    };
+    const SCase cases[] = {
+        {"the largest frame at the highest speed", 16384, 7, 0.0f, 2048},
+        {"a late phase", 16384, 7, 0.95f, 2048},
+        {"blocks longer than a frame", 1024, 1, 0.5f, 4096},
+        {"odd blocks", 4096, 3, 0.3f, 333},
+        {"blocks of one sample", 256, 2, 0.0f, 1},
+    };
+    const double rate = 48000.0;
+    for (const SCase& c : cases)
+    {
+        CEngine engine;
+        engine.Reserve(rate, 16384, 7, 22000.0f);
+        engine.SetPhase(c.phase);
+        engine.Setup(rate, c.n, 0.0f, 0.1f * static_cast<float>(rate), c.analyzers, 22000.0f);
+        const size_t total = engine.GetTableLinesToRead();
+        EXPECT_EQ(TableLines(c.n), total) << c.name;
+
+        const std::vector<float> x = ReserveSignal(3 * c.n + 2 * c.block, rate);
+        bool framed = false;
+        int j = 0;
+        for (; j + c.block <= static_cast<int>(x.size()) && !framed; j += c.block)
+        {
+            // The samples until the first frame completes.
+            size_t until = static_cast<size_t>(-1);
+            for (int k = 0; k < engine.GetAnalyzersCount(); ++k)
+                until = std::min(until, static_cast<size_t>(c.n - engine.GetPosition(k)));
+            const size_t before = engine.GetTableLinesToRead();
+            CAudioStream stream(const_cast<float*>(x.data() + j), c.block);
+            CAudioStreams inputs(1, &stream);
+            engine.ProcessBlock(&inputs, nullptr, c.block, nullptr);
+            const size_t after = engine.GetTableLinesToRead();
+            const size_t block = static_cast<size_t>(c.block);
+            if (until <= block)
+            {
+                EXPECT_EQ(0u, after) << c.name << ", the first frame's block at " << j;
+            }
+            else if (j == 0)
+            {
+                EXPECT_EQ(before, after) << c.name << ", the first block";
+            }
+            else
+            {
+                EXPECT_LE(before - after, (before * block + until - 1) / until)
+                    << c.name << ", block at " << j;
+            }
+            for (int i = 0; i < engine.GetPointsCount() && !framed; ++i)
+                framed = engine.GetPower(i) != 0.0f;
+            EXPECT_EQ(framed, until <= block) << c.name << ", block at " << j;
+        }
+        EXPECT_TRUE(framed) << c.name;
+        CAudioStream stream(const_cast<float*>(x.data() + j), c.block);
+        CAudioStreams inputs(1, &stream);
+        engine.ProcessBlock(&inputs, nullptr, c.block, nullptr);
+        EXPECT_EQ(0u, engine.GetTableLinesToRead()) << c.name << ", a later block";
+
+        // A Reset restarts the frames, and a new length's tables are read ahead as well.
+        engine.Reset();
+        EXPECT_EQ(total, engine.GetTableLinesToRead()) << c.name << ", after a Reset";
+        const int other = c.n == 16384 ? 1024 : 2 * c.n;
+        engine.Setup(rate, other, 0.0f, 0.1f * static_cast<float>(rate), c.analyzers, 22000.0f);
+        EXPECT_EQ(TableLines(other), engine.GetTableLinesToRead())
+            << c.name << ", a new frame length";
     }
 }
 
