@@ -35,9 +35,11 @@
 // for the largest sizes a host may ask for; Setup within that room allocates nothing. Reserve
 // also does ahead of time the work a new size would otherwise bring to the audio thread: it
 // takes the window and the FFT tables of every frame length up to the largest, builds the slope
-// factors of every point and makes the room resident, so that a new frame length (the first
-// block applying the host's settings, or an automated change) only switches to prepared tables
-// and meets no memory touched for the first time. The windows and FFT tables depend on the
+// factors of every point, makes the room resident (written once a page, which a virtual machine
+// may need besides the system's mapping) and runs the transform of every frame length once (its
+// code is mapped at its first run), so that a new frame length (the first block applying the
+// host's settings, or an automated change) only switches to prepared tables and meets no memory
+// and no code touched for the first time. The windows and FFT tables depend on the
 // frame length alone: they are built once per process, by the first Reserve that asks for them,
 // and shared read-only by every engine and channel.
 //
@@ -298,6 +300,7 @@ public:
         ReserveTable(m_Instant.GetTable(), points);
         ReserveTable(m_Peak.GetTable(), points);
         ReserveTable(m_Average.GetTable(), points);
+        RunEveryTransform(maxSize);
     }
 
     // What Setup and Reserve take: a rate and a highest frequency that are finite positive
@@ -861,6 +864,13 @@ private:
 
         const double* GetData() const { return m_Data; }
         int GetSize() const { return m_Size; }
+        // The largest length Reserve took a window of (0 for none), and that of length n when
+        // Reserve took it (null otherwise).
+        int GetPreparedMax() const { return m_PreparedMax; }
+        const double* GetPrepared(int n) const
+        {
+            return IsPrepared(n) ? m_Prepared[Level(n)] : nullptr;
+        }
 
     private:
         bool IsPrepared(int n) const
@@ -928,10 +938,49 @@ private:
         {
             std::memset(from, 0, begin - start);
             std::memset(reinterpret_cast<char*>(end), 0, start + bytes - end);
+            // Mapped is not yet backed everywhere: in a virtual machine whose host gives the
+            // guest its memory lazily, the first write of the process to each page still costs
+            // some 10 us, a fault of the host's that the guest's own fault counts never see (a
+            // frame's room first met in the audio thread made those blocks ten times dearer).
+            // One write a page takes it here.
+            for (uintptr_t p = begin; p < end; p += page)
+                *reinterpret_cast<volatile char*>(p) = 0;
             return;
         }
 #endif
         std::memset(from, 0, bytes);
+    }
+
+    // Runs the windowed transform of every frame length up to maxSize once, from the first
+    // frame's room into the work arrays, with the shared tables. The code of a transform is
+    // mapped into the process at its first run, a page fault for each page of it not run before
+    // (the transform of each length takes its own path through large vector builds): it falls
+    // here, off the audio thread, rather than in the block of a length's first frame. The work
+    // arrays are written by every frame before they are read, and the frame is only read: the
+    // analysis is the same bits.
+    void RunEveryTransform(int maxSize)
+    {
+        // The first analyzer keeps its room when there is none yet (as Reserve leaves it).
+        const int analyzers = m_Analyzers.GetSize();
+        if (analyzers < 1)
+            m_Analyzers.SetSize(1, false);
+        const float* frame = m_Analyzers[0].frame.GetData();
+        if (frame != nullptr && m_Analyzers[0].frame.GetCapacity() >= maxSize &&
+            m_Transformed.GetCapacity() >= maxSize && m_FramePowers.GetCapacity() > maxSize / 2)
+        {
+            for (int s = kMinFFTSize; s <= maxSize && s <= m_Window.GetPreparedMax(); s *= 2)
+            {
+                const int* work = nullptr;
+                const double* table = nullptr;
+                if (!rdftSharedTables(s, &work, &table))
+                    break;
+                // The shared tables are never written by a transform of their own size.
+                rdftWindowedPowers(s, frame, m_Window.GetPrepared(s), m_Transformed.GetData(),
+                                   m_FramePowers.GetData(), const_cast<int*>(work),
+                                   const_cast<double*>(table));
+            }
+        }
+        m_Analyzers.SetSize(analyzers, false);
     }
 
     // Room for count points in a table, its points kept (a table never gives memory back).
