@@ -301,6 +301,7 @@ public:
         ReserveTable(m_Peak.GetTable(), points);
         ReserveTable(m_Average.GetTable(), points);
         RunEveryTransform(maxSize);
+        RunEveryPass();
     }
 
     // What Setup and Reserve take: a rate and a highest frequency that are finite positive
@@ -981,6 +982,46 @@ private:
             }
         }
         m_Analyzers.SetSize(analyzers, false);
+    }
+
+    // The machine's builds of the passes a frame and a curve update run (the smoothing, the
+    // instant curve's pass in its four forms with the exact path after it, the peak hold and
+    // the average, the search above the floor), once over a few points of the stack, for the
+    // reason RunEveryTransform gives: their code is mapped here, not at the first frame or
+    // refresh. Nothing of the engine is read or written.
+    void RunEveryPass() const
+    {
+        constexpr int kPoints = 4 * kLanes + 3; // the vector loops and their tails
+        TValue spectrum[kPoints] = {};
+        float powers[kPoints] = {};
+        double slopeFactors[kPoints];
+        float out[kPoints] = {};
+        float peak[kPoints] = {};
+        float average[kPoints] = {};
+        for (int i = 0; i < kPoints; ++i)
+            slopeFactors[i] = 1.0;
+        SmoothPowers(spectrum, powers, kPoints, 1.0, 0.5f, 0.5f);
+        for (int form = 0; form < 4; ++form)
+        {
+            const bool sloped = (form & 1) != 0;
+            SRefresh r =
+                RefreshSettings(spectrum, sloped ? slopeFactors : nullptr, 1.0f, 0.0f, m_Floor);
+            if (form == 0)
+                RefreshInstant<false, false>(r, out, kPoints);
+            else if (form == 1)
+                RefreshInstant<true, false>(r, out, kPoints);
+            else if (form == 2)
+                RefreshInstant<false, true>(r, out, kPoints);
+            else
+                RefreshInstant<true, true>(r, out, kPoints);
+            RefreshExactly(r, out, kPoints, sloped);
+        }
+        RefreshHeld(out, peak, average, kPoints, 0.0f, 1.0f, 0.5f);
+        int first = -1;
+        int last = -1;
+        FindAboveFloor(out, kPoints, m_Floor, first, last);
+        FindAboveFloor(RefreshSettings(spectrum, nullptr, 1.0f, 0.0f, m_Floor), out, kPoints, first,
+                       last);
     }
 
     // Room for count points in a table, its points kept (a table never gives memory back).

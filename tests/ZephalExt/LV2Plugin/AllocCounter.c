@@ -1,8 +1,8 @@
 /* Preloaded into an LV2 host (LD_PRELOAD, before any other preloaded library): counts what the
  * plug-ins' run() calls must never do, from each instance's first block on: heap allocations,
- * system calls and waits on locks. At exit it writes them to the file LV2_ALLOC_TRACE names, a
- * line per row of blocks:
- *   row<TAB><name><TAB>blocks <n> allocations <n> syscalls <n> locks <n>
+ * system calls, waits on locks and page faults. At exit it writes them to the file
+ * LV2_ALLOC_TRACE names, a line per row of blocks:
+ *   row<TAB><name><TAB>blocks <n> allocations <n> syscalls <n> locks <n> faults <n>
  * then, for the first events of each kind in each row, what they were and their call stack as "
  * <object>+0x<offset>" lines, which scripts/alloc-trace turns into functions and lines.
  *
@@ -41,6 +41,7 @@
 #include <string.h>
 #include <time.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -73,6 +74,7 @@ struct SRow
     char name[ROW_NAME];
     atomic_long blocks;
     atomic_long counts[3];
+    atomic_long faults;
 };
 
 struct SEvent
@@ -599,6 +601,16 @@ static int IndexOf(const LV2_Descriptor* descriptor)
     return -1;
 }
 
+/* The page faults of the calling thread so far, minor and major: memory or code that run() meets
+ * for the first time (what the instance could have had mapped when it was made or activated). */
+static long ThreadFaults(void)
+{
+    struct rusage usage;
+    if (getrusage(RUSAGE_THREAD, &usage) != 0)
+        return 0;
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 static void Run(int which, LV2_Handle handle, uint32_t frames)
 {
     t_inside = 1;
@@ -619,6 +631,7 @@ static void Run(int which, LV2_Handle handle, uint32_t frames)
     atomic_fetch_add(&g_rows[row].blocks, 1);
     atomic_store(&g_currentRow, row);
     const int watched = (int)syscall(SYS_gettid) == atomic_load(&g_watchedThread);
+    const long faultsBefore = ThreadFaults();
     t_inside = 0;
     if (watched)
         atomic_store(&g_watchedInRun, 1);
@@ -626,6 +639,9 @@ static void Run(int which, LV2_Handle handle, uint32_t frames)
     g_real[which]->run(handle, frames);
     t_inRun = 0;
     atomic_store(&g_watchedInRun, 0);
+    t_inside = 1;
+    atomic_fetch_add(&g_rows[row].faults, ThreadFaults() - faultsBefore);
+    t_inside = 0;
 }
 
 #define RUN_OF(n)                                                                                  \
@@ -718,11 +734,11 @@ __attribute__((destructor)) static void Report(void)
     const int watched = atomic_load(&g_syscallsWatched);
     const int rows = atomic_load(&g_rowCount);
     for (int r = 0; r < rows; ++r)
-        fprintf(file, "row\t%s\tblocks %ld allocations %ld syscalls %ld locks %ld\n",
+        fprintf(file, "row\t%s\tblocks %ld allocations %ld syscalls %ld locks %ld faults %ld\n",
                 g_rows[r].name, atomic_load(&g_rows[r].blocks),
                 atomic_load(&g_rows[r].counts[kAllocation]),
                 watched ? atomic_load(&g_rows[r].counts[kSyscall]) : -1L,
-                atomic_load(&g_rows[r].counts[kLock]));
+                atomic_load(&g_rows[r].counts[kLock]), atomic_load(&g_rows[r].faults));
     const long events = atomic_load(&g_events);
     for (long n = 0; n < events && n < MAX_EVENTS; ++n)
     {

@@ -1,11 +1,13 @@
 // run() under real hosts allocates nothing, makes no system call and waits on no lock, from the
 // first block on: a counter preloaded into the host (AllocCounter.c) counts them inside the
 // plug-ins' run() calls, a row of blocks at a time, with their call stacks (scripts/alloc-trace
-// makes them readable). The lilv tools run blocks as they come; the tests' own lilv host
-// (LV2RunHost.c) runs the blocks that size things: the first one, every control changed at
-// every block, Precision automated for 3 s, a block of 1 frame and one longer than any before,
-// with and without the host's maximum block length (16384 frames either way), at rates whose
-// curves are longer than at the rate an instance is first made at.
+// makes them readable). It counts the page faults of run()'s thread too: memory or code that
+// run() is the first to touch, which the instance could have had mapped when it was made. The lilv
+// tools run blocks as they come; the tests' own lilv host (LV2RunHost.c) runs the blocks that size
+// things: the first one, every control changed at every block, Precision automated for 3 s, a block
+// of 1 frame and one longer than any before, with and without the host's maximum block length
+// (16384 frames either way), at rates whose curves are longer than at the rate an instance is first
+// made at.
 
 #include "Support/TempFolder.h"
 #include "ZephalExt/LV2Plugin/LV2Programs.h"
@@ -42,6 +44,7 @@ struct SRow
     long allocations = -1;
     long syscalls = -1;
     long locks = -1;
+    long faults = -1;
 };
 
 std::vector<SRow> ReadRows(const std::string& text)
@@ -58,11 +61,36 @@ std::vector<SRow> ReadRows(const std::string& text)
             continue;
         SRow row;
         row.name = line.substr(4, tab - 4);
-        if (std::sscanf(line.c_str() + tab + 1, "blocks %ld allocations %ld syscalls %ld locks %ld",
-                        &row.blocks, &row.allocations, &row.syscalls, &row.locks) == 4)
+        if (std::sscanf(line.c_str() + tab + 1,
+                        "blocks %ld allocations %ld syscalls %ld locks %ld faults %ld", &row.blocks,
+                        &row.allocations, &row.syscalls, &row.locks, &row.faults) >= 4)
             rows.push_back(row);
     }
     return rows;
+}
+
+// Runs a host's command ('@' standing for folder) with the counter preloaded; its output in
+// output and the counter's report (written to folder/trace.txt) in text. False when the command
+// failed.
+bool RunCounted(const std::string& command, const std::string& folder, std::string& output,
+                std::stringstream& text)
+{
+    const std::string trace = folder + "/trace.txt";
+    std::remove(trace.c_str());
+    // The sanitizer's runtime (where the modules have one) first, then the counter.
+    const std::string preload = std::strlen(LV2_SANITIZER_RUNTIME) > 0
+                                    ? std::string(LV2_SANITIZER_RUNTIME) + ":" + LV2_ALLOC_COUNTER
+                                    : std::string(LV2_ALLOC_COUNTER);
+    const std::string environment =
+        std::string("timeout 120 env -u LD_LIBRARY_PATH LV2_PATH=") +
+        Quote(std::filesystem::path(LV2_BUNDLE).parent_path().string()) +
+        " LV2_ALLOC_TRACE=" + Quote(trace) + " LD_PRELOAD=" + Quote(preload) +
+        " ASAN_OPTIONS=detect_leaks=0";
+    if (RunCommand(environment + " " + Expand(command, folder), output) != 0)
+        return false;
+    std::ifstream file(trace);
+    text << file.rdbuf();
+    return true;
 }
 
 TEST(LV2Allocation, RunAllocatesNothingCallsNothingAndWaitsForNothingUnderRealHosts)
@@ -95,27 +123,13 @@ TEST(LV2Allocation, RunAllocatesNothingCallsNothingAndWaitsForNothingUnderRealHo
         {"own host stereo, no maximum, a block of 16384",
          host + " " + kStereoURI + " --longest 16384"},
     };
+    const std::string trace = folder.GetPath() + "/trace.txt";
     for (const SHostRun& run : runs)
     {
         SCOPED_TRACE(run.name);
-        const std::string trace = folder.GetPath() + "/trace.txt";
-        std::remove(trace.c_str());
-        // The sanitizer's runtime (where the modules have one) first, then the counter.
-        const std::string preload =
-            std::strlen(LV2_SANITIZER_RUNTIME) > 0
-                ? std::string(LV2_SANITIZER_RUNTIME) + ":" + LV2_ALLOC_COUNTER
-                : std::string(LV2_ALLOC_COUNTER);
-        const std::string environment =
-            std::string("timeout 120 env -u LD_LIBRARY_PATH LV2_PATH=") +
-            Quote(std::filesystem::path(LV2_BUNDLE).parent_path().string()) +
-            " LV2_ALLOC_TRACE=" + Quote(trace) + " LD_PRELOAD=" + Quote(preload) +
-            " ASAN_OPTIONS=detect_leaks=0";
         std::string output;
-        ASSERT_EQ(0, RunCommand(environment + " " + Expand(run.command, folder.GetPath()), output))
-            << output;
-        std::ifstream file(trace);
         std::stringstream text;
-        text << file.rdbuf();
+        ASSERT_TRUE(RunCounted(run.command, folder.GetPath(), output, text)) << output;
         const std::vector<SRow> rows = ReadRows(text.str());
         ASSERT_FALSE(rows.empty()) << "no trace written:\n" << output;
         long blocks = 0;
@@ -134,6 +148,39 @@ TEST(LV2Allocation, RunAllocatesNothingCallsNothingAndWaitsForNothingUnderRealHo
         }
         EXPECT_GT(blocks, 10) << text.str();
         EXPECT_EQ("first block", rows.front().name);
+    }
+}
+
+// The first instance of a process meets no page fault in run(), from its first block through its
+// first frames, the curves' first refreshes, every Precision up to the largest and Precision
+// automated between its ends: what a block touches (the frames' room, the transform's work
+// arrays and tables, the transform's code of every frame length) was mapped when the instance
+// was made. The tests' own host writes its buffers before the first block, so every fault the
+// counter sees in run() is the plug-in's; `perf record -e page-faults -d` over the same command
+// says where they fall.
+TEST(LV2Allocation, RunMeetsNoPageFaultInTheFirstInstanceOfAProcess)
+{
+    Zephal::Testing::CTempFolder folder("lv2-faults");
+    const std::string host = Quote(LV2_RUN_HOST);
+    const SHostRun runs[] = {
+        {"mono", host + " " + kMonoURI + " --max-block 4096 --flip precision"},
+        {"stereo", host + " " + kStereoURI + " --max-block 4096 --flip precision"},
+        // Fewer samples a second: the same sizes give more points, and frames come later.
+        {"mono at 22.05 kHz", host + " " + kMonoURI + " --rate 22050 --flip precision"},
+    };
+    for (const SHostRun& run : runs)
+    {
+        SCOPED_TRACE(run.name);
+        std::string output;
+        std::stringstream text;
+        ASSERT_TRUE(RunCounted(run.command, folder.GetPath(), output, text)) << output;
+        const std::vector<SRow> rows = ReadRows(text.str());
+        ASSERT_FALSE(rows.empty()) << "no trace written:\n" << output;
+        for (const SRow& row : rows)
+        {
+            SCOPED_TRACE(row.name);
+            EXPECT_EQ(0, row.faults) << text.str();
+        }
     }
 }
 

@@ -100,6 +100,34 @@ static void SleepSeconds(double seconds)
     }
 }
 
+/* A sanitizer's runtime (preloaded for sanitized modules) checks its shadow of every byte the
+ * plug-in reads or writes; the shadow of this program's own buffers is read here first, as the
+ * program itself is not sanitized and never reads it, so that a page of it first read in run()
+ * is not counted as the plug-in's fault. Without the runtime this does nothing. */
+static void MapShadow(const void* memory, size_t bytes)
+{
+    typedef void* (*RegionFunction)(void*, size_t);
+    static RegionFunction region;
+    static int looked;
+    if (!looked)
+    {
+        looked = 1;
+        region = (RegionFunction)dlsym(RTLD_DEFAULT, "__asan_region_is_poisoned");
+    }
+    if (region != NULL)
+        region((void*)memory, bytes);
+}
+
+/* The stack a block may use, written before the first block as a real-time host does for its
+ * audio thread (a sanitized build's frames are large), so that run() meets no stack page for the
+ * first time. */
+__attribute__((noinline)) static void MapStack(void)
+{
+    volatile char stack[1 << 20];
+    for (size_t i = 0; i < sizeof(stack); i += 4096)
+        stack[i] = 0;
+}
+
 static void Row(const char* name)
 {
     if (g_row != NULL)
@@ -243,9 +271,16 @@ int main(int argc, char** argv)
         if (lilv_port_is_a(plugin, lilvPort, audio))
         {
             port->kind = in ? kAudioIn : kAudioOut;
+            /* Every buffer is written here, the outputs too (run() writes over them): a page
+             * that the plug-in's run() touched first would count as its fault. */
             port->audio = calloc(longest, sizeof(float));
-            for (uint32_t s = 0; in && s < longest; ++s)
+            for (uint32_t s = 0; s < longest; ++s)
             {
+                if (!in)
+                {
+                    port->audio[s] = 1.0f;
+                    continue;
+                }
                 noise = noise * 1664525u + 1013904223u;
                 port->audio[s] = (float)(int32_t)noise / 2147483648.0f * 0.5f;
             }
@@ -259,6 +294,7 @@ int main(int argc, char** argv)
         else if (lilv_port_is_a(plugin, lilvPort, atom))
         {
             port->kind = in ? kAtomIn : kAtomOut;
+            memset(&port->atom, 0, sizeof(port->atom));
             lilv_instance_connect_port(g_instance, p, &port->atom);
         }
         else
@@ -267,6 +303,11 @@ int main(int argc, char** argv)
         }
     }
     lilv_instance_activate(g_instance);
+    MapShadow(g_ports, sizeof(g_ports));
+    for (uint32_t p = 0; p < g_portCount; ++p)
+        if (g_ports[p].audio != NULL)
+            MapShadow(g_ports[p].audio, longest * sizeof(float));
+    MapStack();
 
     if (idle > 0)
     {
