@@ -1,13 +1,12 @@
 // run() under real hosts allocates nothing, makes no system call and waits on no lock, from the
 // first block on: a counter preloaded into the host (AllocCounter.c) counts them inside the
 // plug-ins' run() calls, a row of blocks at a time, with their call stacks (scripts/alloc-trace
-// makes them readable). It counts the page faults of run()'s thread too: memory or code that
-// run() is the first to touch, which the instance could have had mapped when it was made. The lilv
-// tools run blocks as they come; the tests' own lilv host (LV2RunHost.c) runs the blocks that size
-// things: the first one, every control changed at every block, Precision automated for 3 s, a block
-// of 1 frame and one longer than any before, with and without the host's maximum block length
-// (16384 frames either way), at rates whose curves are longer than at the rate an instance is first
-// made at.
+// makes them readable). The lilv tools run blocks as they come; the tests' own lilv host
+// (LV2RunHost.c) runs the blocks that size things: the first one, every control changed at
+// every block, Precision automated for 3 s, a block of 1 frame and one longer than any before,
+// with and without the host's maximum block length (16384 frames either way), at rates whose
+// curves are longer than at the rate an instance is first made at. The counter also counts the
+// page faults of run()'s thread: memory or code run() is the first to touch.
 
 #include "Support/TempFolder.h"
 #include "ZephalExt/LV2Plugin/LV2Programs.h"
@@ -69,11 +68,11 @@ std::vector<SRow> ReadRows(const std::string& text)
     return rows;
 }
 
-// Runs a host's command ('@' standing for folder) with the counter preloaded; its output in
-// output and the counter's report (written to folder/trace.txt) in text. False when the command
-// failed.
-bool RunCounted(const std::string& command, const std::string& folder, std::string& output,
-                std::stringstream& text)
+// Runs a host's command ('@' standing for folder) with the counter preloaded and gives the rows
+// of the counter's report (written to folder/trace.txt), its text in text; none when the command
+// failed or wrote no report, and then text says why.
+std::vector<SRow> RunCounted(const std::string& command, const std::string& folder,
+                             std::string& text)
 {
     const std::string trace = folder + "/trace.txt";
     std::remove(trace.c_str());
@@ -86,11 +85,20 @@ bool RunCounted(const std::string& command, const std::string& folder, std::stri
         Quote(std::filesystem::path(LV2_BUNDLE).parent_path().string()) +
         " LV2_ALLOC_TRACE=" + Quote(trace) + " LD_PRELOAD=" + Quote(preload) +
         " ASAN_OPTIONS=detect_leaks=0";
+    std::string output;
     if (RunCommand(environment + " " + Expand(command, folder), output) != 0)
-        return false;
+    {
+        text = "the host failed:\n" + output;
+        return {};
+    }
     std::ifstream file(trace);
-    text << file.rdbuf();
-    return true;
+    std::stringstream report;
+    report << file.rdbuf();
+    text = report.str();
+    const std::vector<SRow> rows = ReadRows(text);
+    if (rows.empty())
+        text = "no trace written:\n" + output;
+    return rows;
 }
 
 TEST(LV2Allocation, RunAllocatesNothingCallsNothingAndWaitsForNothingUnderRealHosts)
@@ -127,11 +135,9 @@ TEST(LV2Allocation, RunAllocatesNothingCallsNothingAndWaitsForNothingUnderRealHo
     for (const SHostRun& run : runs)
     {
         SCOPED_TRACE(run.name);
-        std::string output;
-        std::stringstream text;
-        ASSERT_TRUE(RunCounted(run.command, folder.GetPath(), output, text)) << output;
-        const std::vector<SRow> rows = ReadRows(text.str());
-        ASSERT_FALSE(rows.empty()) << "no trace written:\n" << output;
+        std::string text;
+        const std::vector<SRow> rows = RunCounted(run.command, folder.GetPath(), text);
+        ASSERT_FALSE(rows.empty()) << text;
         long blocks = 0;
         for (const SRow& row : rows)
         {
@@ -142,11 +148,11 @@ TEST(LV2Allocation, RunAllocatesNothingCallsNothingAndWaitsForNothingUnderRealHo
             if (row.syscalls < 0)
                 std::printf("[ %s / %s: system calls not counted here ]\n", run.name,
                             row.name.c_str());
-            EXPECT_EQ(0, row.allocations) << "scripts/alloc-trace " << trace << ":\n" << text.str();
-            EXPECT_GE(0, row.syscalls) << "scripts/alloc-trace " << trace << ":\n" << text.str();
-            EXPECT_EQ(0, row.locks) << "scripts/alloc-trace " << trace << ":\n" << text.str();
+            EXPECT_EQ(0, row.allocations) << "scripts/alloc-trace " << trace << ":\n" << text;
+            EXPECT_GE(0, row.syscalls) << "scripts/alloc-trace " << trace << ":\n" << text;
+            EXPECT_EQ(0, row.locks) << "scripts/alloc-trace " << trace << ":\n" << text;
         }
-        EXPECT_GT(blocks, 10) << text.str();
+        EXPECT_GT(blocks, 10) << text;
         EXPECT_EQ("first block", rows.front().name);
     }
 }
@@ -154,10 +160,10 @@ TEST(LV2Allocation, RunAllocatesNothingCallsNothingAndWaitsForNothingUnderRealHo
 // The first instance of a process meets no page fault in run(), from its first block through its
 // first frames, the curves' first refreshes, every Precision up to the largest and Precision
 // automated between its ends: what a block touches (the frames' room, the transform's work
-// arrays and tables, the transform's code of every frame length) was mapped when the instance
-// was made. The tests' own host writes its buffers before the first block, so every fault the
-// counter sees in run() is the plug-in's; `perf record -e page-faults -d` over the same command
-// says where they fall.
+// arrays and tables, the code of the transform of every frame length and of the frame's and the
+// refresh's passes) was mapped when the instance was made. The tests' own host writes its
+// buffers and its stack before the first block, so every fault the counter sees in run() is the
+// plug-in's; `perf record -e page-faults -d -g` over the same command says where they fall.
 TEST(LV2Allocation, RunMeetsNoPageFaultInTheFirstInstanceOfAProcess)
 {
     Zephal::Testing::CTempFolder folder("lv2-faults");
@@ -171,15 +177,13 @@ TEST(LV2Allocation, RunMeetsNoPageFaultInTheFirstInstanceOfAProcess)
     for (const SHostRun& run : runs)
     {
         SCOPED_TRACE(run.name);
-        std::string output;
-        std::stringstream text;
-        ASSERT_TRUE(RunCounted(run.command, folder.GetPath(), output, text)) << output;
-        const std::vector<SRow> rows = ReadRows(text.str());
-        ASSERT_FALSE(rows.empty()) << "no trace written:\n" << output;
+        std::string text;
+        const std::vector<SRow> rows = RunCounted(run.command, folder.GetPath(), text);
+        ASSERT_FALSE(rows.empty()) << text;
         for (const SRow& row : rows)
         {
             SCOPED_TRACE(row.name);
-            EXPECT_EQ(0, row.faults) << text.str();
+            EXPECT_EQ(0, row.faults) << text;
         }
     }
 }
