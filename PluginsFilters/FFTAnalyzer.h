@@ -36,12 +36,12 @@
 // also does ahead of time the work a new size would otherwise bring to the audio thread: it
 // takes the window and the FFT tables of every frame length up to the largest, builds the slope
 // factors of every point, makes the room resident (written once a page, which a virtual machine
-// may need besides the system's mapping) and runs the transform of every frame length once (its
-// code is mapped at its first run), so that a new frame length (the first block applying the
-// host's settings, or an automated change) only switches to prepared tables and meets no memory
-// and no code touched for the first time. The windows and FFT tables depend on the
-// frame length alone: they are built once per process, by the first Reserve that asks for them,
-// and shared read-only by every engine and channel.
+// may need besides the system's mapping) and runs the transform of every frame length and the
+// passes of a frame and of a curve update once (their code is mapped at its first run), so that a
+// new frame length (the first block applying the host's settings, or an automated change) only
+// switches to prepared tables and meets no memory and no code touched for the first time. The
+// windows and FFT tables depend on the frame length alone: they are built once per process, by the
+// first Reserve that asks for them, and shared read-only by every engine and channel.
 //
 // Frames that start or restart (a new frame length, a Reset) give at least a frame's length of
 // samples before the first of them completes, in blocks that do little more than copy samples.
@@ -988,7 +988,7 @@ private:
     // instant curve's pass in its four forms with the exact path after it, the peak hold and
     // the average, the search above the floor), once over a few points of the stack, for the
     // reason RunEveryTransform gives: their code is mapped here, not at the first frame or
-    // refresh. Nothing of the engine is read or written.
+    // refresh. Of the engine only the floor is read; nothing is written.
     void RunEveryPass() const
     {
         constexpr int kPoints = 4 * kLanes + 3; // the vector loops and their tails
