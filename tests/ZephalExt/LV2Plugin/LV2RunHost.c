@@ -27,6 +27,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -118,6 +119,43 @@ static void MapShadow(const void* memory, size_t bytes)
         region((void*)memory, bytes);
 }
 
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+/* The sanitizers' runtimes keep tables of their own in their zero-initialised data (the undefined
+ * behaviour checker's cache of the dynamic types it has seen, for one): the first time a check in
+ * run() lands on a page of them not written yet is a fault of the runtime, at a page that moves
+ * with the process's address layout, not the plug-in's. Those pages are made resident here
+ * (without changing their contents), before the first block. Without the runtimes, or on a
+ * system that cannot populate, this does nothing. */
+static void MapSanitizerTables(void)
+{
+    FILE* maps = fopen("/proc/self/maps", "r");
+    if (maps == NULL)
+        return;
+    char line[4096];
+    unsigned long runtimeEnd = 0;
+    while (fgets(line, sizeof(line), maps) != NULL)
+    {
+        unsigned long start = 0;
+        unsigned long end = 0;
+        char permissions[8] = "";
+        if (sscanf(line, "%lx-%lx %7s", &start, &end, permissions) != 3)
+            continue;
+        const int runtime =
+            strstr(line, "/libasan.so") != NULL || strstr(line, "/libubsan.so") != NULL;
+        const int anonymous = strchr(line, '/') == NULL && strchr(line, '[') == NULL;
+        if (runtime)
+            runtimeEnd = end;
+        else if (anonymous && start == runtimeEnd && strncmp(permissions, "rw", 2) == 0)
+            madvise((void*)start, end - start, MADV_POPULATE_WRITE);
+        if (!runtime)
+            runtimeEnd = 0;
+    }
+    fclose(maps);
+}
+
 /* The stack a block may use, written before the first block as a real-time host does for its
  * audio thread (a sanitized build's frames are large), so that run() meets no stack page for the
  * first time. */
@@ -126,6 +164,25 @@ __attribute__((noinline)) static void MapStack(void)
     volatile char stack[1 << 20];
     for (size_t i = 0; i < sizeof(stack); i += 4096)
         stack[i] = 0;
+}
+
+/* Waits (at most 5 s) until the process's other threads have been still for 100 ms: the work an
+ * instance starts on a thread of its own when it is made (its message loop coming up) is over
+ * before the first block, as in a host that opens a session before it plays. A block run while
+ * that work still runs may be the first to execute a page of code it would have mapped, a fault
+ * that depends on the machine's load rather than on what run() does. */
+static void SettleOtherThreads(void)
+{
+    int threads = 0;
+    long last = OtherThreadsSwitches(&threads);
+    int still = 0;
+    for (int step = 0; step < 100 && still < 2 && last >= 0; ++step)
+    {
+        SleepSeconds(0.05);
+        const long now = OtherThreadsSwitches(&threads);
+        still = now == last ? still + 1 : 0;
+        last = now;
+    }
 }
 
 static void Row(const char* name)
@@ -307,7 +364,9 @@ int main(int argc, char** argv)
     for (uint32_t p = 0; p < g_portCount; ++p)
         if (g_ports[p].audio != NULL)
             MapShadow(g_ports[p].audio, longest * sizeof(float));
+    MapSanitizerTables();
     MapStack();
+    SettleOtherThreads();
 
     if (idle > 0)
     {
