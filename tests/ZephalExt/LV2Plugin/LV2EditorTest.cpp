@@ -182,6 +182,16 @@ bool IsCurve(unsigned long pixel)
 constexpr int kEditorWidth = 760;
 constexpr int kEditorHeight = 470;
 
+// jalv's windows come and go while the tests walk the display's tree: a window gone between
+// listing it and asking for its attributes is passed over, not the end of the test's process.
+int PassOverJalvsVanishedWindows(Display*, XErrorEvent* error)
+{
+    if (error->error_code != BadWindow && error->error_code != BadDrawable)
+        ADD_FAILURE() << "X error " << static_cast<int>(error->error_code) << " (request "
+                      << static_cast<int>(error->request_code) << ") on the test's connection";
+    return 0;
+}
+
 class LV2EditorTest : public testing::Test
 {
 protected:
@@ -198,6 +208,7 @@ protected:
         ASSERT_TRUE(m_Xvfb.Start("1024x768x24")) << "Xvfb did not start";
         m_Display = XOpenDisplay(m_Xvfb.GetName().c_str());
         ASSERT_NE(nullptr, m_Display);
+        m_ErrorHandler = XSetErrorHandler(&PassOverJalvsVanishedWindows);
         m_Env = {{"HOME", m_Home.GetPath()},
                  {"XDG_CONFIG_HOME", m_Home.GetPath() + "/config"},
                  {"XDG_RUNTIME_DIR", m_Home.GetPath()},
@@ -224,7 +235,11 @@ protected:
         m_Tone.reset();
         m_Jack.reset();
         if (m_Display)
+        {
+            XSync(m_Display, False);
+            XSetErrorHandler(m_ErrorHandler);
             XCloseDisplay(m_Display);
+        }
     }
 
     int Jack(const std::string& command)
@@ -375,6 +390,7 @@ protected:
     ::Testing::CXvfbServer m_Xvfb;
     Zephal::Testing::CTempFolder m_Home;
     Display* m_Display = nullptr;
+    XErrorHandler m_ErrorHandler = nullptr;
     std::map<std::string, std::string> m_Env;
     std::unique_ptr<CChild> m_Jack, m_Tone, m_Jalv;
 };
